@@ -1,0 +1,5 @@
+#include <cstdio>
+int main() {
+  std::printf("\n  usage: awdconv  /t | /b    <return>\n");
+  return 1;
+}

@@ -1,0 +1,146 @@
+#include "common/cp932.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <iconv.h>
+#include <langinfo.h>
+#include <mutex>
+
+namespace {
+
+struct Box {
+  unsigned char trail;
+  const char* utf8;
+  bool right;
+};
+// ─ │ ┌ ┐ └ ┘ ├ ┤ ┬ ┴ ┼
+constexpr Box kBoxes[] = {
+    {0xA2, "\u2500", true},  {0xA4, "\u2502", false}, {0xAE, "\u250C", true},
+    {0xB2, "\u2510", false}, {0xB6, "\u2514", true},  {0xBA, "\u2518", false},
+    {0xBE, "\u251C", true},  {0xC6, "\u2524", false}, {0xCE, "\u252C", true},
+    {0xD6, "\u2534", true},  {0xDE, "\u253C", true},
+};
+
+// iconv descriptors are costly to open; keep one per direction for the run.
+iconv_t to_utf8() {
+  static iconv_t cd = iconv_open("UTF-8", "CP932");
+  return cd;
+}
+iconv_t from_utf8() {
+  static iconv_t cd = iconv_open("CP932", "UTF-8");
+  return cd;
+}
+std::mutex g_iconv_mutex;
+
+// Converts one character of `len` bytes; false when iconv refuses it.
+bool convert_one(iconv_t cd, const char* in, size_t len, std::string& out) {
+  char buf[16];
+  char* ip = const_cast<char*>(in);
+  size_t il = len;
+  char* op = buf;
+  size_t ol = sizeof buf;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0) return false;
+  out.append(buf, static_cast<size_t>(op - buf));
+  return true;
+}
+
+}  // namespace
+
+const char* pc98_box_utf8(unsigned char lead, unsigned char trail, bool* continues_right) {
+  if (lead != 0x86) return nullptr;
+  for (const Box& b : kBoxes) {
+    if (b.trail == trail) {
+      if (continues_right) *continues_right = b.right;
+      return b.utf8;
+    }
+  }
+  return nullptr;
+}
+
+std::string cp932_to_utf8(std::string_view s) {
+  std::lock_guard<std::mutex> lock(g_iconv_mutex);
+  std::string out;
+  out.reserve(s.size() * 2);
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      out.push_back(static_cast<char>(b));
+      ++i;
+      continue;
+    }
+    if (cp932_is_lead(b) && i + 1 < s.size() && cp932_is_trail(static_cast<unsigned char>(s[i + 1]))) {
+      const char* box = pc98_box_utf8(b, static_cast<unsigned char>(s[i + 1]), nullptr);
+      if (box) {
+        out += box;
+        i += 2;
+        continue;
+      }
+      if (convert_one(to_utf8(), s.data() + i, 2, out)) {
+        i += 2;
+        continue;
+      }
+    } else if (cp932_is_kana(b) && convert_one(to_utf8(), s.data() + i, 1, out)) {
+      ++i;
+      continue;
+    }
+    out += "\uFFFD";
+    ++i;
+  }
+  return out;
+}
+
+bool utf8_to_cp932(std::string_view s, std::string& out) {
+  std::lock_guard<std::mutex> lock(g_iconv_mutex);
+  out.clear();
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    if (n == 1) {
+      out.push_back(static_cast<char>(b));
+    } else if (!convert_one(from_utf8(), s.data() + i, n, out)) {
+      return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+std::string cp932_to_locale(std::string_view s) {
+  const char* cs = nl_langinfo(CODESET);
+  if (cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "ANSI_X3.4-1968") == 0)) {
+    return cp932_to_utf8(s);
+  }
+  std::string u = cp932_to_utf8(s);
+  iconv_t cd = iconv_open((std::string(cs) + "//TRANSLIT").c_str(), "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return u;
+  std::string out(u.size() * 4 + 16, '\0');
+  char* ip = u.data();
+  size_t il = u.size();
+  char* op = out.data();
+  size_t ol = out.size();
+  iconv(cd, &ip, &il, &op, &ol);
+  iconv_close(cd);
+  out.resize(out.size() - ol);
+  return out;
+}
+
+void cp932_printf(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  va_list ap2;
+  va_copy(ap2, ap);
+  int n = std::vsnprintf(nullptr, 0, fmt, ap);
+  va_end(ap);
+  std::string buf(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(buf.data(), buf.size() + 1, fmt, ap2);
+  va_end(ap2);
+  std::string out = cp932_to_locale(buf);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+}

@@ -1,0 +1,71 @@
+// The console kit: the 80 x 25 text screen, the keyboard and the system
+// console's character and line reads, as the station log uses them. One
+// backend runs at a time: the real terminal, or the headless console of a key
+// script (ZARO_KEYS). The program calls the con_* functions; they forward to
+// the backend chosen by con_start.
+//
+// Screen positions are (column, row), both from 1; the screen is 80 x 25. A
+// text is CP932 bytes; one byte takes one column, a double-byte character two.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/pc98_keys.h"
+
+// PC-98 text attributes: bit 0 shown, bit 2 reverse, bits 5-7 colour (b, r, g).
+namespace attr {
+constexpr uint8_t WHITE = 0xE1;          // white, normal
+constexpr uint8_t WHITE_REVERSE = 0xE5;  // white, reverse
+constexpr uint8_t GREEN_REVERSE = 0x85;  // green, reverse
+}  // namespace attr
+
+// Starts the console: the key script when ZARO_KEYS is set, else the terminal.
+// Returns 0, or -1 after a message on standard error when there is neither a
+// terminal nor a key script.
+int con_start();
+// Restores the terminal (cursor, modes, keypad, modifier reports). Safe to
+// call more than once and from any way out of the program.
+void con_end();
+bool con_active();
+
+void con_attr(uint8_t a);
+// Shows text from (col, row) in the current attribute, without moving the
+// cursor. Stops at the end of the text, at a line feed or at column 80; TAB
+// shows as four blanks, BEL beeps, other control bytes show nothing; bytes that
+// are not valid CP932 show as a placeholder of the same width; a double-byte
+// character that would not fit whole shows as a blank in column 80.
+void con_show(int col, int row, const char* text);
+void con_showf(int col, int row, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+void con_clear();
+void con_cursor_show();
+void con_cursor_hide();
+void con_place(int col, int row);
+int con_cursor_col();
+int con_cursor_row();
+// One beep (also recorded in the trace).
+void con_beep();
+
+// Waits for a key and returns its PC-98 key code. The shift-key state of that
+// key is read with con_shift_state() while it is handled.
+uint16_t con_wait_key();
+// The shift-key state (bits of namespace shift) at the moment of the call.
+uint8_t con_shift_state();
+// Throws away key presses not read yet (the key script discards nothing).
+void con_discard_keys();
+
+// Reads one character byte (1-255) without echo; keys without a character are
+// passed over. A double-byte character arrives as two calls.
+int con_getch();
+// Writes the bytes at the cursor and moves the cursor on by their width (the
+// echo of typed characters).
+void con_echo(const char* bytes, size_t n);
+
+// Reads one line at the cursor with echo and the system's line editing: BS
+// removes the last character (a double-byte character whole), ESC clears the
+// line, RET ends it; keys without a character are passed over; a character
+// that would take the line past size - 1 bytes is refused with a beep. The line
+// is stored zero-terminated without its line end. Returns its length.
+int con_read_line(char* buf, int size);
+
+// Writes the current screen to the file named by ZARO_SCREEN (if set).
+void con_dump_screen();

@@ -1,0 +1,22 @@
+#!/bin/bash
+# Installs what the build, the demo and the tests need from Debian 12's
+# packages. As root it runs apt-get; otherwise it prints the one line to run.
+set -e
+PKGS="build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-dev
+ libbenchmark-dev libspeechd-dev speech-dispatcher libespeak-ng-dev espeak-ng
+ libmecab-dev mecab-ipadic-utf8 faketime tmux locales clang-14 libclang-rt-14-dev"
+missing=""
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  if [ "$(id -u)" = 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq || true
+    apt-get install -y -qq $missing >/dev/null
+  else
+    echo "Missing packages. Run as root:"
+    echo "  apt-get install -y$missing"
+    exit 1
+  fi
+fi

@@ -1,0 +1,3 @@
+#include "zaro/startup.h"
+
+int main(int argc, char** argv) { return zaro::zaro_main(argc, argv); }

@@ -1,0 +1,24 @@
+// The message line (row 12) and the field editor's size check. Every message,
+// question and typed text passes through here.
+#pragma once
+#include <cstdint>
+
+namespace zaro {
+
+enum MessageMode : int { ML_MESSAGE = 0, ML_FIELD = 1, ML_LINE = 2, ML_KEY = 4 };
+
+// Shows text on row 12 from column 4 (after blanking columns 2-34), places the
+// cursor at column 5 + its length, speaks it unless mode is ML_FIELD, then
+// reads as the mode asks:
+//   ML_MESSAGE: nothing, answers 0;
+//   ML_FIELD: characters with echo until RET after the first character that
+//     the caller put in g.run.line_buf; 0 = a text, -1 = empty;
+//   ML_LINE: one line into g.run.line_buf; 0 = a line, -1 = empty;
+//   ML_KEY: one character without echo; its code 0-255, -1 for ESC.
+int16_t message_line(const char* text, int mode);
+
+// 1 when text has more bytes than field f's size limit, else 0 (0 for a field
+// number outside 0-11).
+int size_check(int f, const char* text);
+
+}  // namespace zaro
