@@ -1,0 +1,52 @@
+#include "platform/trace.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/cp932.h"
+#include "platform/speech.h"
+
+namespace {
+FILE* g_trace = nullptr;
+}
+
+void trace_open() {
+  if (g_trace) return;
+  const char* name = std::getenv("ZARO_TRACE");
+  if (name && *name) g_trace = std::fopen(name, "ab");
+}
+
+void trace_close() {
+  if (g_trace) std::fclose(g_trace);
+  g_trace = nullptr;
+}
+
+void trace_line(const char* utf8_line) {
+  if (!g_trace) return;
+  std::fputs(utf8_line, g_trace);
+  std::fputc('\n', g_trace);
+  std::fflush(g_trace);
+}
+
+void trace_speak(const char* cp932) {
+  if (!g_trace) return;
+  std::string u = cp932_to_utf8(cp932);
+  std::string line = "speak ";
+  for (unsigned char c : u) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      line += hex;
+    } else if (c == '\\') {
+      line += "\\\\";
+    } else {
+      line.push_back(static_cast<char>(c));
+    }
+  }
+  trace_line(line.c_str());
+}
+
+void trace_beep() { trace_line("beep"); }
+void trace_fep(bool on) { trace_line(on ? "fep on" : "fep off"); }
