@@ -1,0 +1,29 @@
+// Runs a built program the way a user or a script does: its own working
+// directory, environment, standard input, and a time limit.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+  int exit_code = -1;  // 128 + signal number when it was killed by a signal
+  std::string out;     // standard output
+  std::string err;     // standard error
+};
+
+// argv[0] is the program's path. env replaces the environment of the child
+// entirely when not empty; stdin_data is fed on its standard input.
+ProcessResult run_process(const std::vector<std::string>& argv,
+                          const std::map<std::string, std::string>& env,
+                          const std::string& cwd, const std::string& stdin_data,
+                          int timeout_seconds = 60);
+
+// The environment of this process as a map (to copy and change).
+std::map<std::string, std::string> current_env();
+
+// Reads or writes a whole file as bytes.
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+
+// A fresh directory under the system's temporary folder; removed by the caller.
+std::string make_temp_dir(const char* tag);
