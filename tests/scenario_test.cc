@@ -171,7 +171,9 @@ TEST_P(Scenario, Runs) {
     std::string name;
     while (std::getline(in, name)) {
       name = trim_line(name);
-      if (!name.empty()) EXPECT_FALSE(fs::exists(fs::path(work) / name)) << name << " exists";
+      if (!name.empty()) {
+        EXPECT_FALSE(fs::exists(fs::path(work) / name)) << name << " exists";
+      }
     }
   }
   if (fs::exists(dir / "expect/log.txt")) {
