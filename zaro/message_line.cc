@@ -1,0 +1,162 @@
+#include "zaro/message_line.h"
+
+#include <cstring>
+
+#include "common/cp932.h"
+#include "platform/console.h"
+#include "platform/speech.h"
+#include "zaro/state.h"
+
+namespace zaro {
+namespace {
+
+constexpr int ROW = 12;
+constexpr int TEXT_COL = 4;
+constexpr int MAX_TEXT = LINE_SIZE - 1;  // the line buffer's text, without its zero byte
+constexpr unsigned char CH_RET = 13, CH_BS = 8, CH_ESC = 27;
+
+// Longest text each field accepts, in bytes, by field number.
+constexpr int kSizeLimit[NFIELDS] = {12, 11, 6, 12, 3, 3, 10, 32, 8, 32, 4, 6};
+
+// The characters of the text typed so far, so that BS removes a double-byte
+// character whole and takes back exactly the columns its echo took.
+struct Typed {
+  int n;                       // bytes in the text (the caller's first byte counts)
+  int nch;                     // characters
+  unsigned char start[LINE_SIZE];  // byte offset of each character
+  int col[LINE_SIZE];          // cursor column before each character's echo
+};
+
+// Reads one character: a lead byte takes its trail byte with it. A byte that
+// cannot be a trail is kept back in *pending and read as a character of its own.
+int read_char(int* pending, unsigned char out[2]) {
+  int c;
+  if (*pending >= 0) {
+    c = *pending;
+    *pending = -1;
+  } else {
+    c = con_getch();
+  }
+  out[0] = static_cast<unsigned char>(c);
+  if (!cp932_is_lead(out[0])) return 1;
+  int t = con_getch();
+  if (cp932_is_trail(static_cast<unsigned char>(t))) {
+    out[1] = static_cast<unsigned char>(t);
+    return 2;
+  }
+  *pending = t;
+  return 1;
+}
+
+void add_char(Typed& t, const unsigned char* bytes, int w) {
+  char* buf = g.run.line_buf;
+  t.start[t.nch] = static_cast<unsigned char>(t.n);
+  t.col[t.nch] = con_cursor_col();
+  ++t.nch;
+  std::memcpy(buf + t.n, bytes, w);
+  t.n += w;
+  buf[t.n] = 0;
+  // A zero byte (the caller's first key had no character) shows nothing.
+  if (bytes[0] != 0) con_echo(reinterpret_cast<const char*>(bytes), w);
+}
+
+// Takes the last character back from the text and from the screen.
+void remove_char(Typed& t) {
+  --t.nch;
+  t.n = t.start[t.nch];
+  g.run.line_buf[t.n] = 0;
+  int from = t.col[t.nch];
+  int to = con_cursor_col();
+  char blanks[81];
+  int w = to - from;
+  if (w > 80) w = 80;
+  if (w > 0) {
+    std::memset(blanks, ' ', w);
+    blanks[w] = 0;
+    con_show(from, ROW, blanks);
+  }
+  con_place(from, ROW);
+}
+
+// Field input: the caller's first character is in the line buffer; characters
+// follow with echo until RET. Nothing typed is spoken but the backspace code.
+int16_t field_input() {
+  Typed t;
+  t.n = 0;
+  t.nch = 0;
+  int pending = -1;
+  unsigned char first[2] = {static_cast<unsigned char>(g.run.line_buf[0]), 0};
+  int w = 1;
+  if (cp932_is_lead(first[0])) {
+    // The first key gave a lead byte: its trail byte is the next character read.
+    int c = con_getch();
+    if (cp932_is_trail(static_cast<unsigned char>(c))) {
+      first[1] = static_cast<unsigned char>(c);
+      w = 2;
+    } else {
+      pending = c;
+    }
+  }
+  add_char(t, first, w);
+  for (;;) {
+    unsigned char ch[2];
+    w = read_char(&pending, ch);
+    if (w == 1 && ch[0] == CH_RET) {
+      g.run.line_buf[t.n] = 0;
+      return g.run.line_buf[0] == 0 ? -1 : 0;
+    }
+    if (w == 1 && ch[0] == CH_BS) {
+      speak("\x08");
+      if (t.nch == 0) {
+        g.run.line_buf[0] = 0;
+        return -1;
+      }
+      remove_char(t);
+      continue;
+    }
+    if (t.n + w > MAX_TEXT) {  // the line buffer is full: refuse, input goes on
+      con_beep();
+      continue;
+    }
+    add_char(t, ch, w);
+  }
+}
+
+}  // namespace
+
+int16_t message_line(const char* text, int mode) {
+  if (g.run.switch_run || !con_active()) {
+    // No screen (a switch run): a message is spoken and printed as a line.
+    speak(text);
+    cp932_printf("%s\n", text);
+    return mode == ML_MESSAGE ? 0 : -1;  // nothing can be typed without a screen
+  }
+  con_cursor_show();
+  con_attr(attr::WHITE);
+  con_show(2, ROW, "                                 ");  // 33 blanks: columns 2-34
+  int col = TEXT_COL + 1 + static_cast<int>(std::strlen(text));
+  con_place(col > 80 ? 80 : col, ROW);
+  con_show(TEXT_COL, ROW, text);
+  if (mode != ML_FIELD) speak(text);
+  switch (mode) {
+    case ML_FIELD:
+      return field_input();
+    case ML_LINE: {
+      int n = con_read_line(g.run.line_buf, LINE_SIZE);
+      return n > 0 && g.run.line_buf[0] != 0 ? 0 : -1;
+    }
+    case ML_KEY: {
+      int c = con_getch();
+      return c == CH_ESC ? -1 : static_cast<int16_t>(c & 0xFF);
+    }
+    default:
+      return 0;
+  }
+}
+
+int size_check(int f, const char* text) {
+  if (f < 0 || f >= NFIELDS) return 0;
+  return std::strlen(text) > static_cast<size_t>(kSizeLimit[f]) ? 1 : 0;
+}
+
+}  // namespace zaro
