@@ -1,0 +1,178 @@
+// The console kit over the headless backend: keys from a script, echo and
+// line editing, the screen dump and the end of the script.
+#include "platform/console.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/program_exit.h"
+#include "platform/speech.h"
+#include "tests/run_process.h"
+
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = make_temp_dir("console");
+    setenv("ZARO_SCREEN", (dir_ + "/screen").c_str(), 1);
+    setenv("ZARO_TRACE", (dir_ + "/trace").c_str(), 1);
+    setenv("ZARO_SPEECH", "none", 1);
+  }
+  void TearDown() override {
+    con_end();
+    speech_end();
+    unsetenv("ZARO_KEYS");
+    unsetenv("ZARO_SCREEN");
+    unsetenv("ZARO_TRACE");
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    (void)std::system(cmd.c_str());
+  }
+  void start(const std::string& script) {
+    write_file(dir_ + "/keys", script);
+    setenv("ZARO_KEYS", (dir_ + "/keys").c_str(), 1);
+    speech_start();
+    ASSERT_EQ(con_start(), 0);
+  }
+  std::string row(int r) {
+    // Row r of the last dump written.
+    std::string d = read_file(dir_ + "/screen");
+    if (d.size() < 25 * 81 + 3) return "";
+    size_t base = d.size() - (25 * 81 + 3);
+    return d.substr(base + (r - 1) * 81, 80);
+  }
+  std::string trace() { return read_file(dir_ + "/trace"); }
+  std::string dir_;
+};
+
+TEST_F(ConsoleTest, KeysAndShiftStatesFromTheScript) {
+  start("# a comment\n\nkey ESC\nkey SHIFT RET\nkey CTRL+KANA DOWN\nkey SHIFT+F6\nkey F10\n"
+        "key KP7\ntype aA 1\nkey ROLLUP\nkey rolldown\n");
+  struct {
+    uint16_t code;
+    uint8_t shift;
+  } want[] = {{key::ESC, 0},
+              {key::RET, shift::SHIFT},
+              {key::DOWN, shift::CTRL | shift::KANA},
+              {key::SHIFT_F6, 0},
+              {key::F10, 0},
+              {key::KP7, 0},
+              {key::A_SMALL, 0},
+              {key::A_CAPITAL, shift::SHIFT},
+              {key::SPACE, 0},
+              {0x0131, 0},  // the 1 key of the main row
+              {key::ROLLUP, 0},
+              {key::ROLLDOWN, 0}};
+  for (auto& w : want) {
+    EXPECT_EQ(con_wait_key(), w.code);
+    EXPECT_EQ(con_shift_state(), w.shift);
+  }
+}
+
+TEST_F(ConsoleTest, TypedKanjiArriveAsTheirBytes) {
+  start("type 東ｶ\n");
+  EXPECT_EQ(con_getch(), 0x93);
+  EXPECT_EQ(con_getch(), 0x8C);
+  EXPECT_EQ(con_getch(), 0xB6);
+}
+
+TEST_F(ConsoleTest, ScriptEndDumpsTheScreenAndEndsWithTwo) {
+  start("type x\n");
+  con_show(4, 12, "Call:");
+  EXPECT_EQ(con_getch(), 'x');
+  try {
+    con_wait_key();
+    FAIL() << "the key wait returned after the script ended";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 2);
+  }
+  EXPECT_EQ(row(12).substr(0, 10), "   Call:  ");
+}
+
+TEST_F(ConsoleTest, BadScriptLineEndsTheRun) {
+  start("key RET\nkey NOSUCH\n");
+  EXPECT_EQ(con_wait_key(), key::RET);
+  EXPECT_THROW(con_wait_key(), ProgramExit);
+}
+
+TEST_F(ConsoleTest, ScreenItemWritesWhenReached) {
+  start("key RET\nscreen\nkey RET\n");
+  con_show(1, 1, "before");
+  con_wait_key();
+  con_show(1, 1, "after ");
+  con_wait_key();  // the screen item is met here
+  EXPECT_EQ(row(1).substr(0, 6), "after ");
+  EXPECT_EQ(read_file(dir_ + "/screen").size(), 25u * 81u + 3u);
+}
+
+struct LineCase {
+  const char* what;
+  const char* script;
+  int size;
+  std::string line;
+  std::string shown;  // row 12 from column 5
+  int beeps;
+};
+
+TEST_F(ConsoleTest, LineEditing) {
+  const LineCase cases[] = {
+      {"plain line", "type JA1\nkey RET\n", 64, "JA1", "JA1 ", 0},
+      {"empty line", "key RET\n", 64, "", "    ", 0},
+      {"BS removes a character", "type JA1X\nkey BS\nkey RET\n", 64, "JA1", "JA1 ", 0},
+      {"BS removes a kanji whole", "type A東\nkey BS\ntype B\nkey RET\n", 64, "AB", "AB  ", 0},
+      {"BS on an empty line", "key BS\ntype a\nkey RET\n", 64, "a", "a ", 0},
+      {"ESC clears the line", "type abc\nkey ESC\ntype d\nkey RET\n", 64, "d", "d   ", 0},
+      {"keys without a character passed over", "type a\nkey UP\nkey F1\ntype b\nkey RET\n", 64,
+       "ab", "ab", 0},
+      {"limit with a beep", "type abcd\nkey RET\n", 4, "abc", "abc ", 1},
+      {"kanji that does not fit", "type ab東c\nkey RET\n", 4, "abc", "abc ", 1},
+      {"63 bytes in the line buffer", "type 0123456789012345678901234567890123456789012345678901234567890123456\nkey RET\n",
+       64, "012345678901234567890123456789012345678901234567890123456789012",
+       "012345678901234567890123456789012345678901234567890123456789012 ", 4},
+  };
+  for (const LineCase& c : cases) {
+    TearDown();
+    SetUp();
+    start(c.script);
+    con_show(1, 12, std::string(80, '.').c_str());
+    con_show(5, 12, std::string(70, ' ').c_str());
+    con_place(5, 12);
+    char buf[64];
+    int n = con_read_line(buf, c.size);
+    EXPECT_EQ(std::string(buf), c.line) << c.what;
+    EXPECT_EQ(n, static_cast<int>(c.line.size())) << c.what;
+    EXPECT_EQ(con_cursor_col(), 5 + static_cast<int>(c.line.size())) << c.what;
+    con_dump_screen();
+    EXPECT_EQ(row(12).substr(4, c.shown.size()), c.shown) << c.what;
+    std::string t = trace();
+    int beeps = 0;
+    for (size_t p = 0; (p = t.find("beep\n", p)) != std::string::npos; ++p) ++beeps;
+    EXPECT_EQ(beeps, c.beeps) << c.what;
+  }
+}
+
+TEST_F(ConsoleTest, EchoJoinsALeadByteWithItsTrail) {
+  start("key RET\n");
+  con_place(5, 12);
+  con_echo("\x93", 1);
+  EXPECT_EQ(con_cursor_col(), 5);
+  con_echo("\x8C", 1);
+  con_echo("\x1b", 1);  // a control byte echoes as nothing
+  con_echo("A", 1);
+  EXPECT_EQ(con_cursor_col(), 8);
+  con_dump_screen();
+  EXPECT_EQ(row(12).substr(4, 3), "\x93\x8C" "A");
+}
+
+TEST_F(ConsoleTest, BelInAShownTextIsABeep) {
+  start("key RET\n");
+  con_show(1, 1, "a\ab");
+  EXPECT_EQ(trace(), "beep\n");
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "platform/key_script.h"
+
+#include <strings.h>
+
+#include <cerrno>
+
+#include <cstring>
+
+#include "common/cp932.h"
+#include "platform/pc98_keys.h"
+
+namespace {
+
+struct Named {
+  const char* name;
+  uint16_t code;
+};
+constexpr Named kNames[] = {
+    {"ESC", key::ESC},       {"TAB", key::TAB},           {"RET", key::RET},
+    {"SPACE", key::SPACE},   {"HOME", key::HOME},         {"HELP", key::HELP},
+    {"UP", key::UP},         {"DOWN", key::DOWN},         {"LEFT", key::LEFT},
+    {"RIGHT", key::RIGHT},   {"ROLLUP", key::ROLLUP},     {"ROLLDOWN", key::ROLLDOWN},
+    {"INS", key::INS},       {"DEL", key::DEL},           {"BS", key::BS},
+    {"KP1", key::KP1},       {"KP2", key::KP2},           {"KP4", key::KP4},
+    {"KP6", key::KP6},       {"KP7", key::KP7},           {"KP8", key::KP8},
+};
+
+bool equal_nocase(std::string_view a, const char* b) {
+  return a.size() == std::strlen(b) && strncasecmp(a.data(), b, a.size()) == 0;
+}
+
+// F1..F10 -> 1..10, else 0.
+int fkey_number(std::string_view s) {
+  if (s.size() < 2 || (s[0] != 'F' && s[0] != 'f')) return 0;
+  int n = 0;
+  for (char c : s.substr(1)) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+    if (n > 10) return 0;
+  }
+  return n;
+}
+
+bool parse_mods(std::string_view s, uint8_t& mods) {
+  mods = 0;
+  while (!s.empty()) {
+    size_t plus = s.find('+');
+    std::string_view m = s.substr(0, plus);
+    if (equal_nocase(m, "SHIFT")) mods |= shift::SHIFT;
+    else if (equal_nocase(m, "CAPS")) mods |= shift::CAPS;
+    else if (equal_nocase(m, "KANA")) mods |= shift::KANA;
+    else if (equal_nocase(m, "GRPH")) mods |= shift::GRPH;
+    else if (equal_nocase(m, "CTRL")) mods |= shift::CTRL;
+    else return false;
+    if (plus == std::string_view::npos) break;
+    s.remove_prefix(plus + 1);
+    if (s.empty()) return false;
+  }
+  return true;
+}
+
+std::string_view next_word(std::string_view& s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  size_t n = 0;
+  while (n < s.size() && s[n] != ' ' && s[n] != '\t') ++n;
+  std::string_view w = s.substr(0, n);
+  s.remove_prefix(n);
+  return w;
+}
+
+}  // namespace
+
+uint16_t key_code_of_name(std::string_view name) {
+  for (const Named& k : kNames) {
+    if (equal_nocase(name, k.name)) return k.code;
+  }
+  if (int n = fkey_number(name)) return static_cast<uint16_t>(key::F1 + (n - 1) * 0x100);
+  if (name.size() > 6 && equal_nocase(name.substr(0, 6), "SHIFT+")) {
+    if (int n = fkey_number(name.substr(6))) {
+      return static_cast<uint16_t>(key::SHIFT_F1 + (n - 1) * 0x100);
+    }
+  }
+  return 0;
+}
+
+bool parse_key_script_line(std::string_view line, std::deque<ScriptItem>& out, std::string& err) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty() || line.front() == '#') return true;
+  if (line.substr(0, 5) == "type ") {
+    std::string bytes;
+    if (!utf8_to_cp932(line.substr(5), bytes)) {
+      err = "type: text with no CP932 form";
+      return false;
+    }
+    for (unsigned char b : bytes) {
+      ScriptItem it;
+      it.code = key_code_of_byte(b);
+      it.shift = (b >= 'A' && b <= 'Z') ? shift::SHIFT : 0;
+      out.push_back(it);
+    }
+    return true;
+  }
+  std::string_view rest = line;
+  std::string_view verb = next_word(rest);
+  if (verb.empty()) return true;  // a line of blanks
+  if (verb == "screen") {
+    if (!next_word(rest).empty()) {
+      err = "screen takes nothing after it";
+      return false;
+    }
+    ScriptItem it;
+    it.kind = ScriptItem::kScreen;
+    out.push_back(it);
+    return true;
+  }
+  if (verb != "key") {
+    err = "unknown item '" + std::string(verb) + "' (key, type or screen)";
+    return false;
+  }
+  std::string_view w1 = next_word(rest);
+  std::string_view w2 = next_word(rest);
+  if (w1.empty() || !next_word(rest).empty()) {
+    err = "key takes a NAME or MODS NAME";
+    return false;
+  }
+  uint8_t mods = 0;
+  std::string_view name = w1;
+  if (!w2.empty()) {
+    if (!parse_mods(w1, mods)) {
+      err = "unknown modifiers '" + std::string(w1) + "'";
+      return false;
+    }
+    name = w2;
+  }
+  uint16_t code = key_code_of_name(name);
+  if (code == 0) {
+    err = "unknown key '" + std::string(name) + "'";
+    return false;
+  }
+  ScriptItem it;
+  it.code = code;
+  it.shift = mods;
+  out.push_back(it);
+  return true;
+}
+
+KeyScript::~KeyScript() {
+  if (f_) std::fclose(f_);
+}
+
+bool KeyScript::open(const std::string& path, std::string& err) {
+  f_ = std::fopen(path.c_str(), "rb");
+  if (!f_) {
+    err = "cannot open key script " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+KeyScript::Result KeyScript::next(ScriptItem& item, std::string& err) {
+  while (queue_.empty()) {
+    if (!f_) return kEnd;
+    std::string line;
+    int c;
+    while ((c = std::fgetc(f_)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+    if (c == EOF && line.empty()) {
+      std::fclose(f_);
+      f_ = nullptr;
+      return kEnd;
+    }
+    ++line_no_;
+    std::string why;
+    if (!parse_key_script_line(line, queue_, why)) {
+      err = "key script line " + std::to_string(line_no_) + ": " + why;
+      return kError;
+    }
+  }
+  item = queue_.front();
+  queue_.pop_front();
+  return kItem;
+}
