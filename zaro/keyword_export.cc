@@ -1,0 +1,111 @@
+// The keyword search: one pass over the log, record 0 to the last, testing the
+// beginning of one field of each against the keyword; optionally each match
+// is written to an export file in the layout of a backup line, ended by LF.
+#include "zaro/keyword_export.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/field.h"
+#include "platform/speech.h"
+#include "zaro/log_store.h"
+#include "zaro/message_line.h"
+#include "zaro/state.h"
+
+namespace zaro {
+namespace {
+
+const char kAskFile[] = "\x95\xDB\x91\xB6\x82\xB7\x82\xE9\xCC\xA7\xB2\xD9\x96\xBC: ";  // "保存するﾌｧｲﾙ名: "
+const char kAskKeyword[] =
+    "\x8C\x9F\x8D\xF5\x82\xB7\x82\xE9\xB7\xB0\xDC\xB0\xC4\xDE: ";  // "検索するｷｰﾜｰﾄﾞ: "
+const char kNoMatch[] =
+    "\xB6\xDE\xB2\xC4\xB0\xC3\xDE\xB0\xC0\xDC\xB1\xD8\xCF\xBE\xDD";  // "ｶﾞｲﾄｰﾃﾞｰﾀﾜｱﾘﾏｾﾝ"
+const char kWritten[] =
+    "\xB6\xDE\xB2\xC4\xB0\xC3\xDE\xB0\xC0 %d \xB9\xDD\xB6\xB7\xBA\xD0\xCF\xBC\xC0";  // "ｶﾞｲﾄｰﾃﾞｰﾀ %d ｹﾝｶｷｺﾐﾏｼﾀ"
+const char kCounted[] =
+    "\xB6\xDE\xB2\xC4\xB0\xC3\xDE\xB0\xC0\xDC %d \xB9\xDD\xB1\xD8\xCF\xBD";  // "ｶﾞｲﾄｰﾃﾞｰﾀﾜ %d ｹﾝｱﾘﾏｽ"
+const char kNotCreated[] = "text file not create";
+const char kWriteError[] = "file write error";
+
+// The twelve texts of the record last read, as stored, joined by ",", then LF.
+// Returns the line's length (at most 143 + 11 + 1 bytes).
+size_t export_line(char* out) {
+  size_t n = 0;
+  for (int f = 0; f < NFIELDS; ++f) {
+    char text[33];
+    record_field_get(f, text);
+    if (f > 0) out[n++] = ',';
+    size_t len = std::strlen(text);
+    std::memcpy(out + n, text, len);
+    n += len;
+  }
+  out[n++] = '\n';
+  return n;
+}
+
+}  // namespace
+
+int keyword_search(int f, bool export_file) {
+  std::string file_name;
+  if (export_file) {
+    if (message_line(kAskFile, ML_LINE) != 0) return -1;
+    file_name = g.run.line_buf;
+  }
+  if (message_line(kAskKeyword, ML_LINE) != 0) return -1;
+  char keyword[LINE_SIZE];  // the whole answer: the line buffer holds at most 63 bytes
+  text_copy(keyword, sizeof keyword, g.run.line_buf);
+  const size_t keyword_len = std::strlen(keyword);
+
+  FILE* out = nullptr;
+  if (export_file) {
+    out = std::fopen(file_name.c_str(), "wb");
+    if (!out) {
+      speak(kNotCreated);
+      return -1;
+    }
+  }
+
+  int16_t matches = 0;
+  for (int i = 0; i < g.log.count; ++i) {
+    log_read_entry(static_cast<int16_t>(i));
+    log_read_record(static_cast<int16_t>(i));
+    if (f == F_HRS || f == F_MRS) {
+      if (out) std::fclose(out);
+      return -1;
+    }
+    char text[33];
+    record_field_get(f, text);
+    if (!starts_with_icase(text, std::strlen(text), keyword, keyword_len)) continue;
+    ++matches;
+    if (out) {
+      char line[160];
+      size_t n = export_line(line);
+      if (std::fwrite(line, 1, n, out) != n) {
+        std::fclose(out);
+        speak(kWriteError);
+        return -1;
+      }
+    }
+  }
+  if (out) {
+    // Buffered lines reach the file only here: a failure now is a failed write.
+    bool ok = std::fflush(out) == 0;
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) {
+      speak(kWriteError);
+      return -1;
+    }
+  }
+
+  if (matches == 0) {
+    speak(kNoMatch);
+  } else if (export_file) {
+    speakf(kWritten, matches);
+  } else {
+    speakf(kCounted, matches);
+  }
+  return 0;
+}
+
+}  // namespace zaro

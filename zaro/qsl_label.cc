@@ -1,0 +1,161 @@
+// The QSL label: eight lines for the card of the current record, with three
+// free lines from the remarks file ZARO.RMK, appended to ZARO.TAC (a DOS text
+// file: CR LF line ends) or sent to the printer (LF alone) as one job.
+#include "zaro/qsl_label.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/dos_path.h"
+#include "common/dos_text.h"
+#include "common/field.h"
+#include "platform/printer.h"
+#include "platform/speech.h"
+#include "zaro/log_store.h"
+#include "zaro/state.h"
+
+namespace zaro {
+namespace {
+
+const char kRemarksFile[] = "ZARO.RMK";
+const char kLabelFile[] = "ZARO.TAC";
+const char kNoRemarks[] = "ZARO.RMK not found";
+const char kLabelOpenError[] = " ZARO.TAC  open error";
+const char kLabelWriteError[] = " ZARO.TAC  write error";
+const char kPrinterError[] = "printer error";
+const char kMade[] = "\x8D\xEC\x90\xAC\x82\xB5\x82\xDC\x82\xB5\x82\xBD";  // "作成しました"
+
+// Appends the label to the open label file in DOS text form. On a failed
+// write the file is cut back to where it was, so no half label stays.
+bool append_label(FILE* out, const std::string& label) {
+  struct stat st;
+  const bool sized = fstat(fileno(out), &st) == 0 && S_ISREG(st.st_mode);
+  std::string dos;
+  dos.reserve(label.size() + 16);
+  for (char c : label) {
+    if (c == '\n') dos.push_back('\r');
+    dos.push_back(c);
+  }
+  bool ok = std::fwrite(dos.data(), 1, dos.size(), out) == dos.size();
+  ok = std::fflush(out) == 0 && ok;
+  if (ok && g.log.sync) ok = fdatasync(fileno(out)) == 0;
+  if (!ok && sized && ftruncate(fileno(out), st.st_size) != 0) {
+    // Nothing more can be done: the failure is reported all the same.
+  }
+  return ok;
+}
+
+}  // namespace
+
+void remarks_take_line(const std::string& line, const char* frq, RemarksValues* v) {
+  const size_t eq = line.find('=');
+  if (eq == std::string::npos) return;  // not an entry
+  std::string value = line.substr(eq + 1);
+  const size_t n = std::strlen(frq);
+  if (line.find("REMARKS") != std::string::npos) {
+    v->remarks = value;
+  } else if (line.find("MEMO") != std::string::npos) {
+    v->memo = value;
+  } else if (starts_with_icase(line.data(), line.size(), frq, n)) {
+    v->band = value;
+  }
+}
+
+bool remarks_read(FILE* f, const char* frq, RemarksValues* v) {
+  std::string line;
+  while (dos_read_line(f, line)) remarks_take_line(line, frq, v);
+  return !std::ferror(f);
+}
+
+void split_frq_mode(const char* frq_mode, char* freq, char* mode) {
+  const char* cut = std::strchr(frq_mode, '_');
+  if (!cut) cut = std::strchr(frq_mode, ' ');
+  if (!cut) {
+    std::strcpy(freq, frq_mode);
+    mode[0] = '\0';
+    return;
+  }
+  const size_t n = static_cast<size_t>(cut - frq_mode);
+  std::memcpy(freq, frq_mode, n);
+  freq[n] = '\0';
+  std::strcpy(mode, cut + 1);
+}
+
+std::string label_text(const RemarksValues& v) {
+  char call[33], date[33], time[33], frq[33], hrs[33];
+  record_field_get(F_CALL, call);
+  record_field_get(F_DATE, date);
+  record_field_get(F_TIME, time);
+  record_field_get(F_FRQ, frq);
+  record_field_get(F_HRS, hrs);
+  char freq[33], mode[33];
+  split_frq_mode(frq, freq, mode);
+  std::string s;
+  s += " TO RADIO: ";
+  s += call;
+  s += "  (CONFIRMING OUR QSO)\nDATE/TIME: ";
+  s += date;
+  s += " ";
+  s += time;
+  s += "_JST\n     2WAY: ";
+  s += freq;
+  s += "MHz ";
+  s += mode;
+  s += "  RS: ";
+  s += hrs;
+  s += "\n";
+  s += v.band + "\n" + v.remarks + "\n" + v.memo + "\n\n\n";
+  return s;
+}
+
+int qsl_label(bool printer) {
+  RemarksValues values;
+  FILE* rmk = std::fopen(dos_find(kRemarksFile).c_str(), "rb");
+  if (!rmk) {
+    speak(kNoRemarks);
+    return 1;
+  }
+  FILE* tac = nullptr;
+  if (!printer) {
+    tac = std::fopen(kLabelFile, "ab");
+    if (!tac) {
+      speak(kLabelOpenError);
+      std::fclose(rmk);
+      return 1;
+    }
+  }
+  char frq[33];
+  record_field_get(F_FRQ, frq);
+  const bool read_ok = remarks_read(rmk, frq, &values);
+  std::fclose(rmk);
+  if (!read_ok) {
+    // A remarks file that cannot be read (a directory, a read error) gives no label.
+    if (tac) std::fclose(tac);
+    speak(kNoRemarks);
+    return 1;
+  }
+
+  log_read_entry(g.log.current);
+  log_read_record(g.log.current);
+  const std::string label = label_text(values);
+
+  bool ok;
+  if (printer) {
+    ok = printer_send(label.data(), label.size()) == 0;
+  } else {
+    ok = append_label(tac, label);
+    ok = std::fclose(tac) == 0 && ok;
+  }
+  if (!ok) {
+    speak(printer ? kPrinterError : kLabelWriteError);
+    return 1;
+  }
+  speak(kMade);
+  return 0;
+}
+
+}  // namespace zaro
