@@ -1,0 +1,263 @@
+// The AJA lookup against small list files written byte by byte from the
+// record layout: search modes, the area character, missing and damaged lists.
+#include "zaro/aja_lookup.h"
+
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "common/cp932.h"
+#include "platform/console.h"
+#include "platform/speech.h"
+#include "tests/run_process.h"
+#include "zaro/state.h"
+
+namespace fs = std::filesystem;
+using zaro::g;
+
+namespace {
+
+std::string cp(const std::string& utf8) {
+  std::string out;
+  EXPECT_TRUE(utf8_to_cp932(utf8, out)) << utf8;
+  return out;
+}
+
+// One 72-byte record: code 8, name 32, reading 32, each zero-padded.
+std::string aja_rec(const std::string& code, const std::string& name, const std::string& reading) {
+  auto slot = [](std::string t, size_t w) {
+    t = cp(t);
+    t.resize(w, '\0');
+    return t;
+  };
+  return slot(code, 8) + slot(name, 32) + slot(reading, 32);
+}
+
+std::string code_of_buffer() { return std::string(reinterpret_cast<const char*>(g.aja), strnlen(reinterpret_cast<const char*>(g.aja), 8)); }
+std::string name_of_buffer() {
+  return cp932_to_utf8(std::string(reinterpret_cast<const char*>(g.aja + 8), strnlen(reinterpret_cast<const char*>(g.aja + 8), 32)));
+}
+
+int open_fds() {
+  int n = 0;
+  DIR* d = opendir("/proc/self/fd");
+  while (d && readdir(d)) ++n;
+  if (d) closedir(d);
+  return n;
+}
+
+class AjaLookup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = make_temp_dir("aja");
+    setenv("ZARO_SPEECH", "none", 1);
+    setenv("ZARO_TRACE", (dir_ + "/trace").c_str(), 1);
+    zaro::state_reset();
+    speech_start();
+    start_keys("");
+    g.cfg.aja_path = dir_ + "/";
+    write_file(dir_ + "/1AJA.DBL",
+               aja_rec("100101", "札幌市", "ｻｯﾎﾟﾛｼ") + aja_rec("100102", "札幌市中央区", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ") +
+                   aja_rec("1001", "東京都", "TOKYO") + aja_rec("0501", "アキタ", "ｱｷﾀ") +
+                   aja_rec("100103", "中央", "ﾁｭｳｵｳ"));
+    write_file(dir_ + "/4AJA.DBL", aja_rec("3501", "広島市", "ﾋﾛｼﾏｼ"));
+  }
+  void TearDown() override {
+    con_end();
+    speech_end();
+    unsetenv("ZARO_KEYS");
+    unsetenv("ZARO_TRACE");
+    fs::remove_all(dir_);
+  }
+  // (Re)starts the headless console on a key script.
+  void start_keys(const std::string& script) {
+    con_end();
+    write_file(dir_ + "/keys", script);
+    setenv("ZARO_KEYS", (dir_ + "/keys").c_str(), 1);
+    ASSERT_EQ(con_start(), 0);
+  }
+  std::string trace() { return fs::exists(dir_ + "/trace") ? read_file(dir_ + "/trace") : ""; }
+  int lookup(const char* call, int f, const std::string& text_utf8) {
+    return zaro::aja_lookup(call, f, cp(text_utf8).c_str());
+  }
+  std::string dir_;
+};
+
+TEST_F(AjaLookup, SearchModeFollowsTheFieldAndTheFirstByte) {
+  struct Case {
+    int field;
+    const char* text;
+    int answer;
+    const char* code;  // of the record left in the buffer
+  } cases[] = {
+      // Qth: half-width kana and ASCII search the reading, kanji the name.
+      {zaro::F_QTH, "ｻｯﾎﾟﾛ", zaro::AJA_BY_READING, "100101"},
+      {zaro::F_QTH, "ﾁｭｳｵｳ", zaro::AJA_BY_READING, "100102"},
+      {zaro::F_QTH, "TOKYO", zaro::AJA_BY_READING, "1001"},
+      {zaro::F_QTH, "中央", zaro::AJA_BY_NAME, "100102"},  // the first name that holds it
+      {zaro::F_QTH, "東京", zaro::AJA_BY_NAME, "1001"},
+      {zaro::F_QTH, "大阪", zaro::AJA_NONE, nullptr},
+      {zaro::F_QTH, "札幌市中央区西", zaro::AJA_NONE, nullptr},
+      // JccG: the code must be equal in full.
+      {zaro::F_JCCG, "1001", zaro::AJA_BY_CODE, "1001"},
+      {zaro::F_JCCG, "100", zaro::AJA_NONE, nullptr},
+      {zaro::F_JCCG, "10010", zaro::AJA_NONE, nullptr},
+      {zaro::F_JCCG, "1001011", zaro::AJA_NONE, nullptr},
+      // Any other field searches the names, whatever its first byte.
+      {zaro::F_MEMO, "東京", zaro::AJA_BY_NAME, "1001"},
+      {zaro::F_MEMO, "ｻｯﾎﾟﾛ", zaro::AJA_NONE, nullptr},
+      {zaro::F_CALL, "JA1ABC", zaro::AJA_NONE, nullptr},
+      // A bytewise comparison: "A" is the second byte of the katakana ア (0x83 0x41).
+      {zaro::F_MEMO, "A", zaro::AJA_BY_NAME, "0501"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " on field " + std::to_string(c.field));
+    EXPECT_EQ(lookup("JA1ABC", c.field, c.text), c.answer);
+    if (c.code) {
+      EXPECT_EQ(code_of_buffer(), c.code);
+    }
+  }
+  // One beep for each record found, nothing spoken by the lookup itself.
+  std::string want;
+  for (const Case& c : cases) {
+    if (c.code) want += "beep\n";
+  }
+  EXPECT_EQ(trace(), want);
+}
+
+TEST_F(AjaLookup, FoundRecordIsLeftWhole) {
+  ASSERT_EQ(lookup("JA1ABC", zaro::F_QTH, "ﾁｭｳｵｳｸ"), zaro::AJA_BY_READING);
+  EXPECT_EQ(code_of_buffer(), "100102");
+  EXPECT_EQ(name_of_buffer(), "札幌市中央区");
+  EXPECT_EQ(cp932_to_utf8(reinterpret_cast<const char*>(g.aja + 40)), "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ");
+}
+
+TEST_F(AjaLookup, AreaCharacterComesFromTheCallSign) {
+  // After the first "/"; else the third character.
+  EXPECT_EQ(lookup("JA1ABC/4", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_BY_READING);
+  EXPECT_EQ(lookup("JA1ABC", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_NONE);
+  EXPECT_EQ(lookup("JR4XYZ/1/4", zaro::F_QTH, "ｻｯﾎﾟﾛ"), zaro::AJA_BY_READING);
+  EXPECT_EQ(lookup("JR4XYZ", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_BY_READING);
+  EXPECT_EQ(trace(), "beep\nbeep\nbeep\n");
+}
+
+TEST_F(AjaLookup, AreaWithoutAListIsAMissingFile) {
+  const std::string p = dir_ + "/";
+  struct Case {
+    const char* call;
+    std::string name;  // the file name spoken as missing
+  } cases[] = {
+      {"JA1ABC/P", p + "PAJA.DBL"},
+      {"JA9ABC", p + "9AJA.DBL"},
+      // No third character, or nothing after "/": the name ends after AJAPATH,
+      // which is a directory here and not a list.
+      {"JA", p},
+      {"J", p},
+      {"JA1ABC/", p},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    fs::remove(dir_ + "/trace");
+    speech_end();
+    speech_start();
+    EXPECT_EQ(lookup(c.call, zaro::F_QTH, "ｻｯﾎﾟﾛ"), zaro::AJA_NONE);
+    EXPECT_EQ(trace(), "speak " + c.name + " not found\n");
+  }
+}
+
+TEST_F(AjaLookup, CallSignBeginningWith7AsksForTheArea) {
+  start_keys("type 4\n");
+  EXPECT_EQ(lookup("7K1ABC", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_BY_READING);
+  EXPECT_EQ(trace(), "speak ｴﾘｱﾅﾝﾊﾞｰ?\nbeep\n");
+}
+
+TEST_F(AjaLookup, EscAtTheAreaQuestionStandsAsCharacter0xFF) {
+  start_keys("key ESC\n");
+  EXPECT_EQ(lookup("7K1ABC", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_NONE);
+  // The name holds the byte 0xFF, which the trace shows as not valid CP932.
+  EXPECT_EQ(trace(), "speak ｴﾘｱﾅﾝﾊﾞｰ?\nspeak " + cp932_to_utf8(dir_ + "/\xFF" "AJA.DBL not found") + "\n");
+}
+
+TEST_F(AjaLookup, ListNamesHeldWholeAndFoundAsDosWould) {
+  // A deep AJAPATH far past 31 characters.
+  std::string deep = dir_;
+  for (int i = 0; i < 12; ++i) deep += "/directory_" + std::to_string(i);
+  fs::create_directories(deep);
+  fs::copy_file(dir_ + "/4AJA.DBL", deep + "/4AJA.DBL");
+  g.cfg.aja_path = deep + "/";
+  EXPECT_EQ(lookup("JA4ABC", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_BY_READING);
+  // A list written in small letters is found under the name the lookup makes.
+  fs::rename(deep + "/4AJA.DBL", deep + "/4aja.dbl");
+  EXPECT_EQ(lookup("JA4ABC", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_BY_READING);
+  // A directory that does not exist.
+  g.cfg.aja_path = dir_ + "/no/such/place/";
+  EXPECT_EQ(lookup("JA4ABC", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_NONE);
+  EXPECT_EQ(trace(), "beep\nbeep\nspeak " + dir_ + "/no/such/place/4AJA.DBL not found\n");
+}
+
+TEST_F(AjaLookup, EmptyAjaPathMeansTheCurrentDirectory) {
+  std::string here = fs::current_path();
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  g.cfg.aja_path.clear();
+  int answer = lookup("JA4ABC", zaro::F_QTH, "ﾋﾛｼﾏ");
+  int missing = lookup("JA5ABC", zaro::F_QTH, "ﾋﾛｼﾏ");
+  ASSERT_EQ(chdir(here.c_str()), 0);
+  EXPECT_EQ(answer, zaro::AJA_BY_READING);
+  EXPECT_EQ(missing, zaro::AJA_NONE);
+  EXPECT_EQ(trace(), "beep\nspeak 5AJA.DBL not found\n");
+}
+
+TEST_F(AjaLookup, DamagedListsNeitherCrashNorMatchWhatIsNotARecord) {
+  // A torn last record: its first bytes would match, but it is not whole.
+  std::string torn = aja_rec("3501", "広島市", "ﾋﾛｼﾏｼ") + aja_rec("3502", "呉市", "ｸﾚｼ").substr(0, 50);
+  write_file(dir_ + "/4AJA.DBL", torn);
+  EXPECT_EQ(lookup("JA4ABC", zaro::F_JCCG, "3502"), zaro::AJA_NONE);
+  EXPECT_EQ(lookup("JA4ABC", zaro::F_JCCG, "3501"), zaro::AJA_BY_CODE);
+
+  // Garbage: fields without a zero byte are read within their widths; a
+  // good record after them is still found.
+  std::string junk(72 * 3, '\xFF');
+  junk[72 + 10] = 0;
+  write_file(dir_ + "/4AJA.DBL", junk + aja_rec("3501", "広島市", "ﾋﾛｼﾏｼ"));
+  EXPECT_EQ(lookup("JA4ABC", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_BY_READING);
+  EXPECT_EQ(code_of_buffer(), "3501");
+  // An eight-byte code with no zero byte equals an eight-byte JccG text.
+  write_file(dir_ + "/4AJA.DBL", std::string("12345678") + std::string(64, 'x'));
+  EXPECT_EQ(lookup("JA4ABC", zaro::F_JCCG, "12345678"), zaro::AJA_BY_CODE);
+  EXPECT_EQ(lookup("JA4ABC", zaro::F_JCCG, "1234567"), zaro::AJA_NONE);
+
+  // Empty list, and a list shorter than one record: nothing found, nothing said.
+  write_file(dir_ + "/4AJA.DBL", "");
+  EXPECT_EQ(lookup("JA4ABC", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_NONE);
+  write_file(dir_ + "/4AJA.DBL", "3501");
+  EXPECT_EQ(lookup("JA4ABC", zaro::F_JCCG, "3501"), zaro::AJA_NONE);
+  EXPECT_EQ(trace(), "beep\nbeep\nbeep\n");
+}
+
+TEST_F(AjaLookup, FirstMatchWinsInALongList) {
+  std::string list;
+  for (int i = 0; i < 3000; ++i) list += aja_rec(std::to_string(10000 + i), "町", "ﾏﾁ");
+  list += aja_rec("9999", "最後の町", "ｻｲｺﾞﾉﾏﾁ") + aja_rec("9998", "最後の町", "ｻｲｺﾞﾉﾏﾁ");
+  write_file(dir_ + "/4AJA.DBL", list);
+  EXPECT_EQ(lookup("JA4ABC", zaro::F_QTH, "ﾏﾁ"), zaro::AJA_BY_READING);
+  EXPECT_EQ(code_of_buffer(), "10000");
+  EXPECT_EQ(lookup("JA4ABC", zaro::F_QTH, "最後"), zaro::AJA_BY_NAME);
+  EXPECT_EQ(code_of_buffer(), "9999");
+  EXPECT_EQ(lookup("JA4ABC", zaro::F_JCCG, "12999"), zaro::AJA_BY_CODE);
+  // A miss leaves the last record of the file in the buffer.
+  EXPECT_EQ(lookup("JA4ABC", zaro::F_JCCG, "77"), zaro::AJA_NONE);
+  EXPECT_EQ(code_of_buffer(), "9998");
+}
+
+TEST_F(AjaLookup, EachLookupClosesItsList) {
+  int before = open_fds();
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(lookup("JA1ABC", zaro::F_JCCG, "1001"), zaro::AJA_BY_CODE);
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(lookup("JA1ABC", zaro::F_JCCG, "0000"), zaro::AJA_NONE);
+  EXPECT_EQ(open_fds(), before);
+}
+
+}  // namespace
