@@ -1,0 +1,273 @@
+#include "zaro/message_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "zaro/headless_test.h"
+#include "zaro/state.h"
+
+using zaro::g;
+using zaro::message_line;
+
+namespace {
+
+using MessageLine = Headless;
+using Lines = std::vector<std::string>;
+
+// Row 12 filled with marks, so that what the message line blanks shows.
+void mark_row12() { con_show(1, 12, std::string(80, '#').c_str()); }
+
+TEST_F(MessageLine, MessageModeShowsSpeaksAndPlacesTheCursor) {
+  start("");  // reading a key would end the run: message mode reads none
+  mark_row12();
+  con_attr(attr::GREEN_REVERSE);
+  con_cursor_hide();
+  EXPECT_EQ(message_line("ABCDE", zaro::ML_MESSAGE), 0);
+
+  std::string r = row(12);
+  EXPECT_EQ(r, "#  ABCDE" + std::string(26, ' ') + std::string(46, '#'));
+  EXPECT_EQ(con_cursor_col(), 10);  // 5 + 5 bytes
+  EXPECT_EQ(con_cursor_row(), 12);
+  EXPECT_TRUE(con_screen().cursor_visible());
+  EXPECT_EQ(con_screen().attr(), attr::WHITE);
+  EXPECT_EQ(attr_at(4, 12), attr::WHITE);
+  EXPECT_EQ(attr_at(2, 12), attr::WHITE);
+  EXPECT_EQ(trace(), Lines{"speak ABCDE"});
+}
+
+TEST_F(MessageLine, DoubleByteTextCountsItsBytes) {
+  start("");
+  // "登録しました": 12 bytes, 12 columns.
+  message_line("\x93o\x98^\x82\xB5\x82\xDC\x82\xB5\x82\xBD", zaro::ML_MESSAGE);
+  EXPECT_EQ(row(12).substr(3, 12), sj("登録しました"));
+  EXPECT_EQ(con_cursor_col(), 17);
+  EXPECT_EQ(trace(), Lines{"speak 登録しました"});
+}
+
+TEST_F(MessageLine, ANewMessageBlanksTheLongerOneBefore) {
+  start("");
+  message_line("0123456789012345678901234567890", zaro::ML_MESSAGE);
+  message_line("OK", zaro::ML_MESSAGE);
+  EXPECT_EQ(row(12).substr(0, 40), "   OK" + std::string(35, ' '));
+}
+
+struct FieldCase {
+  const char* what;
+  char first;          // the caller's first byte
+  const char* keys;    // the key script typed after it
+  int answer;
+  std::string text;    // the line buffer's text afterwards
+  int backspaces;      // "speak \x08" lines in the trace
+  std::string echoed;  // row 12 from column 10 (after "Call:")
+};
+
+TEST_F(MessageLine, FieldInput) {
+  const FieldCase cases[] = {
+      {"a typed text", 'J', "type A1XYZ\nkey RET\n", 0, "JA1XYZ", 0, "JA1XYZ  "},
+      {"BS then RET: empty", 'J', "key BS\nkey RET\n", -1, "", 1, "  "},
+      {"BS takes the last character back", 'A', "type B\nkey BS\ntype C\nkey RET\n", 0, "AC", 1,
+       "AC  "},
+      {"first byte NUL reads as empty", '\0', "type ABC\nkey RET\n", -1, "", 0, "ABC "},
+      {"ESC and TAB are part of the text", 'J', "key ESC\nkey TAB\ntype A\nkey RET\n", 0,
+       "J\x1B\tA", 0, "J    A "},
+      {"keys without a character are passed over", 'J',
+       "key LEFT\nkey F1\nkey INS\nkey SHIFT+F6\ntype A\nkey HOME\nkey RET\n", 0, "JA", 0, "JA "},
+      {"BS removes a double-byte character whole", 'J', "type ア\nkey BS\ntype B\nkey RET\n", 0,
+       "JB", 1, "JB  "},
+      {"kanji and kana typed", 'J', "type 東ｱ\nkey RET\n", 0, "J\x93\x8C\xB1", 0,
+       "J\x93\x8C\xB1 "},
+      {"a capital letter is kept as typed", 'j', "type a1B\nkey RET\n", 0, "ja1B", 0, "ja1B "},
+  };
+  for (const FieldCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(c.keys);
+    g.run.line_buf[0] = c.first;
+    g.run.line_buf[1] = 0;
+    int answer = 0;
+    bool ended = runs_out_of_keys([&] { answer = message_line("Call:", zaro::ML_FIELD); });
+    EXPECT_FALSE(ended) << "field input waited for a key after its end";
+    EXPECT_EQ(answer, c.answer);
+    if (c.answer == 0) {
+      EXPECT_EQ(std::string(g.run.line_buf), c.text);
+    } else {
+      EXPECT_EQ(g.run.line_buf[0], 0);
+    }
+    Lines t = trace();
+    int bs = 0;
+    for (const std::string& l : t) {
+      if (l == "speak \\x08") {
+        ++bs;
+      } else {
+        ADD_FAILURE() << "heard in field input: " << l;
+      }
+    }
+    EXPECT_EQ(bs, c.backspaces);
+    std::string r = row(12);
+    EXPECT_EQ(r.substr(3, 5), "Call:");
+    EXPECT_EQ(r.substr(9, c.echoed.size()), c.echoed);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(MessageLine, FieldInputSecondBsEndsAtOnce) {
+  // Nothing follows the second BS: reading one more key would end the run.
+  start("key BS\nkey BS\n");
+  g.run.line_buf[0] = 'J';
+  g.run.line_buf[1] = 0;
+  int answer = 0;
+  EXPECT_FALSE(runs_out_of_keys([&] { answer = message_line("Call:", zaro::ML_FIELD); }));
+  EXPECT_EQ(answer, -1);
+  EXPECT_EQ(g.run.line_buf[0], 0);
+  EXPECT_EQ(trace(), (Lines{"speak \\x08", "speak \\x08"}));
+}
+
+TEST_F(MessageLine, FieldInputEchoesAndErasesAtTheCursor) {
+  start("type A1\nkey BS\nkey BS\ntype 東\nkey RET\n");
+  g.run.line_buf[0] = 'J';
+  g.run.line_buf[1] = 0;
+  // "Frq&Mode:" is 9 bytes: the cursor and the echo begin at column 14.
+  EXPECT_EQ(message_line("Frq&Mode:", zaro::ML_FIELD), 0);
+  EXPECT_EQ(std::string(g.run.line_buf), "J\x93\x8C");
+  EXPECT_EQ(row(12).substr(0, 20), sj("   Frq&Mode: J東    "));
+  EXPECT_EQ(con_cursor_col(), 17);
+}
+
+TEST_F(MessageLine, FieldInputFirstByteIsALeadByte) {
+  // A first key that gave the lead byte of ア (0x83 0x41): its trail comes next.
+  start("type A\nkey RET\n");
+  g.run.line_buf[0] = '\x83';
+  g.run.line_buf[1] = 0;
+  EXPECT_EQ(message_line("Qth:", zaro::ML_FIELD), 0);
+  EXPECT_EQ(std::string(g.run.line_buf), "\x83\x41");
+  EXPECT_EQ(row(12).substr(8, 3), sj("ア "));
+}
+
+TEST_F(MessageLine, FieldInputHoldsAtMost63Bytes) {
+  // 1 + 61 bytes, then ア would make 64: refused; B makes 63; C is refused.
+  start("type " + std::string(61, 'A') + "\ntype ア\ntype B\ntype C\nkey BS\ntype D\nkey RET\n");
+  g.run.line_buf[0] = 'J';
+  g.run.line_buf[1] = 0;
+  EXPECT_EQ(message_line("Call:", zaro::ML_FIELD), 0);
+  EXPECT_EQ(std::string(g.run.line_buf), "J" + std::string(61, 'A') + "D");
+  EXPECT_EQ(trace(), (Lines{"beep", "beep", "speak \\x08"}));
+}
+
+TEST_F(MessageLine, LineInput) {
+  struct Case {
+    const char* keys;
+    int answer;
+    std::string text;
+  } cases[] = {
+      {"key RET\n", -1, ""},
+      {"type JA1\nkey RET\n", 0, "JA1"},
+      {"type JA1\nkey LEFT\nkey F5\nkey BS\ntype 2\nkey RET\n", 0, "JA2"},
+      {"type ab\nkey ESC\nkey RET\n", -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    start(c.keys);
+    std::strcpy(g.run.line_buf, "OLD");
+    // "新しいデータ :"
+    EXPECT_EQ(message_line("\x90V\x82\xB5\x82\xA2\x83" "f\x81[\x83^ :", zaro::ML_LINE), c.answer);
+    EXPECT_EQ(std::string(g.run.line_buf), c.text);
+    EXPECT_EQ(trace(), Lines{"speak 新しいデータ :"});
+    // The prompt is 14 bytes: the line is echoed from column 19.
+    EXPECT_EQ(row(12).substr(3, 15 + c.text.size()), sj("新しいデータ : ") + c.text);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(MessageLine, LineInputHoldsAtMost63Bytes) {
+  start("type " + std::string(64, 'x') + "\nkey RET\n");
+  EXPECT_EQ(message_line("?", zaro::ML_LINE), 0);
+  EXPECT_EQ(std::string(g.run.line_buf), std::string(63, 'x'));
+  EXPECT_EQ(trace(), (Lines{"speak ?", "beep"}));
+}
+
+TEST_F(MessageLine, KeyInput) {
+  struct Case {
+    const char* keys;
+    int answer;
+  } cases[] = {
+      {"key ESC\n", -1},
+      {"type 1\n", 49},
+      {"key UP\nkey F10\ntype y\n", 'y'},  // keys without a character are passed over
+      {"type ｱ\n", 0xB1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    start(c.keys);
+    EXPECT_EQ(message_line("OK?", zaro::ML_KEY), c.answer);
+    EXPECT_EQ(trace(), Lines{"speak OK?"});
+    EXPECT_EQ(row(12).substr(0, 10), "   OK?    ");  // no echo
+    EXPECT_EQ(con_cursor_col(), 8);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(MessageLine, SwitchRunPrintsTheMessage) {
+  // No console: a switch run.
+  setenv("ZARO_TRACE", (dir_ + "/trace").c_str(), 1);
+  setenv("ZARO_SPEECH", "none", 1);
+  speech_start();
+  g.run.switch_run = true;
+  testing::internal::CaptureStdout();
+  // "新規ﾃﾞｰﾀ作成しました"
+  EXPECT_EQ(message_line("\x90V\x8BK\xC3\xDE\xB0\xC0\x8D\xEC\x90\xAC\x82\xB5\x82\xDC\x82\xB5\x82\xBD",
+                         zaro::ML_MESSAGE),
+            0);
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "新規ﾃﾞｰﾀ作成しました\n");
+  EXPECT_EQ(trace(), Lines{"speak 新規ﾃﾞｰﾀ作成しました"});
+}
+
+TEST(SizeCheck, LimitsByField) {
+  struct Case {
+    int field;
+    std::string text;
+    int result;
+  } cases[] = {
+      {zaro::F_CALL, std::string(12, 'A'), 0},
+      {zaro::F_CALL, std::string(13, 'A'), 1},
+      {zaro::F_DATE, std::string(11, '1'), 0},
+      {zaro::F_DATE, std::string(12, '1'), 1},
+      {zaro::F_TIME, std::string(6, '1'), 0},
+      {zaro::F_TIME, std::string(7, '1'), 1},
+      {zaro::F_FRQ, std::string(12, '1'), 0},
+      {zaro::F_FRQ, std::string(13, '1'), 1},
+      {zaro::F_HRS, "599", 0},
+      {zaro::F_HRS, "5999", 1},
+      {zaro::F_MRS, "599", 0},
+      {zaro::F_MRS, "5999", 1},
+      {zaro::F_QRA, std::string(10, 'a'), 0},
+      {zaro::F_QRA, std::string(11, 'a'), 1},
+      {zaro::F_QTH, std::string(32, 'a'), 0},
+      {zaro::F_QTH, std::string(33, 'a'), 1},
+      {zaro::F_JCCG, std::string(8, '1'), 0},
+      {zaro::F_JCCG, std::string(9, '1'), 1},
+      {zaro::F_MEMO, std::string(32, 'm'), 0},
+      {zaro::F_MEMO, std::string(33, 'm'), 1},
+      {zaro::F_QSL, "J--*", 0},
+      {zaro::F_QSL, "J--**", 1},
+      {zaro::F_GRID, "PM95vq", 0},
+      {zaro::F_GRID, "PM95vqx", 1},
+      // Bytes are counted: six double-byte characters are 12 bytes.
+      {zaro::F_GRID, "\x93\x8C\x8B\x9E\x93\x73\x8D\x60\x8B\xE6\x8B\xE6", 1},
+      {zaro::F_QTH, std::string(16, '\x82') , 0},
+      {zaro::F_CALL, "", 0},
+      {12, std::string(200, 'A'), 0},
+      {-1, std::string(200, 'A'), 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(zaro::size_check(c.field, c.text.c_str()), c.result)
+        << "field " << c.field << ", " << c.text.size() << " bytes";
+  }
+}
+
+}  // namespace
