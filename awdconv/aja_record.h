@@ -1,0 +1,34 @@
+// The AJA list record and the line of the AJA text file that stands for it.
+//
+// AJA list file: records of 72 bytes, no header. Each field holds a text
+// followed by a zero byte; the bytes after it are written as zeros.
+//   offset 0  code     8 bytes (text of at most 7)
+//   offset 8  name    32 bytes (text of at most 30)
+//   offset 40 reading 32 bytes (text of at most 30)
+// AJA text file: one line per record, "code,name,reading" with CR LF; the
+// reading is the rest of the line after the second comma.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace aja {
+
+constexpr size_t kRecordSize = 72;
+constexpr size_t kCodeAt = 0, kCodeSlot = 8, kCodeMax = 7;
+constexpr size_t kNameAt = 8, kNameSlot = 32, kNameMax = 30;
+constexpr size_t kReadingAt = 40, kReadingSlot = 32, kReadingMax = 30;
+
+// Cuts one text line (without its line end) into a record: the code up to the
+// first comma, the name up to the second, the reading the rest; a field that
+// the line leaves out, or gives as nothing, is empty. False when the line
+// cannot be a record: a field longer than its width, or bytes that are not
+// CP932 text (a zero byte, a broken double-byte character).
+bool line_to_record(const std::string& line, unsigned char rec[kRecordSize]);
+
+// The text line (without its line end) of a record. False when the record
+// holds something that no text line converts back into: a field without its
+// zero byte within its width, bytes that are not CP932 text, a line feed or
+// the end-of-file mark, or a comma in the code or the name.
+bool record_to_line(const unsigned char rec[kRecordSize], std::string& line);
+
+}  // namespace aja

@@ -1,0 +1,67 @@
+// AJA list file -> AJA text file.
+#include <unistd.h>
+
+#include <string>
+
+#include "awdconv/aja_convert.h"
+#include "awdconv/aja_record.h"
+#include "common/cp932.h"
+#include "common/file_io.h"
+#include "common/record_file.h"
+
+bool aja_to_text(const std::string& list_name, const std::string& text_name) {
+  int in = open_existing(list_name);
+  if (in < 0) {
+    cp932_printf("%s  not found", list_name.c_str());
+    return false;
+  }
+  int out = create_empty(text_name);
+  if (out < 0) {
+    close(in);
+    cp932_printf("%s  creat error", text_name.c_str());
+    return false;
+  }
+  bool ok = true;
+  long long length = file_length(in);
+  long records = length < 0 ? 0 : static_cast<long>(length / aja::kRecordSize);
+  long tail = length < 0 ? 0 : static_cast<long>(length % aja::kRecordSize);
+  if (length < 0) {
+    cp932_printf("%s  read error", list_name.c_str());
+    ok = false;
+  }
+  unsigned char rec[aja::kRecordSize];
+  std::string line;
+  long long written = 0;  // whole lines only
+  for (long n = 0; ok && n < records; ++n) {
+    if (!rec_read(in, n, aja::kRecordSize, rec)) {
+      cp932_printf("%s  read error", list_name.c_str());
+      ok = false;
+    } else if (!aja::record_to_line(rec, line)) {
+      // Record numbers are counted from 1, as the operator counts lines.
+      cp932_printf("%ld\x8C\x8F\x96\xDA\x82\xC9\x88\xD9\x8F\xED\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7",
+                   n + 1);  // "%ld件目に異常があります"
+      ok = false;
+    } else {
+      line += "\r\n";
+      if (!write_all(out, line.data(), line.size())) {
+        // A torn last line would read back as a record that was never there.
+        truncate_to(out, written);
+        cp932_printf("%s  write error", text_name.c_str());
+        ok = false;
+      }
+      written += static_cast<long long>(line.size());
+    }
+  }
+  if (ok && tail > 0) {
+    cp932_printf("\n%s  \x8D\xC5\x8C\xE3\x82\xCC%ld\xCA\xDE\xB2\xC4\x82\xCD"
+                 "1\x8C\x8F\x82\xC9\x96\x9E\x82\xBD\x82\xC8\x82\xA2\x82\xCC\x82\xC5\x95\xCF\x8A\xB7"
+                 "\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\n",
+                 list_name.c_str(), tail);  // "%s  最後の%ldﾊﾞｲﾄは1件に満たないので変換しませんでした\n"
+  }
+  close(in);
+  if (close(out) != 0 && ok) {
+    cp932_printf("%s  write error", text_name.c_str());
+    ok = false;
+  }
+  return ok;
+}
