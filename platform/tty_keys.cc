@@ -1,0 +1,184 @@
+#include "platform/tty_keys.h"
+
+#include <curses.h>
+#include <linux/keyboard.h>
+
+#include <cstdio>
+
+#include "platform/pc98_keys.h"
+
+namespace {
+
+// PC-98 keypad codes of the digits 0-9.
+constexpr uint16_t kKeypadDigit[10] = {0x4E30, 0x4A31, 0x4B32, 0x4C33, 0x4634,
+                                       0x4735, 0x4836, 0x4237, 0x4338, 0x4439};
+
+uint16_t shift_fkey(int n) { return static_cast<uint16_t>(key::SHIFT_F1 + (n - 1) * 0x100); }
+uint16_t fkey(int n) { return static_cast<uint16_t>(key::F1 + (n - 1) * 0x100); }
+
+// A function key with a modifier state: with SHIFT it has a code of its own.
+TtyKey fkey_with(int n, uint8_t sh) {
+  return TtyKey{(sh & shift::SHIFT) ? shift_fkey(n) : fkey(n), sh};
+}
+
+std::string fmt(const char* f, int a, int b = 0, int c = 0) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, f, a, b, c);
+  return buf;
+}
+
+// A printable character with modifiers, as modifyOtherKeys or the CSI u form
+// report it.
+TtyKey char_with(int c, uint8_t sh) {
+  if ((sh & shift::SHIFT) && c >= 'a' && c <= 'z') c -= 0x20;
+  TtyKey k = key_of_ascii(static_cast<unsigned char>(c));
+  if ((sh & shift::CTRL) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+    k.code = static_cast<uint16_t>((k.code & 0xFF00) | (c & 0x1F));
+  }
+  k.shift |= sh;
+  return k;
+}
+
+std::vector<KeySequence> build() {
+  std::vector<KeySequence> v;
+  struct Final {
+    char f;
+    uint16_t code;
+  };
+  const Final arrows[] = {{'A', key::UP},   {'B', key::DOWN}, {'C', key::RIGHT},
+                          {'D', key::LEFT}, {'H', key::HOME}, {'F', key::HELP}};
+  const Final tilde[] = {{2, key::INS}, {3, key::DEL}, {5, key::ROLLDOWN}, {6, key::ROLLUP},
+                         {24, key::HELP}};
+  const int fkey_tilde[] = {0, 0, 0, 0, 0, 15, 17, 18, 19, 20, 21};  // F5..F10
+  for (int m = 2; m <= 8; ++m) {
+    uint8_t sh = shift_of_modifier_param(m);
+    for (const Final& a : arrows) v.push_back({fmt("\x1b[1;%d%c", m, a.f), {a.code, sh}});
+    for (const Final& t : tilde) v.push_back({fmt("\x1b[%d;%d~", t.f, m), {t.code, sh}});
+    for (int n = 1; n <= 4; ++n) v.push_back({fmt("\x1b[1;%d%c", m, 'P' + n - 1), fkey_with(n, sh)});
+    for (int n = 5; n <= 10; ++n) v.push_back({fmt("\x1b[%d;%d~", fkey_tilde[n], m), fkey_with(n, sh)});
+    for (int c : {9, 13, 27, 127, 8, 32}) {
+      TtyKey k = key_of_ascii(static_cast<unsigned char>(c));
+      k.shift = sh;
+      v.push_back({fmt("\x1b[%d;%du", c, m), k});
+      v.push_back({fmt("\x1b[27;%d;%d~", m, c), k});
+    }
+    for (int c = 33; c <= 126; ++c) {
+      v.push_back({fmt("\x1b[%d;%du", c, m), char_with(c, sh)});
+      v.push_back({fmt("\x1b[27;%d;%d~", m, c), char_with(c, sh)});
+    }
+  }
+  // The CSI u form without modifiers (keys the terminal disambiguates).
+  for (int c : {9, 13, 27, 127}) {
+    v.push_back({fmt("\x1b[%du", c), key_of_ascii(static_cast<unsigned char>(c))});
+  }
+  // Alt+Enter stands in for Shift+Enter on terminals that cannot report it.
+  v.push_back({"\x1b\r", {key::RET, shift::SHIFT}});
+  // The keypad in application mode.
+  for (int d = 0; d <= 9; ++d) v.push_back({fmt("\x1bO%c", 'p' + d), {kKeypadDigit[d], 0}});
+  const Final kp[] = {{'M', key::RET}, {'k', 0x492B}, {'m', 0x402D}, {'j', 0x452A},
+                      {'o', 0x412F},   {'n', 0x502E}, {'X', 0x4D3D}, {'l', 0x4F2C}};
+  for (const Final& k : kp) v.push_back({fmt("\x1bO%c", k.f), {k.code, 0}});
+  // rxvt: Ctrl+arrows as SS3 a..d, Shift+arrows as CSI a..d.
+  const Final rx[] = {{'a', key::UP}, {'b', key::DOWN}, {'c', key::RIGHT}, {'d', key::LEFT}};
+  for (const Final& r : rx) {
+    v.push_back({fmt("\x1bO%c", r.f), {r.code, shift::CTRL}});
+    v.push_back({fmt("\x1b[%c", r.f), {r.code, shift::SHIFT}});
+  }
+  return v;
+}
+
+}  // namespace
+
+const std::vector<KeySequence>& extra_key_sequences() {
+  static const std::vector<KeySequence> v = build();
+  return v;
+}
+
+uint8_t shift_of_modifier_param(int m) {
+  int bits = m - 1;
+  uint8_t s = 0;
+  if (bits & 1) s |= shift::SHIFT;
+  if (bits & 2) s |= shift::GRPH;  // Alt
+  if (bits & 4) s |= shift::CTRL;
+  return s;
+}
+
+uint8_t shift_of_kernel_bits(unsigned bits) {
+  uint8_t s = 0;
+  if (bits & ((1u << KG_SHIFT) | (1u << KG_SHIFTL) | (1u << KG_SHIFTR))) s |= shift::SHIFT;
+  if (bits & ((1u << KG_CTRL) | (1u << KG_CTRLL) | (1u << KG_CTRLR))) s |= shift::CTRL;
+  if (bits & ((1u << KG_ALT) | (1u << KG_ALTGR))) s |= shift::GRPH;
+  return s;
+}
+
+TtyKey key_of_ascii(unsigned char c) {
+  TtyKey k;
+  if (c == '\n') c = '\r';  // a terminal sending LF for Enter
+  k.code = key_code_of_byte(c);
+  if (c >= 'A' && c <= 'Z') k.shift = shift::SHIFT;
+  if (c >= 1 && c <= 26 && c != '\t' && c != '\r' && c != '\b') {
+    // Ctrl+letter: the letter's key with its control character.
+    k.code = static_cast<uint16_t>((key_code_of_byte(static_cast<unsigned char>('a' + c - 1)) & 0xFF00) | c);
+    k.shift = shift::CTRL;
+  }
+  return k;
+}
+
+bool map_curses_key(int kc, bool linux_fkeys, uint8_t kernel_shift, TtyKey& out) {
+  out = TtyKey{};
+  if (kc >= KEY_F(1) && kc <= KEY_F(60)) {
+    int n = kc - KEY_F(0);
+    if (linux_fkeys) {
+      // Shift+F1..F10 send F11..F20; the kernel says whether Shift is held.
+      if (n >= 13 && n <= 20) out = {shift_fkey(n - 10), static_cast<uint8_t>(kernel_shift | shift::SHIFT)};
+      else if (n >= 11 && (kernel_shift & shift::SHIFT)) out = {shift_fkey(n - 10), kernel_shift};
+      else if (n <= 10) out = fkey_with(n, kernel_shift);
+      else if (n == 12) out = {key::HELP, kernel_shift};
+      else return false;
+      return true;
+    }
+    if (n <= 10) out = {fkey(n), 0};
+    else if (n == 12) out = {key::HELP, 0};
+    else if (n >= 13 && n <= 22) out = {shift_fkey(n - 12), shift::SHIFT};
+    else if (n == 24) out = {key::HELP, shift::SHIFT};
+    // terminfo's F25.. are F1.. with Ctrl, Ctrl+Shift, Alt.
+    else if (n >= 25 && n <= 34) out = {fkey(n - 24), shift::CTRL};
+    else if (n >= 37 && n <= 46) out = {shift_fkey(n - 36), shift::CTRL | shift::SHIFT};
+    else if (n >= 49 && n <= 58) out = {fkey(n - 48), shift::GRPH};
+    else return false;
+    return true;
+  }
+  switch (kc) {
+    case KEY_UP: out = {key::UP, 0}; break;
+    case KEY_DOWN: out = {key::DOWN, 0}; break;
+    case KEY_LEFT: out = {key::LEFT, 0}; break;
+    case KEY_RIGHT: out = {key::RIGHT, 0}; break;
+    case KEY_SR: out = {key::UP, shift::SHIFT}; break;
+    case KEY_SF: out = {key::DOWN, shift::SHIFT}; break;
+    case KEY_SLEFT: out = {key::LEFT, shift::SHIFT}; break;
+    case KEY_SRIGHT: out = {key::RIGHT, shift::SHIFT}; break;
+    case KEY_HOME: out = {key::HOME, 0}; break;
+    case KEY_SHOME: out = {key::HOME, shift::SHIFT}; break;
+    case KEY_END: out = {key::HELP, 0}; break;
+    case KEY_SEND: out = {key::HELP, shift::SHIFT}; break;
+    case KEY_NPAGE: out = {key::ROLLUP, 0}; break;
+    case KEY_SNEXT: out = {key::ROLLUP, shift::SHIFT}; break;
+    case KEY_PPAGE: out = {key::ROLLDOWN, 0}; break;
+    case KEY_SPREVIOUS: out = {key::ROLLDOWN, shift::SHIFT}; break;
+    case KEY_IC: out = {key::INS, 0}; break;
+    case KEY_SIC: out = {key::INS, shift::SHIFT}; break;
+    case KEY_DC: out = {key::DEL, 0}; break;
+    case KEY_SDC: out = {key::DEL, shift::SHIFT}; break;
+    case KEY_BACKSPACE: out = {key::BS, 0}; break;
+    case KEY_ENTER: out = {key::RET, 0}; break;
+    case KEY_BTAB: out = {key::TAB, shift::SHIFT}; break;
+    case KEY_A1: out = {kKeypadDigit[7], 0}; break;
+    case KEY_A3: out = {kKeypadDigit[9], 0}; break;
+    case KEY_B2: out = {kKeypadDigit[5], 0}; break;
+    case KEY_C1: out = {kKeypadDigit[1], 0}; break;
+    case KEY_C3: out = {kKeypadDigit[3], 0}; break;
+    default: return false;
+  }
+  out.shift |= kernel_shift;
+  return true;
+}
