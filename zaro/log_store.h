@@ -26,8 +26,14 @@ void log_names(const std::string& data_path, const std::string& control_name,
 // Opens or creates both files (ends the program on failure, see the messages
 // in the .cc); sets the record count and current record number 0. Takes an
 // exclusive lock on the index file: a second zaro on the same log is refused.
+// The record count is the number of whole index entries, never more than the
+// number of whole data records. An index file missing beside a data file that
+// holds records: the program ends (exit code 1) and touches nothing.
+// A new log is announced with "新規ﾃﾞｰﾀ作成しました": on the message line, or
+// in a switch run spoken and printed as a line on standard output.
 void log_open();
-// Closes data then index file; a log of 0 records loses both files.
+// Closes data then index file; a log of 0 records loses both files (unless
+// one of them still holds a whole entry: nothing that might be read is removed).
 void log_close();
 
 void log_read_entry(int16_t n);   // index entry n into g.log.index_entry (unchanged past the end)
@@ -46,6 +52,11 @@ void log_rewrite_record();  // g.log.record at g.log.current
 int16_t log_search(const char* pattern, int16_t start, bool all);
 // Syncs both files to disk (used once at the end of a restore).
 void log_sync();
+// Cuts both files to n records (record count at most n): an overwriting
+// restore leaves exactly the records it wrote.
+void log_truncate(int16_t n);
+// The message for a log that takes no more records ("ﾃﾞｰﾀｶﾞ ｲｯﾊﾟｲﾃﾞｽ").
+const char* log_full_text();
 
 // Field f of the last record read (Call from the index entry buffer), read
 // within its width, zero-terminated into out (room for 33 bytes).

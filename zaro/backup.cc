@@ -1,0 +1,235 @@
+// Backup (/t) and restore (/b): the log as a text of one line per record, the
+// twelve field texts joined by commas.
+#include "zaro/backup.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/cp932.h"
+#include "common/dos_text.h"
+#include "common/field.h"
+#include "platform/program_exit.h"
+#include "platform/speech.h"
+#include "zaro/log_store.h"
+#include "zaro/state.h"
+
+namespace zaro {
+namespace {
+
+constexpr int kMaxField = SLOT_SIZE - 1;  // bytes a field of the text may hold
+
+void print_name(const char* name, const char* what) {
+  std::printf("%s%s", name, what);
+  std::fflush(stdout);
+}
+
+// The twelve texts of record i, as stored, into line (CR LF not included).
+// Returns true when a text holds a comma or a line break, so that the line
+// cannot be read back as the same record.
+bool record_line(int16_t i, char* line, size_t* len) {
+  log_read_entry(i);
+  log_read_record(i);
+  size_t n = 0;
+  bool bad = false;
+  for (int f = 0; f < NFIELDS; ++f) {
+    char text[33];
+    record_field_get(f, text);
+    if (std::strpbrk(text, ",\r\n")) bad = true;
+    if (f > 0) line[n++] = ',';
+    size_t t = std::strlen(text);
+    std::memcpy(line + n, text, t);
+    n += t;
+  }
+  *len = n;
+  return bad;
+}
+
+// The fields of one line of the text: each takes at least one character; a
+// "," after a character ends it, and the comma is dropped. Returns the number
+// of fields; their starts and lengths go to start/len (room for max fields;
+// fields beyond max are counted but not placed).
+int split_line(const std::string& s, int max, size_t* start, size_t* len) {
+  int nf = 0;
+  size_t i = 0, n = s.size();
+  size_t field_start = 0;
+  for (;;) {
+    field_start = i;
+    if (i < n) ++i;  // at least one character
+    while (i < n && s[i] != ',') ++i;
+    if (nf < max) {
+      start[nf] = field_start;
+      len[nf] = i - field_start;
+    }
+    ++nf;
+    if (i >= n) break;
+    ++i;  // the comma
+    if (i >= n) {  // a comma at the very end begins one more (empty) field
+      if (nf < max) {
+        start[nf] = i;
+        len[nf] = 0;
+      }
+      ++nf;
+      break;
+    }
+  }
+  return nf;
+}
+
+// Reads one whole number typed on standard input, as a line: leading blanks
+// and line breaks skipped, an optional sign, digits. false when there is none.
+bool read_answer(long* out) {
+  int c;
+  do {
+    c = std::getchar();
+  } while (c == ' ' || c == '\t' || c == '\n' || c == '\r');
+  bool neg = false;
+  if (c == '+' || c == '-') {
+    neg = c == '-';
+    c = std::getchar();
+  }
+  if (c < '0' || c > '9') return false;
+  long v = 0;
+  while (c >= '0' && c <= '9') {
+    if (v < 100000) v = v * 10 + (c - '0');
+    c = std::getchar();
+  }
+  *out = neg ? -v : v;
+  return true;
+}
+
+// Checks the whole text before anything is written: every line that would not
+// fit the entry buffer is named. Returns the number of lines to restore, or
+// -1 after the bad lines were printed.
+long check_text(FILE* f) {
+  std::string line;
+  long lineno = 0, lines = 0, bad = 0;
+  size_t start[NFIELDS], len[NFIELDS];
+  while (dos_read_line(f, line)) {
+    ++lineno;
+    if (line.empty()) continue;
+    ++lines;
+    int nf = split_line(line, NFIELDS, start, len);
+    bool wrong = nf > NFIELDS;
+    if (wrong) std::printf("line %ld: %d fields (at most %d)\n", lineno, nf, NFIELDS);
+    int placed = nf < NFIELDS ? nf : NFIELDS;
+    for (int k = 0; k < placed; ++k) {
+      if (len[k] > static_cast<size_t>(kMaxField)) {
+        std::printf("line %ld: field %d has %zu bytes (at most %d)\n", lineno, k + 1, len[k], kMaxField);
+        wrong = true;
+      }
+    }
+    if (wrong) ++bad;
+  }
+  std::fflush(stdout);
+  if (bad) return -1;
+  return lines;
+}
+
+void fill_entry(const std::string& line) {
+  size_t start[NFIELDS], len[NFIELDS];
+  int nf = split_line(line, NFIELDS, start, len);
+  for (int k = 0; k < NFIELDS; ++k) {
+    char* slot = g.log.entry[k];
+    std::memset(slot, 0, SLOT_SIZE);
+    if (k < nf) {
+      std::memcpy(slot, line.data() + start[k], len[k]);
+    } else {
+      slot[0] = kEmptyMark;  // a field the line does not give is empty
+    }
+  }
+}
+
+}  // namespace
+
+void backup_write(const char* text_name) {
+  FILE* out = std::fopen(text_name, "wb");
+  if (!out) {
+    print_name(text_name, " create error");
+    program_exit(1);
+  }
+  char line[NFIELDS * 33 + NFIELDS];
+  long written = 0;
+  bool ok = true;
+  for (int16_t i = 0; i < g.log.count; ++i) {
+    size_t n;
+    if (record_line(i, line, &n)) {
+      std::printf("record %d: a field holds a comma or a line break; this line cannot be restored as it is\n", i);
+    }
+    if (!dos_write_line(out, line, n)) {
+      ok = false;
+      break;
+    }
+    ++written;
+  }
+  if (std::fclose(out) != 0) ok = false;
+  if (!ok) {
+    print_name(text_name, " write error\n");
+    program_exit(1);
+  }
+  cp932_printf("%d \x8C\x8F \x8D\xEC\x90\xAC\n", static_cast<int>(written));  // "%d 件 作成\n"
+  program_exit(1);
+}
+
+void backup_restore(const char* text_name) {
+  cp932_printf("%s\n", "\n\xC3\xB7\xBD\xC4 \x82\xA9\x82\xE7 \xC3\xDE\xB0\xC0\xCC\xA7\xB2\xD9\x82\xF0\x8D\xEC\x90\xAC\x82\xB5\x82\xDC\x82\xB7");  // "\nﾃｷｽﾄ から ﾃﾞｰﾀﾌｧｲﾙを作成します"
+  cp932_printf("%s\n", "\x82P\x81" "F\x8F\xE3\x8F\x91\x82\xAB     \x82Q\x81" "F\x92\xC7\x89\xC1     \x82R\x81" "F\x92\x86\x8E~ ?");  // "１：上書き     ２：追加     ３：中止 ?"
+  long answer = 0;
+  if (!read_answer(&answer) || (answer != 1 && answer != 2)) program_exit(1);
+  bool overwrite = answer == 1;
+
+  FILE* in = std::fopen(text_name, "rb");
+  struct stat st;
+  if (in && (fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode))) {
+    std::fclose(in);
+    in = nullptr;
+  }
+  if (!in) {
+    print_name(text_name, " not found");
+    program_exit(1);
+  }
+  long lines = check_text(in);
+  if (std::ferror(in)) {
+    print_name(text_name, " read error\n");
+    program_exit(1);
+  }
+  if (lines < 0) {
+    std::printf("nothing restored: the log is unchanged\n");
+    std::fflush(stdout);
+    program_exit(1);
+  }
+  long base = overwrite ? 0 : g.log.count;
+  if (base + lines > MAX_RECORDS) {
+    speak(log_full_text());
+    cp932_printf("%s\n", log_full_text());
+    std::printf("the log holds at most %d records: %ld and %ld lines do not fit; the log is unchanged\n",
+                MAX_RECORDS, base, lines);
+    std::fflush(stdout);
+    program_exit(1);
+  }
+
+  if (overwrite) {
+    g.log.current = g.log.count = 0;
+    log_truncate(0);
+  } else {
+    g.log.current = g.log.count;
+  }
+  std::rewind(in);
+  std::string line;
+  long restored = 0;
+  while (dos_read_line(in, line)) {
+    if (line.empty()) continue;
+    fill_entry(line);
+    if (log_append() != 0) break;
+    ++g.log.current;
+    ++restored;
+  }
+  std::fclose(in);
+  log_sync();
+  cp932_printf("%d \x8C\x8F \x93o\x98^\n", static_cast<int>(restored));  // "%d 件 登録\n"
+  program_exit(1);
+}
+
+}  // namespace zaro
