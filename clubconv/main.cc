@@ -1,5 +1,24 @@
-#include <cstdio>
-int main() {
-  std::printf("usage: a>clubconv  /t | /b   <return>\n");
-  return 1;
+// clubconv: converts the club list between club.txt (written with a text
+// editor) and club.dbl, which zaro's club lookup searches. One conversion per
+// run, in the direction given on the command line.
+//
+// Exit code: 0 after a conversion; 1 for the usage text, a wrong switch and
+// every error.
+#include "clubconv/club_convert.h"
+#include "common/cp932.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    cp932_printf("usage: a>clubconv  /t | /b   <return>\n");
+    cp932_printf("\t/t : club.dbl \x82\xF0 \xC3\xB7\xBD\xC4\xCC\xA7\xB2\xD9\x82\xC9\x95\xCF\x8A\xB7\n");
+    // "\t/t : club.dbl を ﾃｷｽﾄﾌｧｲﾙに変換"
+    cp932_printf("\t/b : club.txt \x82\xF0 club.dbl \x82\xC9\x95\xCF\x8A\xB7\n");
+    // "\t/b : club.txt を club.dbl に変換"
+    return 1;
+  }
+  // Only the second character counts: /t, -t and /tx all choose binary to text.
+  char sw = argv[1][0] ? argv[1][1] : 0;
+  if (sw == 't' || sw == 'T') return club_to_text();
+  if (sw == 'b' || sw == 'B') return club_to_list();
+  return 1;  // a wrong switch writes nothing
 }

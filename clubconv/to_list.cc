@@ -1,0 +1,58 @@
+// club.txt -> club.dbl.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "clubconv/club_convert.h"
+#include "clubconv/club_record.h"
+#include "common/cp932.h"
+#include "common/dos_text_end.h"
+#include "common/file_io.h"
+#include "common/record_file.h"
+
+int club_to_list() {
+  FILE* in = fopen_existing("club.txt");
+  if (!in) {
+    cp932_printf("club.txt not foudn\n");
+    return 1;
+  }
+  int out = create_empty("club.dbl");
+  if (out < 0) {
+    std::fclose(in);
+    cp932_printf("club.dbl create error\n");
+    return 1;
+  }
+  bool ok = true;
+  long record = 0;
+  long line_no = 0;
+  std::string line;
+  unsigned char rec[club::kRecordSize];
+  // Every line is converted, the last one too when it has no line end.
+  while (ok && dos_read_text_line(in, line)) {
+    ++line_no;
+    if (!club::line_to_record(line, rec)) {
+      cp932_printf("%ld line error\n", line_no);
+      ok = false;
+    } else if (rec_write(out, record, club::kRecordSize, rec) != 0) {
+      // Keep whole records only: a torn one would be read as a club.
+      truncate_to(out, static_cast<long long>(record) * club::kRecordSize);
+      cp932_printf("club.dbl write error\n");
+      ok = false;
+    } else {
+      ++record;
+    }
+  }
+  if (ok && std::ferror(in)) {
+    cp932_printf("club.txt read error\n");
+    ok = false;
+  }
+  std::fclose(in);
+  if (close(out) != 0 && ok) {
+    cp932_printf("club.dbl write error\n");
+    ok = false;
+  }
+  if (!ok) return 1;
+  cp932_printf("%ld \x8C\x8F\x93o\x98^\n", record);  // "%ld 件登録\n"
+  return 0;
+}
