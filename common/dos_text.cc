@@ -5,7 +5,8 @@ bool dos_read_line(FILE* f, std::string& line, bool* had_end) {
   if (had_end) *had_end = false;
   int c;
   bool any = false;
-  while ((c = std::getc(f)) != EOF) {
+  // Byte by byte, without taking the stream's lock for each one.
+  while ((c = getc_unlocked(f)) != EOF) {
     any = true;
     if (c == '\n') {
       if (!line.empty() && line.back() == '\r') line.pop_back();
