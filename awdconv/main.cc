@@ -4,6 +4,7 @@
 // the operator gives one area key after another until ESC.
 //
 // Exit code: always 1, after ESC as after an error.
+#include <clocale>
 #include <cstdio>
 #include <string>
 
@@ -22,6 +23,7 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");  // standard output speaks the locale's character set
   if (argc < 2) {
     usage();
     return 1;

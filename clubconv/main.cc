@@ -4,10 +4,15 @@
 //
 // Exit code: 0 after a conversion; 1 for the usage text, a wrong switch and
 // every error.
+#include <clocale>
+
+#include <clocale>
+
 #include "clubconv/club_convert.h"
 #include "common/cp932.h"
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");  // standard output speaks the locale's character set
   if (argc < 2) {
     cp932_printf("usage: a>clubconv  /t | /b   <return>\n");
     cp932_printf("\t/t : club.dbl \x82\xF0 \xC3\xB7\xBD\xC4\xCC\xA7\xB2\xD9\x82\xC9\x95\xCF\x8A\xB7\n");
