@@ -119,24 +119,22 @@ int qsl_label(bool printer) {
     speak(kNoRemarks);
     return 1;
   }
-  FILE* tac = nullptr;
-  if (!printer) {
-    tac = std::fopen(kLabelFile, "ab");
-    if (!tac) {
-      speak(kLabelOpenError);
-      std::fclose(rmk);
-      return 1;
-    }
-  }
   char frq[33];
   record_field_get(F_FRQ, frq);
   const bool read_ok = remarks_read(rmk, frq, &values);
   std::fclose(rmk);
   if (!read_ok) {
     // A remarks file that cannot be read (a directory, a read error) gives no label.
-    if (tac) std::fclose(tac);
     speak(kNoRemarks);
     return 1;
+  }
+  FILE* tac = nullptr;
+  if (!printer) {
+    tac = std::fopen(kLabelFile, "ab");
+    if (!tac) {
+      speak(kLabelOpenError);
+      return 1;
+    }
   }
 
   log_read_entry(g.log.current);

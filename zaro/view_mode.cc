@@ -136,6 +136,14 @@ bool qsl_mark(int mark) {
   return true;
 }
 
+// A text from the AJA record into field f, within the field's width; an
+// empty one leaves the field empty, as Input mode does.
+void put_looked_up(int f, const char* src, int width) {
+  char text[33];
+  field_get(src, width, text);
+  record_field_put(f, text[0] ? text : "*");
+}
+
 void aja_data(int f) {
   char text[33], call[33];
   record_field_get(f, text);
@@ -149,11 +157,9 @@ void aja_data(int f) {
     speak(kAjaNone);
     return;
   }
-  char code[9], name[33];
-  field_get(reinterpret_cast<const char*>(g.aja), 8, code);
-  field_get(reinterpret_cast<const char*>(g.aja) + 8, 32, name);
-  if (answer == AJA_BY_READING || answer == AJA_BY_CODE) record_field_put(F_QTH, name);
-  if (answer == AJA_BY_NAME || answer == AJA_BY_READING) record_field_put(F_JCCG, code);
+  const char* aja = reinterpret_cast<const char*>(g.aja);
+  if (answer == AJA_BY_READING || answer == AJA_BY_CODE) put_looked_up(F_QTH, aja + 8, 32);
+  if (answer == AJA_BY_NAME || answer == AJA_BY_READING) put_looked_up(F_JCCG, aja, 8);
   log_rewrite_record();
   speak(kStored);
 }
