@@ -1,0 +1,256 @@
+// The field store on a real log in a temporary directory: defaults, the Qsl
+// rule, the size check, the call sign in capitals with its follow-ups, and
+// the past-QSO check with the six fields it takes over.
+#include "zaro/field_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/cp932.h"
+#include "platform/console.h"
+#include "platform/pc98_keys.h"
+#include "platform/speech.h"
+#include "tests/run_process.h"
+#include "zaro/log_store.h"
+#include "zaro/state.h"
+
+namespace fs = std::filesystem;
+using namespace zaro;
+
+namespace {
+
+std::string cp(const std::string& utf8) {
+  std::string out;
+  EXPECT_TRUE(utf8_to_cp932(utf8, out)) << utf8;
+  return out;
+}
+
+const char* const kLimits[NFIELDS] = {"12", "11", "6", "12", "3", "3", "10", "32", "8", "32", "4", "6"};
+
+class FieldStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = make_temp_dir("fstore");
+    setenv("ZARO_SPEECH", "none", 1);
+    setenv("ZARO_TRACE", (dir_ + "/trace").c_str(), 1);
+    write_file(dir_ + "/keys", "");
+    setenv("ZARO_KEYS", (dir_ + "/keys").c_str(), 1);
+    state_reset();
+    speech_start();
+    ASSERT_EQ(con_start(), 0);
+    // The configuration as the control file leaves it without optional keys.
+    g.cfg.data_path = dir_ + "/";
+    std::strcpy(g.cfg.rsnum, "59");
+    std::strcpy(g.cfg.memo, "*");
+    g.cfg.autojump = 'Y';
+    g.cfg.knjqra = g.cfg.knjqth = 'N';
+    g.run.control_name = "T.CFG";
+    std::strcpy(g.run.date_text, "Jan/05/1994");
+    log_open();
+    clear_entry();
+    clear_trace();
+  }
+  void TearDown() override {
+    log_close();
+    con_end();
+    speech_end();
+    unsetenv("ZARO_KEYS");
+    unsetenv("ZARO_TRACE");
+    fs::remove_all(dir_);
+  }
+  void clear_entry() {
+    for (auto& s : g.log.entry) {
+      std::memset(s, 0, SLOT_SIZE);
+      s[0] = '*';
+    }
+  }
+  void clear_trace() { fs::resize_file(dir_ + "/trace", 0); }
+  std::string trace() { return read_file(dir_ + "/trace"); }
+
+  // A contact appended as Input mode's F10 does it; fields given as UTF-8.
+  void add_contact(const std::vector<std::string>& fields) {
+    clear_entry();
+    for (size_t i = 0; i < fields.size(); ++i) std::strcpy(g.log.entry[i], cp(fields[i]).c_str());
+    g.log.current = g.log.count;
+    ASSERT_EQ(log_append(), 0);
+    clear_entry();
+  }
+  // Typing: the first byte's key begins the text, the rest is in the line buffer.
+  int type(int f, const std::string& utf8) {
+    std::string t = cp(utf8);
+    EXPECT_LT(t.size(), sizeof g.run.line_buf);
+    std::memset(g.run.line_buf, 0, sizeof g.run.line_buf);
+    std::memcpy(g.run.line_buf, t.data(), t.size());
+    return field_store(key_code_of_byte(static_cast<unsigned char>(t[0])), f);
+  }
+  std::string field(int f) { return cp932_to_utf8(g.log.entry[f]); }
+  void set(int f, const std::string& utf8) { std::strcpy(g.log.entry[f], cp(utf8).c_str()); }
+
+  std::string dir_;
+};
+
+TEST_F(FieldStore, ReturnPutsTheDefault) {
+  struct Case {
+    int f;
+    const char* memo_cfg;
+    const char* want;
+  } cases[] = {
+      {F_HRS, "*", "59"}, {F_MRS, "*", "59"}, {F_MEMO, "*", "*"}, {F_MEMO, "QRP 5W", "QRP 5W"},
+      {F_QSL, "*", "J--"}, {F_GRID, "*", "*"}, {F_QRA, "*", "*"}, {F_DATE, "*", "*"}, {F_FRQ, "*", "*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.f);
+    std::strcpy(g.cfg.memo, c.memo_cfg);
+    set(c.f, "OLD");
+    EXPECT_EQ(field_store(0, c.f), 0);
+    EXPECT_EQ(field(c.f), c.want);
+  }
+  std::strcpy(g.cfg.rsnum, "599");
+  EXPECT_EQ(field_store(0, F_HRS), 0);
+  EXPECT_EQ(field(F_HRS), "599");
+  EXPECT_EQ(trace(), "");
+}
+
+TEST_F(FieldStore, QslTakesOnlyTheKeyThatBeganTheTyping) {
+  EXPECT_EQ(type(F_QSL, "n"), 0);
+  EXPECT_EQ(field(F_QSL), "n--");
+  EXPECT_EQ(type(F_QSL, "JARL"), 0);
+  EXPECT_EQ(field(F_QSL), "J--");
+  // Even a text far past the line's room for Qsl: only its first key counts.
+  EXPECT_EQ(type(F_QSL, "B" + std::string(62, 'x')), 0);
+  EXPECT_EQ(field(F_QSL), "B--");
+  // The first key decides, whatever the line buffer holds after BS and retyping.
+  std::strcpy(g.run.line_buf, "X");
+  EXPECT_EQ(field_store(key::Q_SMALL, F_QSL), 0);
+  EXPECT_EQ(field(F_QSL), "q--");
+}
+
+TEST_F(FieldStore, SizeCheckRefusesTooLongTextsOnEveryField) {
+  for (int f = 0; f < NFIELDS; ++f) {
+    if (f == F_QSL) continue;  // typed Qsl texts are its first character and "--"
+    SCOPED_TRACE(f);
+    size_t limit = std::stoul(kLimits[f]);
+    set(F_DATE, "Dec/31/1993");
+    set(F_TIME, "23:59");
+    set(f, "KEEP");
+    for (size_t n : {limit + 1, size_t{63}}) {
+      clear_trace();
+      EXPECT_EQ(type(f, std::string(n, 'B')), -1);
+      EXPECT_EQ(field(f), "KEEP");
+      EXPECT_EQ(trace(), "speak サイズが大きすぎます\n");
+    }
+    // A refused Call leaves the date and time alone.
+    EXPECT_EQ(field(F_DATE), f == F_DATE ? "KEEP" : "Dec/31/1993");
+    EXPECT_EQ(field(F_TIME), f == F_TIME ? "KEEP" : "23:59");
+    EXPECT_EQ(type(f, std::string(limit, 'B')), 0);
+    EXPECT_EQ(field(f), std::string(limit, 'B'));
+  }
+  // Bytes count, not characters: six kanji are twelve bytes, too many for Grid;
+  // sixteen kanji fill Qth to its full 32 bytes.
+  EXPECT_EQ(type(F_GRID, "東京都千代田"), -1);
+  EXPECT_EQ(type(F_QTH, "東京都千代田区丸の内一丁目一番地"), 0);
+  EXPECT_EQ(field(F_QTH), "東京都千代田区丸の内一丁目一番地");
+}
+
+TEST_F(FieldStore, CallSignInCapitalsDatedAndTimed) {
+  set(F_FRQ, "7.050CW");
+  char before[6], after[6];
+  make_time_text(before);
+  EXPECT_EQ(type(F_CALL, "ja1abc"), 0);
+  make_time_text(after);
+  EXPECT_EQ(field(F_CALL), "JA1ABC");
+  EXPECT_EQ(field(F_DATE), "Jan/05/1994");  // the start-up date, whatever today is
+  EXPECT_TRUE(field(F_TIME) == before || field(F_TIME) == after) << field(F_TIME);
+  EXPECT_EQ(field(F_FRQ), "7.050CW");  // no FREQ configured: unchanged
+  EXPECT_EQ(g.run.past_qso, -1);
+
+  std::strcpy(g.cfg.freq, "14.050CW");
+  EXPECT_EQ(type(F_CALL, "jh1xyz/1"), 0);
+  EXPECT_EQ(field(F_CALL), "JH1XYZ/1");
+  EXPECT_EQ(field(F_FRQ), "14.050CW");
+  // Only letters change: the second byte of テ (0x83 0x65) is no small e.
+  EXPECT_EQ(type(F_CALL, "jaテb"), 0);
+  EXPECT_EQ(field(F_CALL), "JAテB");
+  EXPECT_EQ(trace(), "");
+}
+
+TEST_F(FieldStore, EmptyCallRunsNoFollowUps) {
+  add_contact({"JA1ABC", "Jan/01/1994", "10:00", "7.050CW", "59", "59", "TARO"});
+  set(F_DATE, "Dec/31/1993");
+  set(F_TIME, "23:59");
+  EXPECT_EQ(field_store(0, F_CALL), 0);  // RET
+  EXPECT_EQ(field(F_CALL), "*");
+  EXPECT_EQ(type(F_CALL, "*ja1abc"), 0);  // a text that begins with the empty mark
+  EXPECT_EQ(field(F_CALL).substr(0, 1), "*");
+  EXPECT_EQ(field(F_DATE), "Dec/31/1993");
+  EXPECT_EQ(field(F_TIME), "23:59");
+  EXPECT_EQ(field(F_QRA), "*");
+  EXPECT_EQ(g.run.past_qso, -1);
+  EXPECT_EQ(trace(), "");
+}
+
+TEST_F(FieldStore, PastQsoTakesSixFieldsFromTheLatestMatch) {
+  for (int i = 0; i < 8; ++i) {
+    if (i == 3) {
+      add_contact({"JA1ABC", "Jan/01/1994", "10:00", "7.050CW", "59", "59", "TARO", "札幌市", "100101",
+                   "OLD MEMO", "J**", "QN02"});
+    } else if (i == 7) {
+      add_contact({"ja1abc", "Jan/02/1994", "11:00", "3.5CW", "57", "58", "HANAKO",
+                   "東京都千代田区丸の内一丁目一番地", "1001", "*", "n--", "PM95"});
+    } else {
+      add_contact({"JR" + std::to_string(i) + "ZZZ", "Jan/01/1994", "09:00", "7.050CW", "59"});
+    }
+  }
+  set(F_HRS, "55");
+  set(F_MEMO, "TYPED");
+  EXPECT_EQ(type(F_CALL, "JA1ABC"), 0);
+  EXPECT_EQ(trace(), "beep\nbeep\nspeak ｶｺﾆQSOｶﾞｱﾘﾏｽ\n");
+  EXPECT_EQ(g.run.past_qso, 7);
+  EXPECT_STREQ(g.run.remembered_call, "JA1ABC");
+  EXPECT_EQ(field(F_QRA), "HANAKO");
+  EXPECT_EQ(field(F_QTH), "東京都千代田区丸の内一丁目一番地");  // a full 32-byte field
+  EXPECT_EQ(field(F_JCCG), "1001");
+  EXPECT_EQ(field(F_MEMO), "*");  // an empty field is taken over as empty
+  EXPECT_EQ(field(F_QSL), "n--");
+  EXPECT_EQ(field(F_GRID), "PM95");
+  EXPECT_EQ(field(F_HRS), "55");  // the others are the new contact's own
+  EXPECT_EQ(field(F_FRQ), "*");
+  EXPECT_EQ(field(F_DATE), "Jan/05/1994");
+
+  // A call sign that begins the stored one matches too.
+  clear_trace();
+  EXPECT_EQ(type(F_CALL, "ja1ab"), 0);
+  EXPECT_EQ(g.run.past_qso, 7);
+  EXPECT_STREQ(g.run.remembered_call, "JA1AB");
+  EXPECT_EQ(trace(), "beep\nbeep\nspeak ｶｺﾆQSOｶﾞｱﾘﾏｽ\n");
+
+  // A station not in the log: nothing said, nothing taken, nothing remembered.
+  clear_trace();
+  set(F_QRA, "MINE");
+  EXPECT_EQ(type(F_CALL, "JA1ABD"), 0);
+  EXPECT_EQ(g.run.past_qso, -1);
+  EXPECT_STREQ(g.run.remembered_call, "");
+  EXPECT_EQ(field(F_QRA), "MINE");
+  EXPECT_EQ(trace(), "");
+}
+
+TEST_F(FieldStore, RememberedCallSignIsHeldWhole) {
+  add_contact({"JA1ABC/MM123", "Jan/01/1994", "10:00", "7.050CW", "59", "59", "SEA"});
+  EXPECT_EQ(type(F_CALL, "ja1abc/mm123"), 0);  // twelve bytes, the whole Call
+  EXPECT_EQ(g.run.past_qso, 0);
+  EXPECT_STREQ(g.run.remembered_call, "JA1ABC/MM123");
+  EXPECT_EQ(field(F_QRA), "SEA");
+}
+
+TEST_F(FieldStore, EmptyLogGivesNoMatch) {
+  EXPECT_EQ(type(F_CALL, "JA1ABC"), 0);
+  EXPECT_EQ(g.run.past_qso, -1);
+  EXPECT_EQ(trace(), "");
+}
+
+}  // namespace
