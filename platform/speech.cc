@@ -15,6 +15,7 @@ const SpeechBackend* speech_backend_speechd() { return nullptr; }
 #endif
 #ifndef ZARO_HAVE_ESPEAK
 const SpeechBackend* speech_backend_espeak() { return nullptr; }
+bool speech_reading(const char*, std::string&) { return false; }
 #endif
 
 namespace {

@@ -1,6 +1,7 @@
 // What a speech backend offers the speech seam. Each backend lives in its own
 // file; speech.cc picks one at start-up by ZARO_SPEECH.
 #pragma once
+#include <string>
 
 struct SpeechBackend {
   const char* name;
@@ -17,3 +18,8 @@ struct SpeechBackend {
 // nullptr when the backend was not built in.
 const SpeechBackend* speech_backend_speechd();
 const SpeechBackend* speech_backend_espeak();
+
+// The text as the espeak backend hands it to its voice: NFKC, and each word
+// by its reading in katakana where MeCab knows one ("登録しました" ->
+// "トウロクシマシタ"). False when that backend was not built in.
+bool speech_reading(const char* utf8, std::string& out);

@@ -2,7 +2,8 @@
 // by hand or from a test: it draws a sample screen (attributes, frames, wide
 // and narrow characters, a text with control and invalid bytes) and writes
 // every key it gets to the trace as "key 0xCODE shift 0xSTATE". The L key
-// (small l) reads a line, traced as "line TEXT"; the Q key (small q) ends it.
+// (small l) reads a line, traced as "line TEXT" and spoken; the Q key (small
+// q) ends it.
 #include <cstdio>
 #include <string>
 
@@ -55,6 +56,7 @@ int main() {
         char buf[64];
         con_read_line(buf, sizeof buf);
         trace_line(("line " + cp932_to_utf8(buf)).c_str());
+        speak(buf);
       }
     }
   } catch (const ProgramExit& e) {

@@ -1,0 +1,104 @@
+#include "tests/helpers/speechd_server.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+void write_text(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+bool exists(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0;
+}
+}  // namespace
+
+PrivateSpeechd::PrivateSpeechd(std::string dir) : dir_(std::move(dir)), socket_(dir_ + "/speechd.sock") {}
+
+PrivateSpeechd::~PrivateSpeechd() { stop(); }
+
+bool PrivateSpeechd::available() {
+  return access("/usr/bin/speech-dispatcher", X_OK) == 0 &&
+         access("/usr/lib/speech-dispatcher-modules/sd_generic", X_OK) == 0;
+}
+
+bool PrivateSpeechd::start() {
+  mkdir((dir_ + "/conf").c_str(), 0755);
+  mkdir((dir_ + "/conf/modules").c_str(), 0755);
+  mkdir((dir_ + "/log").c_str(), 0755);
+  write_text(dir_ + "/conf/speechd.conf",
+             "LogLevel 3\n"
+             "LogDir \"" + dir_ + "/log\"\n"
+             "DefaultLanguage \"ja\"\n"
+             "AddModule \"recorder\" \"sd_generic\" \"recorder.conf\"\n"
+             "DefaultModule recorder\n"
+             "LanguageDefaultModule \"ja\" \"recorder\"\n"
+             "DisableAutoSpawn\n"
+             "AudioOutputMethod \"alsa\"\n"
+             "AudioALSADevice \"null\"\n");
+  // dotconf eats single backslashes; $DATA comes escaped for single quotes.
+  write_text(dir_ + "/conf/modules/recorder.conf",
+             "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " + dir_ + "/recorded.txt\"\n"
+             "GenericLanguage \"ja\" \"ja\" \"utf-8\"\n"
+             "AddVoice \"ja\" \"MALE1\" \"ja-voice\"\n"
+             "GenericDelimiters \"\x1f\"\n");
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", 0);
+    dup2(null, 0);
+    execl("/usr/bin/speech-dispatcher", "speech-dispatcher", "-s", "-t", "0", "-c", "unix_socket",
+          "-S", socket_.c_str(), "-C", (dir_ + "/conf").c_str(), "-m",
+          "/usr/lib/speech-dispatcher-modules", "-P", (dir_ + "/speechd.pid").c_str(), "-L",
+          (dir_ + "/log").c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid < 0) {
+    error_ = "fork failed";
+    return false;
+  }
+  pid_ = pid;
+  for (int i = 0; i < 500; ++i) {
+    if (exists(socket_)) return true;
+    int status;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      error_ = "speech-dispatcher ended at start; see " + dir_ + "/log";
+      return false;
+    }
+    usleep(10000);
+  }
+  error_ = "no socket from speech-dispatcher within five seconds";
+  stop();
+  return false;
+}
+
+void PrivateSpeechd::stop() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  for (int i = 0; i < 300; ++i) {
+    int status;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) break;
+    if (i == 299) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
+    usleep(10000);
+  }
+  pid_ = -1;
+  unlink(socket_.c_str());
+}
+
+std::string PrivateSpeechd::recorded() const {
+  std::ifstream in(recorded_path(), std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}

@@ -1,0 +1,32 @@
+// A private speech-dispatcher for tests and benchmarks: its own config
+// folder and socket, and one output module ("recorder", the generic module)
+// that appends the text of every message it is given to a file.
+#pragma once
+#include <string>
+
+class PrivateSpeechd {
+ public:
+  // Where the server lives; a fresh temporary folder is best.
+  explicit PrivateSpeechd(std::string dir);
+  ~PrivateSpeechd();
+  PrivateSpeechd(const PrivateSpeechd&) = delete;
+  PrivateSpeechd& operator=(const PrivateSpeechd&) = delete;
+
+  // Whether the speech-dispatcher program is installed.
+  static bool available();
+  // Writes the configuration and starts the server; false (reason in error())
+  // when the socket does not appear within five seconds.
+  bool start();
+  // SIGTERM, then waits for it to go (its module goes with it).
+  void stop();
+  // For SPEECHD_ADDRESS.
+  std::string address() const { return "unix_socket:" + socket_; }
+  std::string recorded_path() const { return dir_ + "/recorded.txt"; }
+  // The texts recorded so far, one per line.
+  std::string recorded() const;
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string dir_, socket_, error_;
+  int pid_ = -1;
+};
