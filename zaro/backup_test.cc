@@ -1,0 +1,223 @@
+#include "zaro/backup.h"
+
+#include <fcntl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "zaro/headless_test.h"
+#include "zaro/log_store.h"
+#include "zaro/state.h"
+
+using zaro::g;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kLine[] = "JA1ABC,Jan/05/1994,12:34,7.050CW,599,579,TARO,TOKYO,*,*,J--,PM95";
+
+// The log of a switch run in a temporary folder; backup and restore run in
+// this process with standard input taken from a file.
+class Backup : public Headless {
+ protected:
+  void SetUp() override {
+    Headless::SetUp();
+    write_file(dir_ + "/trace", "");
+    setenv("ZARO_TRACE", (dir_ + "/trace").c_str(), 1);
+    setenv("ZARO_SPEECH", "none", 1);
+    speech_start();
+    open_log();
+  }
+  void TearDown() override {
+    close_log();
+    Headless::TearDown();
+  }
+  void open_log() {
+    zaro::state_reset();
+    g.cfg.data_path = dir_ + "/";
+    g.run.switch_run = true;
+    testing::internal::CaptureStdout();
+    zaro::log_open();
+    testing::internal::GetCapturedStdout();
+  }
+  void close_log() {
+    if (g.log.idx_fd >= 0) close(g.log.idx_fd);
+    if (g.log.dat_fd >= 0) close(g.log.dat_fd);
+    g.log.idx_fd = g.log.dat_fd = -1;
+  }
+  void append(const std::string& call, const std::string& memo = "*") {
+    std::memset(g.log.entry, 0, sizeof g.log.entry);
+    for (int f = 0; f < zaro::NFIELDS; ++f) std::strcpy(g.log.entry[f], "*");
+    std::strcpy(g.log.entry[0], call.c_str());
+    std::strcpy(g.log.entry[zaro::F_MEMO], memo.c_str());
+    g.log.current = g.log.count;
+    ASSERT_EQ(zaro::log_append(), 0);
+  }
+  // Runs a switch operation; returns its exit code; standard output in out_.
+  template <class F>
+  int run(F f, const std::string& answer = "") {
+    write_file(dir_ + "/stdin", answer);
+    EXPECT_NE(std::freopen((dir_ + "/stdin").c_str(), "rb", stdin), nullptr);
+    testing::internal::CaptureStdout();
+    int code = -1;
+    try {
+      f();
+    } catch (const ProgramExit& e) {
+      code = e.code;
+    }
+    out_ = testing::internal::GetCapturedStdout();
+    return code;
+  }
+  int backup(const std::string& name) {
+    return run([&] { zaro::backup_write((dir_ + "/" + name).c_str()); });
+  }
+  int restore(const std::string& text, const std::string& answer) {
+    write_file(dir_ + "/in.txt", text);
+    return run([&] { zaro::backup_restore((dir_ + "/in.txt").c_str()); }, answer);
+  }
+  // The log as /t writes it, after opening it afresh.
+  std::string log_text() {
+    close_log();
+    open_log();
+    EXPECT_EQ(backup("log.txt"), 1);
+    return read_file(dir_ + "/log.txt");
+  }
+  std::string out_;
+};
+
+const std::string kPrompt = "\nﾃｷｽﾄ から ﾃﾞｰﾀﾌｧｲﾙを作成します\n１：上書き     ２：追加     ３：中止 ?\n";
+
+TEST_F(Backup, BackupOfAnEmptyLog) {
+  EXPECT_EQ(backup("out.txt"), 1);
+  EXPECT_EQ(read_file(dir_ + "/out.txt"), "");
+  EXPECT_EQ(out_, "0 件 作成\n");
+}
+
+TEST_F(Backup, RestoreAndBackupGiveTheSameLines) {
+  std::string text = std::string(kLine) + "\r\nJH1XYZ,Jan/06/1994,01:02,14.050CW,579,599,HANAKO,\x93\x8C\x8B\x9E,100101,memo,N--,PM9\r\n";
+  EXPECT_EQ(restore(text, "1\n"), 1);
+  EXPECT_EQ(out_, kPrompt + "2 件 登録\n");
+  EXPECT_EQ(log_text(), text);
+  EXPECT_EQ(out_, "2 件 作成\n");
+  EXPECT_EQ(fs::file_size(dir_ + "/ZARO.DBC"), 28u);
+}
+
+TEST_F(Backup, FieldsAreSplitAsWritten) {
+  // A,,B gives A and ",B"; a shorter last field does not keep the line
+  // before's rest; missing fields are empty ("*"); the last line needs no break.
+  EXPECT_EQ(restore(std::string(kLine) + "\r\nA,,B\r\nX,d,t,f,h,m,q,qth,j,memo,J--,PM9\r\nLAST,a,b", "1\n"), 1);
+  EXPECT_EQ(out_, kPrompt + "4 件 登録\n");
+  EXPECT_EQ(log_text(), std::string(kLine) +
+                            "\r\nA,,B,*,*,*,*,*,*,*,*,*,*\r\nX,d,t,f,h,m,q,qth,j,memo,J--,PM9\r\nLAST,a,b,*,*,*,*,*,*,*,*,*\r\n");
+}
+
+TEST_F(Backup, OverwriteLeavesExactlyTheRestoredRecords) {
+  for (const char* c : {"A1", "A2", "A3", "A4", "A5"}) append(c);
+  EXPECT_EQ(restore("B1\r\nB2\r\nB3\r\n", "1\n"), 1);
+  EXPECT_EQ(fs::file_size(dir_ + "/ZARO.DBC"), 42u);
+  EXPECT_EQ(fs::file_size(dir_ + "/ZARO.DBL"), 393u);
+  std::string t = log_text();
+  EXPECT_EQ(g.log.count, 3);
+  EXPECT_EQ(t, "B1,*,*,*,*,*,*,*,*,*,*,*\r\nB2,*,*,*,*,*,*,*,*,*,*,*\r\nB3,*,*,*,*,*,*,*,*,*,*,*\r\n");
+  std::string ix = read_file(dir_ + "/ZARO.DBC");
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(ix[n * 14], n);
+}
+
+TEST_F(Backup, AppendAddsAfterTheLog) {
+  for (const char* c : {"A1", "A2", "A3", "A4", "A5"}) append(c);
+  EXPECT_EQ(restore("B1\r\nB2\r\nB3\r\n", " 2\n"), 1);
+  std::string t = log_text();
+  EXPECT_EQ(g.log.count, 8);
+  std::string ix = read_file(dir_ + "/ZARO.DBC");
+  for (int n = 0; n < 8; ++n) EXPECT_EQ(ix[n * 14], n);
+  EXPECT_EQ(t.substr(t.size() - 26), "B3,*,*,*,*,*,*,*,*,*,*,*\r\n");
+}
+
+TEST_F(Backup, AnyOtherAnswerEndsWithoutReadingTheText) {
+  append("A1");
+  for (const char* answer : {"3\n", "0\n", "12\n", "x\n", "", "-1\n"}) {
+    EXPECT_EQ(run([&] { zaro::backup_restore((dir_ + "/none.txt").c_str()); }, answer), 1) << answer;
+    EXPECT_EQ(out_, kPrompt) << answer;
+  }
+  EXPECT_EQ(fs::file_size(dir_ + "/ZARO.DBC"), 14u);
+  EXPECT_EQ(run([&] { zaro::backup_restore((dir_ + "/none.txt").c_str()); }, "1\n"), 1);
+  EXPECT_EQ(out_, kPrompt + dir_ + "/none.txt not found");
+  EXPECT_EQ(fs::file_size(dir_ + "/ZARO.DBC"), 14u);
+}
+
+TEST_F(Backup, LinesThatDoNotFitAreNamedAndNothingIsWritten) {
+  append("KEEP");
+  std::string long_field(40, 'x');
+  std::string text = std::string(kLine) + "\r\n" +                 // 1: fine
+                     "A,b,c,d,e,f,g,h,i,j,k,l,m\r\n" +             // 2: 13 fields
+                     "A," + long_field + "\r\n" +                  // 3: a field of 40 bytes
+                     "A," + std::string(39, 'y') + ",,,\r\n";     // 4: fine (39 bytes; ",," is one field)
+  EXPECT_EQ(restore(text, "1\n"), 1);
+  EXPECT_NE(out_.find("line 2: 13 fields"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("line 3: field 2 has 40 bytes"), std::string::npos) << out_;
+  EXPECT_EQ(out_.find("line 1"), std::string::npos) << out_;
+  EXPECT_EQ(out_.find("line 4"), std::string::npos) << out_;
+  EXPECT_EQ(out_.find("登録"), std::string::npos) << out_;
+  EXPECT_EQ(log_text(), "KEEP,*,*,*,*,*,*,*,*,*,*,*\r\n");
+}
+
+TEST_F(Backup, LongLinesAreNeverCutIntoRecords) {
+  // Under DOS a line was read in pieces of 159 bytes, each piece a record.
+  std::string line = "JA1ABC," + std::string(39, 'a') + "," + std::string(39, 'b') + "," +
+                     std::string(39, 'c') + "," + std::string(39, 'd') + ",x";
+  ASSERT_GT(line.size(), 160u);
+  EXPECT_EQ(restore(line + "\r\n", "1\n"), 1);
+  EXPECT_EQ(out_, kPrompt + "1 件 登録\n");
+  std::string t = log_text();
+  EXPECT_EQ(g.log.count, 1);
+  // Each field cut to its width in the log.
+  EXPECT_EQ(t, "JA1ABC," + std::string(12, 'a') + "," + std::string(6, 'b') + "," + std::string(12, 'c') +
+                   "," + std::string(4, 'd') + ",x,*,*,*,*,*,*\r\n");
+}
+
+TEST_F(Backup, ARecordWithACommaInAFieldIsWrittenAndNamed) {
+  append("A1");
+  append("A2", "ONE,TWO");
+  append("A3");
+  EXPECT_EQ(backup("out.txt"), 1);
+  EXPECT_EQ(read_file(dir_ + "/out.txt"),
+            "A1,*,*,*,*,*,*,*,*,*,*,*\r\nA2,*,*,*,*,*,*,*,*,ONE,TWO,*,*\r\nA3,*,*,*,*,*,*,*,*,*,*,*\r\n");
+  EXPECT_NE(out_.find("record 1: a field holds a comma"), std::string::npos) << out_;
+  EXPECT_EQ(out_.find("record 0"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("3 件 作成\n"), std::string::npos) << out_;
+}
+
+TEST_F(Backup, BackupThatCannotBeWrittenSaysSo) {
+  fs::create_directory(dir_ + "/adir");
+  EXPECT_EQ(backup("adir"), 1);
+  EXPECT_EQ(out_, dir_ + "/adir create error");
+  append("A1");
+  EXPECT_EQ(run([] { zaro::backup_write("/dev/full"); }), 1);
+  EXPECT_EQ(out_, "/dev/full write error\n");
+}
+
+TEST_F(Backup, ARestoreThatWouldPassTheLimitIsRefused) {
+  int fi = open((dir_ + "/ZARO.DBC").c_str(), O_RDWR), fd = open((dir_ + "/ZARO.DBL").c_str(), O_RDWR);
+  ASSERT_EQ(ftruncate(fi, 32766L * 14), 0);
+  ASSERT_EQ(ftruncate(fd, 32766L * 131), 0);
+  close(fi);
+  close(fd);
+  close_log();
+  open_log();
+  ASSERT_EQ(g.log.count, 32766);
+  EXPECT_EQ(restore("A\r\nB\r\n", "2\n"), 1);
+  EXPECT_NE(out_.find("ﾃﾞｰﾀｶﾞ ｲｯﾊﾟｲﾃﾞｽ"), std::string::npos) << out_;
+  EXPECT_EQ(fs::file_size(dir_ + "/ZARO.DBC"), 32766u * 14);
+  EXPECT_EQ(trace().back(), "speak ﾃﾞｰﾀｶﾞ ｲｯﾊﾟｲﾃﾞｽ");
+  close_log();
+  open_log();
+  EXPECT_EQ(restore("A\r\n", "2\n"), 1);  // the last one fits
+  EXPECT_EQ(fs::file_size(dir_ + "/ZARO.DBC"), 32767u * 14);
+}
+
+}  // namespace
