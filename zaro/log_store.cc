@@ -198,6 +198,12 @@ void log_close() {
   g.log.idx_fd = g.log.dat_fd = -1;
 }
 
+void log_release() {
+  if (g.log.dat_fd >= 0) close(g.log.dat_fd);
+  if (g.log.idx_fd >= 0) close(g.log.idx_fd);
+  g.log.idx_fd = g.log.dat_fd = -1;
+}
+
 void log_read_entry(int16_t n) { rec_read(g.log.idx_fd, n, INDEX_SIZE, g.log.index_entry); }
 
 void log_read_record(int16_t n) { rec_read(g.log.dat_fd, n, RECORD_SIZE, g.log.record); }

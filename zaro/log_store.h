@@ -35,6 +35,9 @@ void log_open();
 // Closes data then index file; a log of 0 records loses both files (unless
 // one of them still holds a whole entry: nothing that might be read is removed).
 void log_close();
+// Closes both files as they are, removing nothing (every end of the program
+// other than the shutdown: the files stay as the last write left them).
+void log_release();
 
 void log_read_entry(int16_t n);   // index entry n into g.log.index_entry (unchanged past the end)
 void log_read_record(int16_t n);  // data record n into g.log.record (unchanged past the end)

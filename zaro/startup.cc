@@ -131,6 +131,7 @@ int zaro_main(int argc, char** argv) {
   }
   con_end();
   speech_end();
+  log_release();
   stdout_flush_kept();
   return code;
 }
