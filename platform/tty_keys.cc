@@ -59,6 +59,7 @@ std::vector<KeySequence> build() {
     for (int c : {9, 13, 27, 127, 8, 32}) {
       TtyKey k = key_of_ascii(static_cast<unsigned char>(c));
       k.shift = sh;
+      if (c == 13 && (sh & shift::GRPH)) k.shift |= shift::SHIFT;  // Alt+Enter
       v.push_back({fmt("\x1b[%d;%du", c, m), k});
       v.push_back({fmt("\x1b[27;%d;%d~", m, c), k});
     }

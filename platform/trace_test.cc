@@ -1,0 +1,41 @@
+#include "platform/trace.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "platform/speech.h"
+#include "tests/run_process.h"
+
+namespace {
+
+TEST(Trace, SpeakLinesAreUtf8WithControlsEscaped) {
+  std::string dir = make_temp_dir("trace");
+  std::string path = dir + "/trace";
+  setenv("ZARO_TRACE", path.c_str(), 1);
+  setenv("ZARO_SPEECH", "none", 1);
+  speech_start();
+  speak("\x93\x6f\x98\x5e\x82\xb5\x82\xdc\x82\xb5\x82\xbd");  // 登録しました
+  speak("\xB6\xBA\xC6QSO");                                    // ｶｺﾆQSO
+  speak("a\\b\x1b[2J\x08\x7f" "c");
+  speak("\x07");
+  speak("");
+  trace_beep();
+  trace_fep(true);
+  trace_fep(false);
+  speech_end();
+  unsetenv("ZARO_TRACE");
+  EXPECT_EQ(read_file(path),
+            "speak 登録しました\n"
+            "speak ｶｺﾆQSO\n"
+            "speak a\\\\b\\x1B[2J\\x08\\x7Fc\n"
+            "speak \\x07\n"
+            "speak \n"
+            "beep\n"
+            "fep on\n"
+            "fep off\n");
+  unlink(path.c_str());
+  rmdir(dir.c_str());
+}
+
+}  // namespace
