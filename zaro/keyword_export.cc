@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/field.h"
+#include "common/record_file.h"
 #include "platform/speech.h"
 #include "zaro/log_store.h"
 #include "zaro/message_line.h"
@@ -44,7 +45,49 @@ size_t export_line(char* out) {
   return n;
 }
 
+// Records read at a time: the pass is one sequential read of both files.
+constexpr int kBlock = 256;
+unsigned char g_entries[kBlock * INDEX_SIZE];
+unsigned char g_records[kBlock * RECORD_SIZE];
+
 }  // namespace
+
+int keyword_scan(int f, const char* keyword, FILE* out) {
+  const size_t keyword_len = std::strlen(keyword);
+  int matches = 0;
+  for (int first = 0; first < g.log.count; first += kBlock) {
+    const int want = g.log.count - first < kBlock ? g.log.count - first : kBlock;
+    long got_e = rec_read_block(g.log.idx_fd, first, INDEX_SIZE, g_entries, want);
+    long got_r = rec_read_block(g.log.dat_fd, first, RECORD_SIZE, g_records, want);
+    for (int j = 0; j < want; ++j) {
+      const int16_t i = static_cast<int16_t>(first + j);
+      // Each record passes through the two buffers, as read entry and read
+      // record would leave them (a record that could not be read leaves the
+      // buffer as it was).
+      if (j < got_e) {
+        std::memcpy(g.log.index_entry, g_entries + j * INDEX_SIZE, INDEX_SIZE);
+      } else {
+        log_read_entry(i);
+      }
+      if (j < got_r) {
+        std::memcpy(g.log.record, g_records + j * RECORD_SIZE, RECORD_SIZE);
+      } else {
+        log_read_record(i);
+      }
+      if (f == F_HRS || f == F_MRS) return -1;
+      char text[33];
+      record_field_get(f, text);
+      if (!starts_with_icase(text, std::strlen(text), keyword, keyword_len)) continue;
+      ++matches;
+      if (out) {
+        char line[160];
+        size_t n = export_line(line);
+        if (std::fwrite(line, 1, n, out) != n) return -2;
+      }
+    }
+  }
+  return matches;
+}
 
 int keyword_search(int f, bool export_file) {
   std::string file_name;
@@ -55,7 +98,6 @@ int keyword_search(int f, bool export_file) {
   if (message_line(kAskKeyword, ML_LINE) != 0) return -1;
   char keyword[LINE_SIZE];  // the whole answer: the line buffer holds at most 63 bytes
   text_copy(keyword, sizeof keyword, g.run.line_buf);
-  const size_t keyword_len = std::strlen(keyword);
 
   FILE* out = nullptr;
   if (export_file) {
@@ -65,38 +107,18 @@ int keyword_search(int f, bool export_file) {
       return -1;
     }
   }
-
-  int16_t matches = 0;
-  for (int i = 0; i < g.log.count; ++i) {
-    log_read_entry(static_cast<int16_t>(i));
-    log_read_record(static_cast<int16_t>(i));
-    if (f == F_HRS || f == F_MRS) {
-      if (out) std::fclose(out);
-      return -1;
-    }
-    char text[33];
-    record_field_get(f, text);
-    if (!starts_with_icase(text, std::strlen(text), keyword, keyword_len)) continue;
-    ++matches;
-    if (out) {
-      char line[160];
-      size_t n = export_line(line);
-      if (std::fwrite(line, 1, n, out) != n) {
-        std::fclose(out);
-        speak(kWriteError);
-        return -1;
-      }
-    }
-  }
+  int matches = keyword_scan(f, keyword, out);
   if (out) {
-    // Buffered lines reach the file only here: a failure now is a failed write.
-    bool ok = std::fflush(out) == 0;
+    // Buffered lines reach the file only at the end: a failure there is a
+    // failed write too.
+    bool ok = matches != -2 && std::fflush(out) == 0;
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
       speak(kWriteError);
       return -1;
     }
   }
+  if (matches < 0) return -1;  // hRS or mRS: nothing is said
 
   if (matches == 0) {
     speak(kNoMatch);
