@@ -1,0 +1,75 @@
+// Input mode in-process, where a scenario cannot reach: a log that is full,
+// and the bytes of the entry buffer after it is cleared.
+#include "zaro/input_mode.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "zaro/headless_test.h"
+#include "zaro/log_store.h"
+#include "zaro/state.h"
+
+namespace fs = std::filesystem;
+using namespace zaro;
+
+namespace {
+
+class InputMode : public Headless {
+ protected:
+  void open_log() {
+    g.cfg.data_path = dir_ + "/";
+    std::strcpy(g.cfg.rsnum, "59");
+    std::strcpy(g.cfg.memo, "*");
+    g.cfg.autojump = 'Y';
+    g.cfg.knjqra = g.cfg.knjqth = 'N';
+    g.run.control_name = "T.CFG";
+    std::strcpy(g.run.date_text, "Jan/05/1994");
+    log_open();
+  }
+  void TearDown() override {
+    log_close();
+    Headless::TearDown();
+  }
+};
+
+TEST_F(InputMode, FullLogKeepsTheContact) {
+  // 32767 records (sparse files of the full length).
+  for (auto [name, size] : {std::pair{"/T.DBC", 32767L * INDEX_SIZE}, std::pair{"/T.DBL", 32767L * RECORD_SIZE}}) {
+    int fd = open((dir_ + name).c_str(), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    close(fd);
+  }
+  start("type ja1abc\nkey RET\nkey LEFT\ntype 7\nkey RET\nkey RET\nkey F10\nkey ESC\n");
+  open_log();
+  ASSERT_EQ(g.log.count, 32767);
+  input_mode();
+  // The beep before the write, the log store's word that the log is full,
+  // then the cursor field again: nothing written, nothing cleared.
+  EXPECT_EQ(trace(), (std::vector<std::string>{"speak Call:", "speak hRS:", "speak Frq&Mode:", "speak hRS:",
+                                               "speak mRS:", "beep", "speak " + cp932_to_utf8(log_full_text()),
+                                               "speak mRS:", "speak 終了します"}));
+  EXPECT_EQ(g.log.count, 32767);
+  EXPECT_STREQ(g.log.entry[F_CALL], "JA1ABC");
+  EXPECT_STREQ(g.log.entry[F_HRS], "59");
+  EXPECT_EQ(fs::file_size(dir_ + "/T.DBC"), 32767u * INDEX_SIZE);
+}
+
+TEST_F(InputMode, ClearingLeavesNothingOfTheContactInAnySlot) {
+  start("type ja1abc/mm123\nkey RET\nkey DOWN\ntype TAROTAROTA\nkey RET\ntype 東京都千代田区丸の内一丁目一番地\nkey RET\n"
+        "key TAB\nkey ESC\n");
+  open_log();
+  input_mode();
+  char want[SLOT_SIZE] = {'*'};
+  for (int f = 0; f < NFIELDS; ++f) {
+    EXPECT_EQ(std::memcmp(g.log.entry[f], want, SLOT_SIZE), 0) << "slot " << f;
+  }
+}
+
+}  // namespace
