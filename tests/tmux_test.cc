@@ -1,0 +1,298 @@
+// The real terminal backend, driven as a user drives it: a program runs in a
+// private tmux server (80 x 25, TERM=tmux-256color), keys are typed with
+// send-keys, and the screen is read with capture-pane. The console probe shows
+// the key codes and shift states that the terminal layer makes; zaro itself
+// shows that the screen and the dialogue work at a terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <sstream>
+
+#include "tests/helpers/tmux_session.h"
+#include "tests/run_process.h"
+
+namespace {
+
+const std::string kProbe = std::string(ZARO_BINARY_DIR) + "/console_probe";
+const std::string kZaro = std::string(ZARO_BINARY_DIR) + "/zaro";
+
+std::vector<std::string> lines_of(const std::string& s) {
+  std::vector<std::string> v;
+  std::istringstream in(s);
+  std::string l;
+  while (std::getline(in, l)) v.push_back(l);
+  return v;
+}
+
+std::string rstrip(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+class TmuxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (TmuxSession::tmux_path().empty()) GTEST_SKIP() << "tmux is not installed";
+    dir_ = make_temp_dir("tmuxrun");
+    trace_ = dir_ + "/trace";
+  }
+  void TearDown() override {
+    if (!dir_.empty()) (void)std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  std::map<std::string, std::string> env() {
+    return {{"ZARO_TRACE", trace_}, {"ZARO_SPEECH", "none"}, {"ZARO_FEP", "none"}};
+  }
+  std::vector<std::string> trace() { return lines_of(read_file(trace_)); }
+  // Waits until the trace has n lines.
+  bool trace_has(size_t n, int ms = 5000) {
+    return wait_until([&] { return trace().size() >= n; }, ms);
+  }
+  bool start_probe(TmuxSession& t, int cols = 80, int rows = 25) {
+    if (!t.start(kProbe, env(), dir_, cols, rows)) return false;
+    return wait_until([&] { return t.capture().find("Probe") != std::string::npos; });
+  }
+  std::string dir_, trace_;
+};
+
+struct KeyCase {
+  std::vector<std::string> send;  // send-keys names; a single "-l TEXT" is literal text
+  std::vector<std::string> lines; // what the probe traces for them
+};
+
+TEST_F(TmuxTest, KeysBecomePc98CodesWithTheirShiftState) {
+  TmuxSession t;
+  ASSERT_TRUE(start_probe(t)) << t.error();
+  const KeyCase cases[] = {
+      {{"F1"}, {"key 0x6200 shift 0x00"}},
+      {{"F6"}, {"key 0x6700 shift 0x00"}},
+      {{"F10"}, {"key 0x6B00 shift 0x00"}},
+      {{"F12"}, {"key 0x3F00 shift 0x00"}},    // HELP
+      {{"End"}, {"key 0x3F00 shift 0x00"}},    // HELP as well
+      {{"S-F6"}, {"key 0x8700 shift 0x01"}},
+      {{"S-F1"}, {"key 0x8200 shift 0x01"}},
+      {{"S-F10"}, {"key 0x8B00 shift 0x01"}},
+      {{"Up"}, {"key 0x3A00 shift 0x00"}},
+      {{"Down"}, {"key 0x3D00 shift 0x00"}},
+      {{"Left"}, {"key 0x3B00 shift 0x00"}},
+      {{"Right"}, {"key 0x3C00 shift 0x00"}},
+      {{"C-Up"}, {"key 0x3A00 shift 0x10"}},
+      {{"C-Down"}, {"key 0x3D00 shift 0x10"}},
+      {{"Home"}, {"key 0x3E00 shift 0x00"}},
+      {{"NPage"}, {"key 0x3600 shift 0x00"}},  // ROLL UP
+      {{"PPage"}, {"key 0x3700 shift 0x00"}},  // ROLL DOWN
+      {{"IC"}, {"key 0x3800 shift 0x00"}},
+      {{"DC"}, {"key 0x3900 shift 0x00"}},
+      {{"BSpace"}, {"key 0x0E08 shift 0x00"}},
+      {{"Tab"}, {"key 0x0F09 shift 0x00"}},
+      {{"Enter"}, {"key 0x1C0D shift 0x00"}},
+      {{"S-Enter"}, {"key 0x1C0D shift 0x01"}},
+      {{"M-Enter"}, {"key 0x1C0D shift 0x01"}},  // Alt+Enter stands in for Shift+Enter
+      {{"Escape"}, {"key 0x001B shift 0x00"}},
+      {{"Space"}, {"key 0x3420 shift 0x00"}},
+      {{"KP1"}, {"key 0x4A31 shift 0x00"}},
+      {{"KP2"}, {"key 0x4B32 shift 0x00"}},
+      {{"KP4"}, {"key 0x4634 shift 0x00"}},
+      {{"KP6"}, {"key 0x4836 shift 0x00"}},
+      {{"KP7"}, {"key 0x4237 shift 0x00"}},
+      {{"KP8"}, {"key 0x4338 shift 0x00"}},
+      {{"a"}, {"key 0x1D61 shift 0x00"}},
+      {{"A"}, {"key 0x1D41 shift 0x01"}},
+      {{"W"}, {"key 0x1157 shift 0x01"}},
+      {{"1"}, {"key 0x0131 shift 0x00"}},
+      // Typed kanji and kana: their CP932 bytes, one keystroke each.
+      {{"-l", "東ｶ"}, {"key 0x0093 shift 0x00", "key 0x008C shift 0x00", "key 0x00B6 shift 0x00"}},
+      // A character with no CP932 form is refused with a beep.
+      {{"-l", "é"}, {"beep"}},
+  };
+  size_t n = 0;
+  for (const KeyCase& c : cases) {
+    if (c.send.size() == 2 && c.send[0] == "-l") t.text(c.send[1]);
+    else t.keys(c.send);
+    n += c.lines.size();
+    ASSERT_TRUE(trace_has(n)) << "no answer to " << c.send.back();
+    std::vector<std::string> tr = trace();
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      EXPECT_EQ(tr[n - c.lines.size() + i], c.lines[i]) << "for " << c.send.back();
+    }
+  }
+}
+
+TEST_F(TmuxTest, ScreenKeepsEveryColumnWhereTheLayoutPutsIt) {
+  TmuxSession t;
+  ASSERT_TRUE(start_probe(t)) << t.error();
+  std::vector<std::string> rows = lines_of(t.capture());
+  ASSERT_GE(rows.size(), 16u);
+  EXPECT_EQ(rstrip(rows[2]), "   Probe  Input mode                   green");
+  // Each line-drawing code keeps two columns: ─ goes on to the right after
+  // ┌ ─ ┬, a blank follows ┐ and │.
+  EXPECT_EQ(rstrip(rows[3]), "   ┌─────┬───┐");
+  EXPECT_EQ(rstrip(rows[4]), "   │     │   │");
+  EXPECT_EQ(rstrip(rows[12]), "   東京|");
+  EXPECT_EQ(rstrip(rows[13]), "   ← → |");   // one-column arrows are followed by a blank
+  EXPECT_EQ(rstrip(rows[14]), "   ｶﾀｶﾅ|");
+  // ESC shows nothing, an invalid byte '?', an unmapped pair the two-column 〓.
+  EXPECT_EQ(rstrip(rows[15]), "   a[2Jb?c〓d|");
+  std::vector<std::string> e = lines_of(t.capture(true));
+  ASSERT_GE(e.size(), 3u);
+  size_t title = e[2].find("Probe");
+  ASSERT_NE(title, std::string::npos);
+  EXPECT_NE(e[2].rfind("\x1b[7m", title), std::string::npos) << "title not reverse: " << e[2];
+  size_t green = e[2].find("green");
+  std::string before = e[2].substr(title, green - title);
+  EXPECT_NE(before.find("\x1b[7m"), std::string::npos) << e[2];
+  EXPECT_NE(before.find("32m"), std::string::npos) << "not green: " << e[2];
+  // Frames are white, normal: no attribute codes on their row.
+  EXPECT_EQ(e[3].find("\x1b[7m"), std::string::npos) << e[3];
+}
+
+TEST_F(TmuxTest, LineEditingAtTheTerminal) {
+  TmuxSession t;
+  ASSERT_TRUE(start_probe(t)) << t.error();
+  t.keys({"l"});
+  ASSERT_TRUE(trace_has(1));
+  t.text("JA1東");
+  t.keys({"BSpace"});  // the kanji goes whole
+  t.text("x");
+  t.keys({"Up"});      // passed over
+  t.text("ｶ");
+  ASSERT_TRUE(wait_until([&] { return lines_of(t.capture())[21].find("JA1xｶ") != std::string::npos; }));
+  t.keys({"Enter"});
+  ASSERT_TRUE(trace_has(2));
+  EXPECT_EQ(trace()[1], "line JA1xｶ");
+}
+
+TEST_F(TmuxTest, TerminalIsRestoredAtTheEnd) {
+  TmuxSession t;
+  ASSERT_TRUE(start_probe(t)) << t.error();
+  EXPECT_EQ(t.display("#{alternate_on}"), "1");
+  t.keys({"q"});
+  ASSERT_TRUE(wait_until([&] { return t.exit_code() >= 0; }));
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_EQ(t.display("#{alternate_on} #{keypad_flag} #{cursor_flag}"), "0 0 1");
+}
+
+TEST_F(TmuxTest, TerminalIsRestoredWhenASignalEndsTheProgram) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    TmuxSession t;
+    ASSERT_TRUE(start_probe(t)) << t.error();
+    int pid = t.command_pid("console_probe");
+    ASSERT_GT(pid, 0);
+    kill(pid, sig);
+    ASSERT_TRUE(wait_until([&] { return t.exit_code() >= 0; })) << sig;
+    EXPECT_EQ(t.exit_code(), 128 + sig) << "ended otherwise than by the signal " << sig;
+    EXPECT_EQ(t.display("#{alternate_on} #{keypad_flag} #{cursor_flag}"), "0 0 1") << sig;
+  }
+}
+
+TEST_F(TmuxTest, SmallTerminalIsSaidOnceAndWorkGoesOn) {
+  TmuxSession t;
+  ASSERT_TRUE(start_probe(t, 70, 20)) << t.error();
+  t.keys({"F1"});
+  ASSERT_TRUE(trace_has(2));
+  t.resize(60, 20);
+  t.keys({"F2"});
+  ASSERT_TRUE(trace_has(3));
+  std::vector<std::string> tr = trace();
+  EXPECT_EQ(tr[0], "speak ｶﾞﾒﾝｶﾞ 80x25ﾖﾘ ﾁｲｻｲﾃﾞｽ");
+  EXPECT_EQ(tr[1], "key 0x6200 shift 0x00");
+  EXPECT_EQ(tr[2], "key 0x6300 shift 0x00");
+}
+
+// zaro at the terminal: the Input mode screen as laid out, and the dialogue
+// answering F-keys, arrows, Ctrl+arrows, Shift+F6, Enter, Esc and typed
+// kanji and kana.
+TEST_F(TmuxTest, ZaroInputModeAtTheTerminal) {
+  write_file(dir_ + "/ZARO.CFG", "DATA_PATH=./\r\n");
+  TmuxSession t;
+  ASSERT_TRUE(t.start(kZaro + " ZARO.CFG", env(), dir_)) << t.error();
+  auto ends_with = [&](const std::vector<std::string>& want) {
+    return wait_until([&] {
+      std::vector<std::string> tr = trace();
+      if (tr.size() < want.size()) return false;
+      return std::equal(want.begin(), want.end(), tr.end() - static_cast<long>(want.size()));
+    });
+  };
+  ASSERT_TRUE(ends_with({"speak Call:"})) << "zaro did not announce Call:";
+  ASSERT_TRUE(wait_until([&] { return lines_of(t.capture()).size() >= 12 &&
+                                      lines_of(t.capture())[11].find("Call:") != std::string::npos; }));
+  std::vector<std::string> rows = lines_of(t.capture());
+  const std::string h = "─", v = "│ ";
+  EXPECT_EQ(rstrip(rows[2]), "   Zaro   Input mode     Data_Max: 0");
+  EXPECT_EQ(rstrip(rows[3]), "   ┌─" + repeat(h, 12) + "┬─" + repeat(h, 18) + "┬─" + repeat(h, 10) + "┬─" +
+                                 repeat(h, 14) + "┐");
+  EXPECT_EQ(rstrip(rows[4]), "   " + v + "Call:" + std::string(7, ' ') + v + std::string(18, ' ') + v +
+                                 std::string(10, ' ') + v + std::string(14, ' ') + "│");
+  EXPECT_EQ(rstrip(rows[5]), "   └─" + repeat(h, 12) + "┴─" + repeat(h, 18) + "┴─" + repeat(h, 10) + "┴─" +
+                                 repeat(h, 14) + "┘");
+  EXPECT_EQ(rstrip(rows[6]), "   ┌─" + repeat(h, 14) + "┬─" + repeat(h, 32) + "┬─" + repeat(h, 10) + "┐");
+  EXPECT_EQ(rstrip(rows[7]), "   " + v + std::string(14, ' ') + v + std::string(32, ' ') + v +
+                                 std::string(10, ' ') + "│");
+  EXPECT_EQ(rstrip(rows[8]), "   ├─" + repeat(h, 14) + "┴─" + repeat(h, 16) + "┬─" + repeat(h, 14) + "┼─" +
+                                 repeat(h, 10) + "┤");
+  EXPECT_EQ(rstrip(rows[9]), "   " + v + std::string(32, ' ') + v + std::string(14, ' ') + v +
+                                 std::string(10, ' ') + "│");
+  EXPECT_EQ(rstrip(rows[10]), "   └─" + repeat(h, 32) + "┴─" + repeat(h, 14) + "┴─" + repeat(h, 10) + "┘");
+  EXPECT_EQ(rstrip(rows[11]), "   Call:");
+  std::string title = lines_of(t.capture(true))[2];
+  size_t z = title.find("Zaro");
+  ASSERT_NE(z, std::string::npos);
+  EXPECT_NE(title.rfind("\x1b[7m", z), std::string::npos) << "title not reverse: " << title;
+  EXPECT_EQ(title.find("\x1b[7m", z), std::string::npos) << "reverse after the title: " << title;
+
+  struct Step {
+    std::vector<std::string> keys;  // "-l TEXT" as under the probe test
+    std::vector<std::string> heard;
+  };
+  const Step steps[] = {
+      {{"Right"}, {"speak Date:"}},
+      {{"C-Down"}, {"speak Qra:"}},  // Ctrl+Down is the down arrow
+      {{"C-Up"}, {"speak Call:"}},
+      {{"F1"}, {"speak Call:"}},
+      // Shift+F6 has no character: the text it begins is dropped at RET.
+      {{"S-F6"}, {}},
+      {{"Enter"}, {"speak Call:"}},
+      {{"F12"}, {"speak ｻﾞﾛﾍﾙﾌﾟ ｳｴｼﾀｶｰｿﾙﾃﾞ ﾍﾙﾌﾟﾉﾅｲﾖｰｦｶｸﾆﾝ ﾘﾀｰﾝﾃﾞﾓﾄﾆﾓﾄﾞﾙ", "speak ←→: 項目移動"}},
+      {{"Up"}, {"beep", "speak ESC: DOSに戻る"}},
+      {{"Down"}, {"beep", "speak ←→: 項目移動"}},
+      {{"Escape"}, {"speak Call:"}},
+      {{"Down"}, {"speak Qra:"}},
+      {{"Right"}, {"speak Qth:"}},
+      {{"Right"}, {"speak JccG:"}},
+      {{"Right"}, {"speak ﾒﾓ:"}},
+      {{"-l", "東京ｶ"}, {}},
+      {{"Enter"}, {"speak Qsl:"}},
+      {{"Left"}, {"speak 東京ｶ"}},
+  };
+  for (const Step& s : steps) {
+    size_t before = trace().size();
+    if (s.keys.size() == 2 && s.keys[0] == "-l") t.text(s.keys[1]);
+    else t.keys(s.keys);
+    if (s.heard.empty()) {
+      // Nothing is heard: give the key time to arrive before the next one.
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      EXPECT_EQ(trace().size(), before) << "after " << s.keys.back() << ": " << trace().back();
+      continue;
+    }
+    // Exactly these lines, and no more, come from this key.
+    ASSERT_TRUE(trace_has(before + s.heard.size())) << "after " << s.keys.back() << ": " << trace().back();
+    std::vector<std::string> tr = trace();
+    EXPECT_EQ(std::vector<std::string>(tr.begin() + static_cast<long>(before), tr.end()), s.heard)
+        << "after " << s.keys.back();
+  }
+  rows = lines_of(t.capture());
+  EXPECT_EQ(rows[9].substr(0, std::string("   │ 東京ｶ").size()), "   │ 東京ｶ");
+  EXPECT_EQ(rstrip(rows[11]), "   東京ｶ");
+  t.keys({"Escape"});
+  EXPECT_TRUE(ends_with({"speak 終了します"}));
+  ASSERT_TRUE(wait_until([&] { return t.exit_code() >= 0; }));
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_EQ(t.display("#{alternate_on} #{keypad_flag} #{cursor_flag}"), "0 0 1");
+}
+
+}  // namespace
