@@ -92,29 +92,35 @@ void cleanup() {
 }
 
 void setup_once() {
-  if (!g_dir.empty()) return;
-  char tmpl[] = "/tmp/zaro-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) std::abort();
-  g_dir = tmpl;
-  make_log();
-  make_aja_list();
-  write_bytes(g_dir + "/keys", {});
-  setenv("ZARO_KEYS", (g_dir + "/keys").c_str(), 1);
-  setenv("ZARO_TRACE", (g_dir + "/trace").c_str(), 1);
-  setenv("ZARO_SPEECH", "none", 1);
-  state_reset();
-  speech_start();
-  if (con_start() != 0) std::abort();
+  if (g_dir.empty()) {
+    char tmpl[] = "/tmp/zaro-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    g_dir = tmpl;
+    make_log();
+    make_aja_list();
+    write_bytes(g_dir + "/keys", {});
+    setenv("ZARO_KEYS", (g_dir + "/keys").c_str(), 1);
+    setenv("ZARO_TRACE", (g_dir + "/trace").c_str(), 1);
+    setenv("ZARO_SPEECH", "none", 1);
+    if (g.log.idx_fd <= 0) state_reset();  // nothing open yet: the records of a fresh run
+    speech_start();
+    if (con_start() != 0) std::abort();
+    std::atexit(cleanup);
+  }
+  // The full log as the one open log (another benchmark of this binary may
+  // have opened its own before).
+  if (g.log.idx_fd >= 0 && g.run.control_name == "B.CFG") return;
+  log_close();
   g.cfg.data_path = g_dir + "/";
   g.cfg.aja_path = g_dir + "/";
   std::strcpy(g.cfg.rsnum, "59");
   std::strcpy(g.cfg.memo, "*");
+  g.cfg.freq[0] = 0;
   g.cfg.autojump = 'Y';
   g.run.control_name = "B.CFG";
   std::strcpy(g.run.date_text, "Jan/05/1994");
   log_open();
   if (g.log.count != kRecords) std::abort();
-  std::atexit(cleanup);
 }
 
 // One read of the whole file, the least any search of it can cost.
