@@ -11,6 +11,17 @@
 #include <fstream>
 #include <sstream>
 
+#ifdef ZARO_TEST_GLIB
+#include <glib.h>
+
+std::string nfkc(const std::string& utf8) {
+  gchar* n = g_utf8_normalize(utf8.c_str(), -1, G_NORMALIZE_NFKC);
+  std::string r = n ? n : "";
+  g_free(n);
+  return r;
+}
+#endif
+
 namespace {
 void write_text(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;

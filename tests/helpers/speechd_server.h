@@ -4,6 +4,10 @@
 #pragma once
 #include <string>
 
+// The NFKC form of a UTF-8 text, as the server hands texts to its modules
+// (half-width katakana become full-width). Only with ZARO_TEST_GLIB.
+std::string nfkc(const std::string& utf8);
+
 class PrivateSpeechd {
  public:
   // Where the server lives; a fresh temporary folder is best.

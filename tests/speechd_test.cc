@@ -1,0 +1,147 @@
+// Speech through a real speech-dispatcher: a private server whose one output
+// module records every text it is given. What the program hands over must
+// arrive there, all of it, in order, in UTF-8 (as NFKC, which the server
+// applies), and the program must go on silently when the server is not there
+// or goes away.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <thread>
+
+#include "tests/helpers/speechd_server.h"
+#include "tests/helpers/tmux_session.h"
+#include "tests/run_process.h"
+
+namespace {
+
+const std::string kProbe = std::string(ZARO_BINARY_DIR) + "/console_probe";
+const std::string kZaro = std::string(ZARO_BINARY_DIR) + "/zaro";
+
+std::vector<std::string> lines_of(const std::string& s) {
+  std::vector<std::string> v;
+  std::istringstream in(s);
+  std::string l;
+  while (std::getline(in, l)) v.push_back(l);
+  return v;
+}
+
+size_t count_of(const std::string& hay, const std::string& needle) {
+  size_t n = 0;
+  for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
+  return n;
+}
+
+class SpeechdTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!PrivateSpeechd::available()) GTEST_SKIP() << "speech-dispatcher is not installed";
+#ifndef ZARO_TEST_GLIB
+    GTEST_SKIP() << "no GLib to make the NFKC form of the expected texts";
+#endif
+    dir_ = make_temp_dir("speechd");
+    server_ = std::make_unique<PrivateSpeechd>(dir_);
+    ASSERT_TRUE(server_->start()) << server_->error();
+  }
+  void TearDown() override {
+    server_.reset();
+    if (!dir_.empty()) (void)std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  std::map<std::string, std::string> env(const std::string& keys) {
+    auto e = current_env();
+    e["ZARO_KEYS"] = keys;
+    e["ZARO_TRACE"] = dir_ + "/trace";
+    e["ZARO_SCREEN"] = dir_ + "/screen";
+    e["ZARO_SPEECH"] = "speechd";
+    e["ZARO_FEP"] = "none";
+    e["SPEECHD_ADDRESS"] = server_->address();
+    return e;
+  }
+  // The recorded texts once n have arrived (or what came within the time).
+  std::vector<std::string> recorded(size_t n) {
+    wait_until([&] { return lines_of(server_->recorded()).size() >= n; }, 15000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // and nothing more
+    return lines_of(server_->recorded());
+  }
+  // The texts the trace says were handed over, as the module must see them.
+  std::vector<std::string> spoken_in_trace() {
+    std::vector<std::string> v;
+    for (const std::string& l : lines_of(read_file(dir_ + "/trace"))) {
+      if (l.rfind("speak ", 0) == 0) v.push_back(nfkc(l.substr(6)));
+    }
+    return v;
+  }
+  std::string dir_;
+  std::unique_ptr<PrivateSpeechd> server_;
+};
+
+TEST_F(SpeechdTest, TextsArriveAllInOrderInUtf8) {
+  // Kanji, half-width kana (arriving as NFKC), a "." that must not split the
+  // message, and a burst of short texts handed over faster than spoken.
+  std::string keys = "type l\ntype 登録しました\nkey RET\n"
+                     "type l\ntype ｶｺﾆQSOｶﾞｱﾘﾏｽ\nkey RET\n"
+                     "type l\ntype 7.050 CW\nkey RET\n";
+  std::vector<std::string> want = {"登録しました", "カコニQSOガアリマス", "7.050 CW"};
+  for (int i = 1; i <= 15; ++i) {
+    keys += "type l\ntype " + std::to_string(i) + "\nkey RET\n";
+    want.push_back(std::to_string(i));
+  }
+  keys += "type q\n";
+  write_file(dir_ + "/keys", keys);
+  ProcessResult r = run_process({kProbe}, env(dir_ + "/keys"), dir_, "", 30);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(recorded(want.size()), want);
+}
+
+TEST_F(SpeechdTest, ZaroIsHeardAsTheTraceSays) {
+  write_file(dir_ + "/ZARO.CFG", "DATA_PATH=./\r\n");
+  write_file(dir_ + "/keys", "key RIGHT\nkey HELP\nkey DOWN\nkey ESC\nkey ESC\n");
+  ProcessResult r = run_process({kZaro, "ZARO.CFG"}, env(dir_ + "/keys"), dir_, "", 30);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> want = spoken_in_trace();
+  ASSERT_GE(want.size(), 4u);
+  EXPECT_NE(std::find(want.begin(), want.end(), "Call:"), want.end());
+  EXPECT_EQ(recorded(want.size()), want);
+}
+
+TEST_F(SpeechdTest, NoServerThereMeansSilentWork) {
+  server_->stop();
+  write_file(dir_ + "/keys", "type l\ntype 登録\nkey RET\ntype q\n");
+  auto e = env(dir_ + "/keys");
+  e["SPEECHD_ADDRESS"] = "unix_socket:" + dir_ + "/no-such.sock";
+  ProcessResult r = run_process({kProbe}, e, dir_, "", 30);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(count_of(r.err, "speech is off"), 1u) << r.err;
+  EXPECT_NE(read_file(dir_ + "/trace").find("line 登録"), std::string::npos);
+}
+
+// The server goes away in the middle of a run: what was handed over before
+// arrived, the program says so once and goes on to the end without it.
+TEST_F(SpeechdTest, ServerGoingAwayMidRun) {
+  std::string fifo = dir_ + "/keys";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ProcessResult r;
+  std::thread run([&] { r = run_process({kProbe}, env(fifo), dir_, "", 30); });
+  FILE* f = std::fopen(fifo.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("type l\ntype 一\nkey RET\n", f);
+  std::fflush(f);
+  EXPECT_EQ(recorded(1), std::vector<std::string>{"一"});
+  server_->stop();
+  for (const char* t : {"二", "三", "四"}) {
+    std::fprintf(f, "type l\ntype %s\nkey RET\n", t);
+    std::fflush(f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::fputs("screen\ntype q\n", f);
+  std::fclose(f);
+  run.join();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(count_of(r.err, "speech server went away"), 1u) << r.err;
+  EXPECT_NE(read_file(dir_ + "/screen").find("speech server went away"), std::string::npos);
+  std::string tr = read_file(dir_ + "/trace");
+  EXPECT_NE(tr.find("speak 四"), std::string::npos) << tr;
+}
+
+}  // namespace
