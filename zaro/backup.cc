@@ -26,22 +26,26 @@ void print_name(const char* name, const char* what) {
   std::fflush(stdout);
 }
 
-// The twelve texts of record i, as stored, into line (CR LF not included).
-// Returns true when a text holds a comma or a line break, so that the line
-// cannot be read back as the same record.
-bool record_line(int16_t i, char* line, size_t* len) {
-  log_read_entry(i);
-  log_read_record(i);
+// Records read at once by the backup.
+constexpr int kBackupBlock = 512;
+unsigned char g_entries[kBackupBlock * INDEX_SIZE];
+unsigned char g_records[kBackupBlock * RECORD_SIZE];
+
+// The twelve texts of one log record, as stored, into line (CR LF not
+// included). Returns true when a text holds a comma or a line break, so that
+// the line cannot be read back as the same record.
+bool record_line(const unsigned char* entry, const unsigned char* record, char* line, size_t* len) {
   size_t n = 0;
   bool bad = false;
   for (int f = 0; f < NFIELDS; ++f) {
-    char text[33];
-    record_field_get(f, text);
-    if (std::strpbrk(text, ",\r\n")) bad = true;
+    const char* base = reinterpret_cast<const char*>(f == F_CALL ? entry : record) + kFieldSlots[f].offset;
+    size_t t = field_len(base, static_cast<size_t>(kFieldSlots[f].width));
     if (f > 0) line[n++] = ',';
-    size_t t = std::strlen(text);
-    std::memcpy(line + n, text, t);
-    n += t;
+    for (size_t k = 0; k < t; ++k) {
+      char c = base[k];
+      if (c == ',' || c == '\r' || c == '\n') bad = true;
+      line[n++] = c;
+    }
   }
   *len = n;
   return bad;
@@ -152,19 +156,33 @@ void backup_write(const char* text_name) {
   }
   char line[NFIELDS * 33 + NFIELDS];
   long written = 0;
-  bool ok = true;
-  for (int16_t i = 0; i < g.log.count; ++i) {
-    size_t n;
-    if (record_line(i, line, &n)) {
-      std::printf("record %d: a field holds a comma or a line break; this line cannot be restored as it is\n", i);
-    }
-    if (!dos_write_line(out, line, n)) {
-      ok = false;
+  bool ok = true, read_ok = true;
+  for (int16_t i = 0; ok && i < g.log.count;) {
+    int want = g.log.count - i < kBackupBlock ? g.log.count - i : kBackupBlock;
+    int got = log_read_block(i, want, g_entries, g_records);
+    if (got <= 0) {
+      read_ok = false;
       break;
     }
-    ++written;
+    for (int k = 0; k < got; ++k) {
+      size_t n;
+      if (record_line(g_entries + k * INDEX_SIZE, g_records + k * RECORD_SIZE, line, &n)) {
+        std::printf("record %d: a field holds a comma or a line break; this line cannot be restored as it is\n",
+                    i + k);
+      }
+      if (!dos_write_line(out, line, n)) {
+        ok = false;
+        break;
+      }
+      ++written;
+    }
+    i = static_cast<int16_t>(i + got);
   }
   if (std::fclose(out) != 0) ok = false;
+  if (!read_ok) {
+    print_name(g.log.dat_name.c_str(), " read error\n");
+    program_exit(1);
+  }
   if (!ok) {
     print_name(text_name, " write error\n");
     program_exit(1);

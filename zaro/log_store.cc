@@ -41,7 +41,7 @@ const char kLogFull[] = "\xC3\xDE\xB0\xC0\xB6\xDE \xB2\xAF\xCA\xDF\xB2\xC3\xDE\x
 const char kTornTail[] = "\xCC\xB6\xDD\xBE\xDE\xDD\xC5 \xC3\xDE\xB0\xC0\xA6 \xD1\xBC\xBC\xCF\xBD";  // "ﾌｶﾝｾﾞﾝﾅ ﾃﾞｰﾀｦ ﾑｼｼﾏｽ"
 
 // Entries of the index read at once by the search.
-constexpr long kSearchBlock = 1024;
+constexpr long kSearchBlock = 4096;
 unsigned char g_block[kSearchBlock * INDEX_SIZE];
 
 std::string errtext(int e) { return std::strerror(e); }
@@ -91,13 +91,39 @@ void write_entry(const void* buf, int fd, size_t size, const std::string& name) 
   if (g.log.sync) sync_fd(fd, name);
 }
 
+inline unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+
+// The pattern of a search, letters folded once; '?' stands for any one
+// character, and need not be there at all.
+struct Pattern {
+  unsigned char c[12];
+  size_t n;    // positions within a Call's width
+  bool never;  // a position past the width must be there: nothing matches
+};
+
+void make_pattern(const char* p, Pattern* out) {
+  size_t n = std::strlen(p);
+  out->never = false;
+  for (size_t j = 12; j < n; ++j) {
+    if (p[j] != '?') out->never = true;
+  }
+  out->n = n < 12 ? n : 12;
+  for (size_t j = 0; j < out->n; ++j) out->c[j] = fold(static_cast<unsigned char>(p[j]));
+}
+
 // The Call of an index entry matches when every position of the pattern that
 // is not "?" is present in it and equal, letters without regard to case.
-bool call_matches(const unsigned char* call, const char* p, size_t plen) {
-  size_t clen = field_len(reinterpret_cast<const char*>(call), 12);
-  for (size_t j = 0; j < plen; ++j) {
-    if (p[j] == '?') continue;
-    if (j >= clen || !ascii_ieq(call[j], static_cast<unsigned char>(p[j]))) return false;
+bool call_matches(const unsigned char* call, const Pattern& p) {
+  if (p.never) return false;
+  for (size_t j = 0; j < p.n; ++j) {
+    if (call[j] == 0) {
+      // The Call has ended: only "?" may follow.
+      for (size_t k = j; k < p.n; ++k) {
+        if (p.c[k] != '?') return false;
+      }
+      return true;
+    }
+    if (p.c[j] != '?' && fold(call[j]) != p.c[j]) return false;
   }
   return true;
 }
@@ -208,6 +234,16 @@ void log_read_entry(int16_t n) { rec_read(g.log.idx_fd, n, INDEX_SIZE, g.log.ind
 
 void log_read_record(int16_t n) { rec_read(g.log.dat_fd, n, RECORD_SIZE, g.log.record); }
 
+int log_read_block(int16_t first, int n, unsigned char* entries, unsigned char* records) {
+  long ne = rec_read_block(g.log.idx_fd, first, INDEX_SIZE, entries, n);
+  long nr = rec_read_block(g.log.dat_fd, first, RECORD_SIZE, records, ne);
+  if (nr > 0) {
+    std::memcpy(g.log.index_entry, entries + (nr - 1) * INDEX_SIZE, INDEX_SIZE);
+    std::memcpy(g.log.record, records + (nr - 1) * RECORD_SIZE, RECORD_SIZE);
+  }
+  return static_cast<int>(nr);
+}
+
 int log_append() {
   if (g.log.count >= MAX_RECORDS) {
     notice(kLogFull);
@@ -234,7 +270,8 @@ void log_rewrite_record() { write_entry(g.log.record, g.log.dat_fd, RECORD_SIZE,
 
 int16_t log_search(const char* pattern, int16_t start, bool all) {
   int16_t result = -1;
-  size_t plen = std::strlen(pattern);
+  Pattern p;
+  make_pattern(pattern, &p);
   long i = start < 0 ? 0 : start;
   // The index is read in blocks; the entry buffer ends holding the last entry
   // looked at, as if each had been read on its own.
@@ -244,7 +281,7 @@ int16_t log_search(const char* pattern, int16_t start, bool all) {
     if (got <= 0) break;
     for (long j = 0; j < got; ++j) {
       const unsigned char* e = g_block + j * INDEX_SIZE;
-      if (!call_matches(e + 2, pattern, plen)) continue;
+      if (!call_matches(e + 2, p)) continue;
       result = static_cast<int16_t>(i + j);
       if (!all) {
         std::memcpy(g.log.index_entry, e, INDEX_SIZE);

@@ -41,6 +41,12 @@ void log_release();
 
 void log_read_entry(int16_t n);   // index entry n into g.log.index_entry (unchanged past the end)
 void log_read_record(int16_t n);  // data record n into g.log.record (unchanged past the end)
+// Reads up to n log records from record `first` on, the index entries into
+// entries (n x 14 bytes) and the data records into records (n x 131 bytes).
+// Returns how many were read whole from both files; the index entry buffer
+// and the record buffer end holding the last of them, as if each had been
+// read on its own.
+int log_read_block(int16_t first, int n, unsigned char* entries, unsigned char* records);
 // Appends the entry buffer as record g.log.current (record count + 1). A log
 // of 32767 records takes no more: returns -1 after a spoken and shown message,
 // writing nothing. Returns 0 after a write.

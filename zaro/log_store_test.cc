@@ -344,21 +344,36 @@ TEST_F(LogStore, Search) {
   EXPECT_EQ(field(zaro::F_MEMO), "JH1ABC");
 }
 
+TEST_F(LogStore, SearchPatternsLongerThanACall) {
+  start_silent();
+  ASSERT_EQ(open_log(), -1);
+  append("JA1ABCDEFGHI");  // 12 bytes: no zero byte in the entry
+  append("JA1");
+  EXPECT_EQ(zaro::log_search("JA1ABCDEFGHI", 0, true), 0);
+  EXPECT_EQ(zaro::log_search("JA1ABCDEFGHI?", 0, true), 0);
+  EXPECT_EQ(zaro::log_search("JA1ABCDEFGHIJ", 0, true), -1);
+  EXPECT_EQ(zaro::log_search(std::string(70, '?').c_str(), 0, true), 1);
+  EXPECT_EQ(zaro::log_search((std::string(69, '?') + "X").c_str(), 0, true), -1);
+  EXPECT_EQ(zaro::log_search("JA1?????????", 0, false), 0);
+  EXPECT_EQ(zaro::log_search("JA1?????????", 1, false), 1);
+}
+
 TEST_F(LogStore, SearchGoesOnAcrossBlocksOfTheIndex) {
   start_silent();
   ASSERT_EQ(open_log(), -1);
-  for (int i = 0; i < 2500; ++i) {
-    std::string call = i == 0 || i == 1500 || i == 2499 ? "JA1HIT" : "JA1N" + std::to_string(i);
+  for (int i = 0; i < 9000; ++i) {
+    std::string call = i == 0 || i == 4500 || i == 8999 ? "JA1HIT" : "JA1N" + std::to_string(i);
     append(call, {"", "", "", "", "", "", "", "", std::to_string(i)});
   }
-  EXPECT_EQ(zaro::log_search("JA1HIT", 0, true), 2499);
-  EXPECT_EQ(field(zaro::F_MEMO), "2499");
-  EXPECT_EQ(zaro::log_search("JA1HIT", 1, false), 1500);
-  EXPECT_EQ(field(zaro::F_MEMO), "1500");
-  EXPECT_EQ(entry_number(), 1500);
-  EXPECT_EQ(zaro::log_search("JA1N2498", 0, true), 2498);
-  EXPECT_EQ(entry_number(), 2499);
-  EXPECT_EQ(zaro::log_search("JA1HIT", 2000, true), 2499);
+  EXPECT_EQ(zaro::log_search("JA1HIT", 0, true), 8999);
+  EXPECT_EQ(field(zaro::F_MEMO), "8999");
+  EXPECT_EQ(zaro::log_search("JA1HIT", 1, false), 4500);
+  EXPECT_EQ(field(zaro::F_MEMO), "4500");
+  EXPECT_EQ(entry_number(), 4500);
+  EXPECT_EQ(zaro::log_search("JA1N8998", 0, true), 8998);
+  EXPECT_EQ(entry_number(), 8999);
+  EXPECT_EQ(zaro::log_search("JA1HIT", 4501, true), 8999);
+  EXPECT_EQ(zaro::log_search("JA1N4097", 4097, false), 4097);
 }
 
 TEST_F(LogStore, AFullLogTakesNoMore) {

@@ -1,0 +1,178 @@
+// The log store on a full log (32767 records), beside its limit:
+//  - a search of the whole index with all = yes, against one sequential read
+//    of the index file;
+//  - /t of the whole log, against one sequential read of both log files;
+//  - /b with answer 1 of a 32767-line backup text, against one sequential
+//    read of that text.
+// Each benchmark keeps the program-wide records of the others as it found them.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/program_exit.h"
+#include "zaro/backup.h"
+#include "zaro/log_store.h"
+#include "zaro/state.h"
+
+namespace fs = std::filesystem;
+using namespace zaro;
+
+namespace {
+
+constexpr int kRecords = MAX_RECORDS;
+
+std::string g_dir;
+
+void write_bytes(const std::string& path, const std::vector<char>& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+  std::fclose(f);
+}
+
+// A full log L.DBC / L.DBL: call signs JA1000 .. and W1AW at every 1000th record.
+void make_log() {
+  std::vector<char> idx(static_cast<size_t>(kRecords) * INDEX_SIZE, 0);
+  std::vector<char> dat(static_cast<size_t>(kRecords) * RECORD_SIZE, 0);
+  for (int i = 0; i < kRecords; ++i) {
+    char* e = &idx[static_cast<size_t>(i) * INDEX_SIZE];
+    e[0] = static_cast<char>(i & 0xFF);
+    e[1] = static_cast<char>(i >> 8);
+    if (i % 1000 == 0) {
+      std::strcpy(e + 2, "W1AW");
+    } else {
+      std::snprintf(e + 2, 12, "JA%d", 1000 + i);
+    }
+    char* r = &dat[static_cast<size_t>(i) * RECORD_SIZE];
+    const char* texts[] = {"Jan/05/1994", "12:34", "7.050CW", "599", "579", "TARO",
+                           "TOKYO",       "100101", "*",      "J--", "PM95"};
+    for (int f = F_DATE; f < NFIELDS; ++f) std::strcpy(r + kFieldSlots[f].offset, texts[f - 1]);
+  }
+  write_bytes(g_dir + "/L.DBC", idx);
+  write_bytes(g_dir + "/L.DBL", dat);
+}
+
+// Runs a backup or restore as a switch run does, with standard output to
+// /dev/null and standard input from `answer`. The records of the other
+// benchmarks are kept aside meanwhile.
+template <class F>
+void switch_run(const char* answer, F f) {
+  State saved = g;
+  state_reset();
+  g.cfg.data_path = g_dir + "/";
+  g.run.control_name = "L.CFG";
+  g.run.switch_run = true;
+  std::fflush(stdout);
+  int out = dup(1);
+  int null = open("/dev/null", O_WRONLY);
+  dup2(null, 1);
+  close(null);
+  write_bytes(g_dir + "/answer", std::vector<char>(answer, answer + std::strlen(answer)));
+  if (!std::freopen((g_dir + "/answer").c_str(), "rb", stdin)) std::abort();
+  try {
+    log_open();
+    f();
+  } catch (const ProgramExit&) {
+  }
+  log_release();
+  std::fflush(stdout);
+  dup2(out, 1);
+  close(out);
+  g = saved;
+}
+
+void cleanup() {
+  std::error_code ec;
+  fs::remove_all(g_dir, ec);
+}
+
+void setup_once() {
+  if (!g_dir.empty()) return;
+  char tmpl[] = "/tmp/zaro-logbench-XXXXXX";
+  if (!mkdtemp(tmpl)) std::abort();
+  g_dir = tmpl;
+  write_bytes(g_dir + "/L.CFG", {});
+  make_log();
+  switch_run("", [] { backup_write((g_dir + "/L.TXT").c_str()); });
+  if (fs::file_size(g_dir + "/L.TXT") < static_cast<uintmax_t>(kRecords) * 60) std::abort();
+  std::atexit(cleanup);
+}
+
+// One plain sequential read of the files, in 64 KB pieces.
+void read_files(benchmark::State& state, const std::vector<std::string>& names) {
+  std::vector<char> buf(65536);
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const std::string& n : names) {
+      int fd = open((g_dir + "/" + n).c_str(), O_RDONLY);
+      ssize_t got;
+      while ((got = read(fd, buf.data(), buf.size())) > 0) bytes += got;
+      close(fd);
+    }
+    benchmark::DoNotOptimize(buf.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+}
+
+void BM_LogSearchAll(benchmark::State& state) {
+  setup_once();
+  State saved = g;
+  state_reset();
+  g.cfg.data_path = g_dir + "/";
+  g.run.control_name = "L.CFG";
+  g.run.switch_run = true;
+  log_open();
+  int16_t found = -1;
+  for (auto _ : state) found = log_search("W1AW", 0, true);
+  if (found != 32000) state.SkipWithError("wrong last match");
+  log_release();
+  g = saved;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * INDEX_SIZE);
+}
+BENCHMARK(BM_LogSearchAll)->Unit(benchmark::kMicrosecond);
+
+void BM_LogIndexReadOnce(benchmark::State& state) {
+  setup_once();
+  read_files(state, {"L.DBC"});
+}
+BENCHMARK(BM_LogIndexReadOnce)->Unit(benchmark::kMicrosecond);
+
+void BM_BackupWholeLog(benchmark::State& state) {
+  setup_once();
+  for (auto _ : state) switch_run("", [] { backup_write((g_dir + "/OUT.TXT").c_str()); });
+  if (fs::file_size(g_dir + "/OUT.TXT") != fs::file_size(g_dir + "/L.TXT")) state.SkipWithError("short backup");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * (INDEX_SIZE + RECORD_SIZE));
+}
+BENCHMARK(BM_BackupWholeLog)->Unit(benchmark::kMillisecond);
+
+void BM_LogFilesReadOnce(benchmark::State& state) {
+  setup_once();
+  read_files(state, {"L.DBC", "L.DBL"});
+}
+BENCHMARK(BM_LogFilesReadOnce)->Unit(benchmark::kMillisecond);
+
+void BM_RestoreOverwrite(benchmark::State& state) {
+  setup_once();
+  for (auto _ : state) switch_run("1\n", [] { backup_restore((g_dir + "/L.TXT").c_str()); });
+  if (fs::file_size(g_dir + "/L.DBC") != static_cast<uintmax_t>(kRecords) * INDEX_SIZE) {
+    state.SkipWithError("restore incomplete");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(fs::file_size(g_dir + "/L.TXT")));
+}
+BENCHMARK(BM_RestoreOverwrite)->Unit(benchmark::kMillisecond);
+
+void BM_BackupTextReadOnce(benchmark::State& state) {
+  setup_once();
+  read_files(state, {"L.TXT"});
+}
+BENCHMARK(BM_BackupTextReadOnce)->Unit(benchmark::kMillisecond);
+
+}  // namespace
