@@ -4,6 +4,7 @@
 #include <libspeechd.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -61,6 +62,14 @@ bool open_speechd() {
     return false;
   }
   err = nullptr;
+  // No socket where one is named and none may be started: nothing to reach
+  // (and the library is not asked, whose failed open leaks a little).
+  struct stat st;
+  if (!autospawn && addr->method == SPD_METHOD_UNIX_SOCKET &&
+      (!addr->unix_socket_name || stat(addr->unix_socket_name, &st) != 0 || !S_ISSOCK(st.st_mode))) {
+    SPDConnectionAddress__free(addr);
+    return false;
+  }
   NoSigpipe guard;
   g_conn = spd_open2("zaro", "main", nullptr, SPD_MODE_THREADED, addr, autospawn ? 1 : 0, &err);
   SPDConnectionAddress__free(addr);

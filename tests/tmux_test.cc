@@ -296,3 +296,18 @@ TEST_F(TmuxTest, ZaroInputModeAtTheTerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Neither a terminal nor a key script: a clear message and no run.
+TEST(ConsoleStart, NoTerminalAndNoKeyScript) {
+  auto env = current_env();
+  env.erase("ZARO_KEYS");
+  env["ZARO_SPEECH"] = "none";
+  ProcessResult r = run_process({kProbe}, env, "", "", 30);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("no terminal and no key script"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");  // nothing of a screen written to a pipe
+}
+
+}  // namespace
