@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -42,7 +43,8 @@ bool append_label(FILE* out, const std::string& label) {
   }
   bool ok = std::fwrite(dos.data(), 1, dos.size(), out) == dos.size();
   ok = std::fflush(out) == 0 && ok;
-  if (ok && g.log.sync) ok = fdatasync(fileno(out)) == 0;
+  // A device (a printer port behind the name) cannot be synced, and need not be.
+  if (ok && g.log.sync && fdatasync(fileno(out)) != 0 && errno != EINVAL) ok = false;
   if (!ok && sized && ftruncate(fileno(out), st.st_size) != 0) {
     // Nothing more can be done: the failure is reported all the same.
   }
