@@ -49,10 +49,13 @@ class Cli : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     return run_process(argv, env_, dir_, in);
   }
-  // Under /bin/sh with a file size limit (512-byte blocks), SIGXFSZ ignored.
-  ProcessResult zaro_limited(int blocks, const std::vector<std::string>& args, const std::string& in) {
+  // Under /bin/sh with a file size limit (512-byte blocks), SIGXFSZ ignored
+  // by the shell (or left to zaro itself).
+  ProcessResult zaro_limited(int blocks, const std::vector<std::string>& args, const std::string& in,
+                             bool trap = true) {
     write_file(path("trace"), "");
-    std::string cmd = "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; exec \"$0\" \"$@\"";
+    std::string cmd = std::string(trap ? "trap '' XFSZ; " : "") + "ulimit -f " + std::to_string(blocks) +
+                      "; exec \"$0\" \"$@\"";
     std::vector<std::string> argv = {"/bin/sh", "-c", cmd, kZaro};
     argv.insert(argv.end(), args.begin(), args.end());
     return run_process(argv, env_, dir_, in);
@@ -242,6 +245,13 @@ TEST_F(Cli, AFullDiskDuringARestore) {
   r = zaro_limited(8, {"/t", "ZARO.CFG", "out.txt"}, "");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "out.txt write error\n");
+
+  // zaro does not let the limit's signal end it silently.
+  restore("");
+  write_file(path("in.txt"), lines(100));
+  r = zaro_limited(8, {"/b", "ZARO.CFG", "in.txt"}, "1\n", false);
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  EXPECT_EQ(trace(), std::vector<std::string>{"speak ｶｷｺﾐｴﾗｰ"});
 }
 
 TEST_F(Cli, OrdinaryRunOpensAndClosesTheLog) {
