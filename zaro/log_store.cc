@@ -158,7 +158,7 @@ void create_new(const std::string& idx_made, const std::string& dat_found) {
   // The call signs live only in the index file: without it the data file
   // cannot be read, and starting a new log over it would lose it.
   struct stat st;
-  if (stat(dat_found.c_str(), &st) == 0 && st.st_size > 0) {
+  if (stat(dat_found.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     fatal(kNoIndex, idx_made + " is missing, but " + dat_found +
                         " holds records: zaro does not start, so that nothing is lost. Put the index "
                         "file back (or restore the log from a backup text with zaro /b).");

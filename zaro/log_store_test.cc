@@ -278,7 +278,15 @@ TEST_F(LogStore, FilesThatCannotBeOpenedOrCreated) {
   configure();
   fs::create_directory(idx());  // an index that is a directory
   EXPECT_EQ(open_log(), 1);
-  EXPECT_EQ(trace(), (Lines{"speak ﾛｸﾞﾌｧｲﾙｶﾞﾂｸﾚﾏｾﾝ", "speak ﾛｸﾞﾌｧｲﾙｶﾞ ﾂｸﾚﾏｾﾝ", "speak ﾛｸﾞﾌｧｲﾙｶﾞ ﾂｸﾚﾏｾﾝ"}));
+  fs::remove(idx());
+
+  zaro::state_reset();
+  configure();
+  fs::create_directory(dat());  // a data file that is a directory: the new index goes again
+  EXPECT_EQ(open_log(), 1);
+  EXPECT_FALSE(fs::exists(idx()));
+  EXPECT_EQ(trace(), (Lines{"speak ﾛｸﾞﾌｧｲﾙｶﾞﾂｸﾚﾏｾﾝ", "speak ﾛｸﾞﾌｧｲﾙｶﾞ ﾂｸﾚﾏｾﾝ", "speak ﾛｸﾞﾌｧｲﾙｶﾞ ﾂｸﾚﾏｾﾝ",
+                            "speak ﾛｸﾞﾌｧｲﾙｶﾞ ﾂｸﾚﾏｾﾝ"}));
 }
 
 TEST_F(LogStore, ASecondOpeningOfTheSameLogIsRefused) {
