@@ -40,6 +40,46 @@ char g_reset[256];
 size_t g_reset_len = 0;
 std::terminate_handler g_prev_terminate = nullptr;
 
+// Standard error is held in a file while the screen is ours (a library's
+// message would tear the screen) and written out when the terminal is back.
+int g_stderr_saved = -1;
+int g_stderr_held = -1;
+
+void release_stderr() {
+  if (g_stderr_saved < 0) return;
+  dup2(g_stderr_saved, STDERR_FILENO);
+  close(g_stderr_saved);
+  g_stderr_saved = -1;
+  if (g_stderr_held < 0) return;
+  char buf[512];
+  ssize_t n;
+  lseek(g_stderr_held, 0, SEEK_SET);
+  while ((n = read(g_stderr_held, buf, sizeof buf)) > 0) {
+    ssize_t w = write(STDERR_FILENO, buf, static_cast<size_t>(n));
+    (void)w;
+  }
+  close(g_stderr_held);
+  g_stderr_held = -1;
+}
+
+void hold_stderr() {
+  if (g_stderr_saved >= 0 || !isatty(STDERR_FILENO)) return;
+  FILE* f = std::tmpfile();
+  if (!f) return;
+  int held = dup(fileno(f));
+  std::fclose(f);
+  if (held < 0) return;
+  std::fflush(stderr);
+  g_stderr_saved = dup(STDERR_FILENO);
+  if (g_stderr_saved < 0 || dup2(held, STDERR_FILENO) < 0) {
+    close(held);
+    if (g_stderr_saved >= 0) close(g_stderr_saved);
+    g_stderr_saved = -1;
+    return;
+  }
+  g_stderr_held = held;
+}
+
 void restore_raw() {
   if (!g_taken) return;
   g_taken = 0;
@@ -48,11 +88,17 @@ void restore_raw() {
     (void)n;
   }
   if (g_have_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+  release_stderr();
 }
+
+// Ends that give the terminal back first, then act as they would have
+// (the handler before ours, e.g. a sanitizer's, or the default).
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_old_actions[65];
 
 void on_signal(int sig) {
   restore_raw();
-  signal(sig, SIG_DFL);
+  sigaction(sig, &g_old_actions[sig], nullptr);
   raise(sig);
 }
 
@@ -133,6 +179,9 @@ bool TtyConsole::start() {
   }
   g_have_termios = tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
   linux_ = kernel_shift_bits() >= 0;
+  // What these signals did before the terminal library put its own handlers
+  // there: that is what they do again once the terminal is given back.
+  for (int sig : kSignals) sigaction(sig, nullptr, &g_old_actions[sig]);
   if (!newterm(nullptr, stdout, stdin)) {
     const char* t = std::getenv("TERM");
     std::fprintf(stderr, "zaro: cannot use the terminal (TERM=%s)\n", t ? t : "");
@@ -164,11 +213,12 @@ bool TtyConsole::start() {
   add_reset(tigetstr(const_cast<char*>("cnorm")));
   add_reset(tigetstr(const_cast<char*>("rmcup")));
   g_taken = 1;
+  hold_stderr();
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(sig, &sa, nullptr);
+  for (int sig : kSignals) sigaction(sig, &sa, nullptr);
   g_prev_terminate = std::set_terminate(on_terminate);
   static bool registered = false;
   if (!registered) std::atexit(at_exit);
@@ -196,7 +246,8 @@ void TtyConsole::end() {
   endwin();
   g_taken = 0;
   if (g_have_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) signal(sig, SIG_DFL);
+  for (int sig : kSignals) sigaction(sig, &g_old_actions[sig], nullptr);
+  release_stderr();
   if (small_) std::fprintf(stderr, "zaro: the terminal was smaller than 80 x 25\n");
 }
 
