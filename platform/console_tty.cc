@@ -157,6 +157,7 @@ class TtyConsole : public ConsoleBackend {
   attr_t attrs_of(uint8_t a, short* pair) const;
   wchar_t wide_of(unsigned char lead, unsigned char trail);
   bool read_key(TtyKey& k);
+  bool swallow_unknown_sequence();
   void check_size();
 
   bool linux_ = false;       // the Linux console (the kernel reports shift keys)
@@ -341,6 +342,34 @@ void TtyConsole::refresh(ScreenBuffer& s) {
   ::refresh();
 }
 
+// After an ESC: when the rest of an escape sequence that no table knows
+// follows at once, it is read and dropped, so that it can neither act as ESC
+// nor type its characters. False (nothing taken) for an ESC on its own.
+bool TtyConsole::swallow_unknown_sequence() {
+  nodelay(stdscr, TRUE);
+  wint_t c = 0;
+  int r = wget_wch(stdscr, &c);
+  bool swallowed = false;
+  if (r == OK && (c == '[' || c == 'O')) {
+    swallowed = true;
+    if (c == 'O') {
+      r = wget_wch(stdscr, &c);  // SS3 and one character
+    } else {
+      // CSI: parameter and intermediate bytes up to one final byte.
+      for (int n = 0; n < 64; ++n) {
+        r = wget_wch(stdscr, &c);
+        if (r != OK || (c >= 0x40 && c <= 0x7E)) break;
+      }
+    }
+  } else if (r == OK) {
+    unget_wch(static_cast<wchar_t>(c));  // Alt with a key: ESC, then the key
+  } else if (r == KEY_CODE_YES) {
+    ungetch(static_cast<int>(c));
+  }
+  nodelay(stdscr, FALSE);
+  return swallowed;
+}
+
 // One key from the terminal; false for input that is no key here.
 bool TtyConsole::read_key(TtyKey& k) {
   wint_t ch = 0;
@@ -373,6 +402,7 @@ bool TtyConsole::read_key(TtyKey& k) {
     }
     return map_curses_key(static_cast<int>(ch), linux_, kernel, k);
   }
+  if (ch == 0x1B && swallow_unknown_sequence()) return false;
   if (ch < 0x80) {
     k = key_of_ascii(static_cast<unsigned char>(ch));
     k.shift |= kernel;

@@ -72,6 +72,30 @@ std::vector<KeySequence> build() {
   for (int c : {9, 13, 27, 127}) {
     v.push_back({fmt("\x1b[%du", c), key_of_ascii(static_cast<unsigned char>(c))});
   }
+  // The keypad in the CSI u form (kitty's key numbers 57399 = KP_0 ...),
+  // alone and with modifiers.
+  struct Kp {
+    int number;
+    uint16_t code;
+  };
+  std::vector<Kp> kps;
+  for (int d = 0; d <= 9; ++d) kps.push_back({57399 + d, kKeypadDigit[d]});
+  for (Kp k : {Kp{57409, 0x502E}, Kp{57410, 0x412F}, Kp{57411, 0x452A}, Kp{57412, 0x402D},
+               Kp{57413, 0x492B}, Kp{57414, key::RET}, Kp{57415, 0x4D3D}, Kp{57416, 0x4F2C},
+               Kp{57417, key::LEFT}, Kp{57418, key::RIGHT}, Kp{57419, key::UP},
+               Kp{57420, key::DOWN}, Kp{57421, key::ROLLDOWN}, Kp{57422, key::ROLLUP},
+               Kp{57423, key::HOME}, Kp{57424, key::HELP}, Kp{57425, key::INS},
+               Kp{57426, key::DEL}}) {
+    kps.push_back(k);
+  }
+  for (const Kp& k : kps) {
+    v.push_back({fmt("\x1b[%du", k.number), {k.code, 0}});
+    for (int m = 2; m <= 8; ++m) {
+      uint8_t sh = shift_of_modifier_param(m);
+      if (k.code == key::RET && (sh & shift::GRPH)) sh |= shift::SHIFT;
+      v.push_back({fmt("\x1b[%d;%du", k.number, m), {k.code, sh}});
+    }
+  }
   // Alt+Enter stands in for Shift+Enter on terminals that cannot report it.
   v.push_back({"\x1b\r", {key::RET, shift::SHIFT}});
   // The keypad in application mode.

@@ -109,6 +109,12 @@ TEST_F(TmuxTest, KeysBecomePc98CodesWithTheirShiftState) {
       {{"-l", "東ｶ"}, {"key 0x0093 shift 0x00", "key 0x008C shift 0x00", "key 0x00B6 shift 0x00"}},
       // A character with no CP932 form is refused with a beep.
       {{"-l", "é"}, {"beep"}},
+      // The keypad in the CSI u form (ESC [57400u is KP_1).
+      {{"-H", "1b", "5b", "35", "37", "34", "30", "30", "75"}, {"key 0x4A31 shift 0x00"}},
+      // An escape sequence that no table knows is dropped whole: neither an
+      // ESC nor typed characters come of it (the next key shows it).
+      {{"-H", "1b", "5b", "39", "39", "3b", "39", "7e"}, {}},
+      {{"x"}, {"key 0x2A78 shift 0x00"}},
   };
   size_t n = 0;
   for (const KeyCase& c : cases) {
