@@ -1,0 +1,41 @@
+// The AJA list: any bytes as 1AJA.DBL, searched for a fuzzed text from a
+// fuzzed field, and the found record taken over as Input mode and View mode
+// take it (code, name within their widths).
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstring>
+#include <string>
+
+#include "common/field.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "zaro/aja_lookup.h"
+#include "zaro/state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::setup();
+  FuzzedDataProvider in(data, size);
+  std::string call = in.ConsumeRandomLengthString(zaro::SLOT_SIZE - 1);
+  // A call sign beginning with 7 asks for the area at the keyboard, which a
+  // fuzz run does not have.
+  if (!call.empty() && call[0] == '7') call[0] = 'J';
+  const int f = in.ConsumeIntegralInRange<int>(0, zaro::NFIELDS - 1);
+  const std::string text = in.ConsumeRandomLengthString(zaro::SLOT_SIZE - 1);
+  const std::string list = in.ConsumeRemainingBytesAsString();
+  fuzz::write_file("1AJA.DBL", list.data(), list.size());
+
+  zaro::state_reset();
+  char call_slot[zaro::SLOT_SIZE] = {}, text_slot[zaro::SLOT_SIZE] = {};
+  std::memcpy(call_slot, call.data(), call.size());
+  std::memcpy(text_slot, text.data(), text.size());
+  int answer = zaro::AJA_NONE;
+  fuzz::require(fuzz::run([&] { answer = zaro::aja_lookup(call_slot, f, text_slot); }) < 0,
+                "a lookup returns");
+  fuzz::require(answer >= zaro::AJA_NONE && answer <= zaro::AJA_BY_CODE, "the answer is one of -1, 0, 1, 2");
+  fuzz::require(answer == zaro::AJA_NONE || list.size() >= zaro::AJA_SIZE, "a match comes from a whole record");
+  char code[9], name[33], reading[33];
+  field_get(reinterpret_cast<const char*>(zaro::g.aja), 8, code);
+  field_get(reinterpret_cast<const char*>(zaro::g.aja) + 8, 32, name);
+  field_get(reinterpret_cast<const char*>(zaro::g.aja) + 40, 32, reading);
+  if (answer == zaro::AJA_BY_CODE) fuzz::require(std::strcmp(code, text_slot) == 0, "by code: the code is the text");
+  return 0;
+}

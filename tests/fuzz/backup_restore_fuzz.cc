@@ -1,0 +1,104 @@
+// The backup text: any bytes restored with zaro /b, overwriting (answer 1) or
+// appending (answer 2) to a log of three records; the first byte of the input
+// picks the answer, the rest is the text. A restore is all or nothing: every
+// line of the text becomes a record, or the log stays exactly as it was; the
+// log files always hold whole records only.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tests/fuzz/fuzz_support.h"
+#include "zaro/backup.h"
+#include "zaro/log_store.h"
+#include "zaro/state.h"
+
+namespace {
+
+constexpr int kOld = 3;  // records in the log before the restore
+
+void make_old_log() {
+  std::string idx, dat;
+  for (int i = 0; i < kOld; ++i) {
+    unsigned char e[zaro::INDEX_SIZE] = {static_cast<unsigned char>(i), 0};
+    std::snprintf(reinterpret_cast<char*>(e + 2), 12, "JA%dOLD", i + 1);
+    unsigned char r[zaro::RECORD_SIZE] = {};
+    for (int f = zaro::F_DATE; f < zaro::NFIELDS; ++f) r[zaro::kFieldSlots[f].offset] = '*';
+    idx.append(reinterpret_cast<char*>(e), sizeof e);
+    dat.append(reinterpret_cast<char*>(r), sizeof r);
+  }
+  fuzz::write_file("ZARO.DBC", idx.data(), idx.size());
+  fuzz::write_file("ZARO.DBL", dat.data(), dat.size());
+}
+
+void open_log() {
+  zaro::state_reset();
+  zaro::g.cfg.data_path = "./";
+  zaro::g.run.control_name = "ZARO.CFG";
+  zaro::g.run.switch_run = true;
+  fuzz::require(fuzz::run([] { zaro::log_open(); }) < 0, "the log opens");
+}
+
+// The lines a restore takes: every line but the empty ones, a line being what
+// comes before a LF (less one CR before it) or the rest after the last LF.
+long text_lines(const std::string& t) {
+  long n = 0;
+  size_t at = 0;
+  while (at < t.size()) {
+    size_t lf = t.find('\n', at);
+    size_t end = lf == std::string::npos ? t.size() : lf;
+    size_t len = end - at;
+    if (lf != std::string::npos && len > 0 && t[end - 1] == '\r') --len;
+    if (len > 0) ++n;
+    if (lf == std::string::npos) break;
+    at = lf + 1;
+  }
+  return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::setup();
+  if (size == 0) return 0;
+  static bool answers_made = false;
+  if (!answers_made) {
+    fuzz::write_file("ANSWER1", "1\n", 2);
+    fuzz::write_file("ANSWER2", "2\n", 2);
+    answers_made = true;
+  }
+  const bool overwrite = data[0] & 1;
+  const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  fuzz::write_file("B.TXT", text.data(), text.size());
+  make_old_log();
+  const std::string old_idx = fuzz::read_file("ZARO.DBC"), old_dat = fuzz::read_file("ZARO.DBL");
+
+  open_log();
+  fuzz::require(std::freopen(overwrite ? "ANSWER1" : "ANSWER2", "r", stdin) != nullptr, "answer on stdin");
+  int code = fuzz::run([] { zaro::backup_restore("B.TXT"); });
+  zaro::log_release();
+  fuzz::require(code == 1, "a restore ends the program with exit code 1");
+
+  open_log();
+  const long count = zaro::g.log.count;
+  zaro::log_release();
+  const std::string idx = fuzz::read_file("ZARO.DBC"), dat = fuzz::read_file("ZARO.DBL");
+  fuzz::require(idx.size() == static_cast<size_t>(count) * zaro::INDEX_SIZE &&
+                    dat.size() == static_cast<size_t>(count) * zaro::RECORD_SIZE,
+                "the log files hold whole records, as many in each");
+  for (long i = 0; i < count; ++i) {
+    const unsigned char* e = reinterpret_cast<const unsigned char*>(idx.data()) + i * zaro::INDEX_SIZE;
+    fuzz::require((e[0] | e[1] << 8) == i, "every index entry carries its own record number");
+  }
+  const long lines = text_lines(text);
+  const long base = overwrite ? 0 : kOld;
+  if (count == base + lines && (lines > 0 || overwrite)) {
+    if (!overwrite) {
+      fuzz::require(idx.compare(0, old_idx.size(), old_idx) == 0 &&
+                        dat.compare(0, old_dat.size(), old_dat) == 0,
+                    "appending leaves the records before untouched");
+    }
+  } else {
+    fuzz::require(idx == old_idx && dat == old_dat, "a refused text leaves the log as it was");
+  }
+  return 0;
+}

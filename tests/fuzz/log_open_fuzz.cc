@@ -1,0 +1,75 @@
+// The log files at opening: any bytes as ZARO.DBC and ZARO.DBL (the input is
+// cut in two at a point its first two bytes give), then a search, reads around
+// the record count, and one contact appended. The log that is then opened
+// again holds that contact, and its files hold whole records only up to it.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/fuzz/fuzz_support.h"
+#include "zaro/log_store.h"
+#include "zaro/state.h"
+
+namespace {
+
+void open_log() {
+  zaro::state_reset();
+  zaro::g.cfg.data_path = "./";
+  zaro::g.run.control_name = "ZARO.CFG";
+  zaro::g.run.switch_run = true;
+  fuzz::require(fuzz::run([] { zaro::log_open(); }) < 0, "a log whose files are both there opens");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::setup();
+  FuzzedDataProvider in(data, size);
+  const std::string pattern = in.ConsumeRandomLengthString(zaro::LINE_SIZE - 1);
+  const int16_t start = in.ConsumeIntegral<int16_t>();
+  const bool all = in.ConsumeBool();
+  const std::string call = in.ConsumeRandomLengthString(zaro::SLOT_SIZE - 1);
+  const size_t idx_len = in.ConsumeIntegralInRange<size_t>(0, in.remaining_bytes());
+  const std::string idx = in.ConsumeBytesAsString(idx_len);
+  const std::string dat = in.ConsumeRemainingBytesAsString();
+  fuzz::write_file("ZARO.DBC", idx.data(), idx.size());
+  fuzz::write_file("ZARO.DBL", dat.data(), dat.size());
+
+  open_log();
+  const int16_t count = zaro::g.log.count;
+  fuzz::require(count >= 0 && static_cast<size_t>(count) * zaro::INDEX_SIZE <= idx.size() &&
+                    static_cast<size_t>(count) * zaro::RECORD_SIZE <= dat.size(),
+                "the record count takes whole entries and records only");
+  const int16_t hit = zaro::log_search(pattern.c_str(), start, all);
+  fuzz::require(hit == -1 || (hit >= 0 && hit < count && hit >= start), "a search finds a record of the log");
+  for (int16_t n : {int16_t(0), int16_t(count - 1), count, int16_t(count + 1), hit}) {
+    zaro::log_read_entry(n);
+    zaro::log_read_record(n);
+    char text[33];
+    for (int f = 0; f < zaro::NFIELDS; ++f) {
+      zaro::record_field_get(f, text);
+      fuzz::require(std::strlen(text) <= static_cast<size_t>(zaro::kFieldSlots[f].width),
+                    "a field reads back within its width");
+    }
+  }
+
+  // One contact: the next opening counts it and reads its Call back.
+  std::memset(zaro::g.log.entry, 0, sizeof zaro::g.log.entry);
+  std::memcpy(zaro::g.log.entry[zaro::F_CALL], call.data(), call.size());
+  for (int f = zaro::F_DATE; f < zaro::NFIELDS; ++f) zaro::g.log.entry[f][0] = '*';
+  zaro::g.log.current = count;
+  fuzz::require(fuzz::run([] { zaro::log_append(); }) < 0, "an append to an open log is written");
+  char want[33];
+  zaro::record_field_get(zaro::F_CALL, want);
+  zaro::log_release();
+
+  open_log();
+  fuzz::require(zaro::g.log.count == count + 1, "the next opening counts the appended contact");
+  zaro::log_read_entry(count);
+  char got[33];
+  zaro::record_field_get(zaro::F_CALL, got);
+  fuzz::require(std::strcmp(got, want) == 0, "the appended Call reads back");
+  zaro::log_release();
+  return 0;
+}

@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target into corpus/<name>/.
+
+The seeds are small, well-formed examples of each file, so that a short run
+starts from the formats' main paths. Targets that take several values from
+one input use LLVM's FuzzedDataProvider: strings from the front (a backslash
+and any other byte end one), numbers from the back."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def sj(s):
+    return s.encode("cp932")
+
+
+def fdp_string(b):
+    return b.replace(b"\\", b"\\\\") + b"\\;"
+
+
+def field(text, width):
+    return text + b"\0" * (width - len(text))
+
+
+def log_pair(records):
+    idx = b""
+    dat = b""
+    widths = [12, 6, 12, 4, 4, 10, 32, 8, 32, 4, 7]
+    for n, rec in enumerate(records):
+        idx += struct.pack("<h", n) + field(rec[0], 12)
+        dat += b"".join(field(t, w) for t, w in zip(rec[1:], widths))
+    return idx, dat
+
+
+CONTACTS = [
+    [b"JA1ABC", b"Jan/05/1994", b"12:34", b"7.050_CW", b"599", b"579", b"TARO", sj("東京都"), b"1001", b"*", b"*", b"PM95"],
+    [b"JH1XYZ/1", b"Jan/06/1994", b"08:00", b"21 SSB", b"59", b"59", b"*", b"*", b"*", sj("ﾒﾓ"), b"J--", b"*"],
+    [b"JA1ABCD", b"Feb/01/1994", b"23:59", b"50.12", b"59", b"59", b"HANAKO", sj("横浜市"), b"1101", b"*", b"*", b"PM95"],
+]
+
+
+def log_open_seed(pattern, start, all_, call, idx, dat):
+    front = fdp_string(pattern) + fdp_string(call)
+    rest = len(idx) + len(dat)
+    k = 1
+    while (rest + k) >> (8 * k):
+        k += 1
+    n = len(idx)
+    length = bytes((n >> (8 * i)) & 0xFF for i in range(k))  # least significant byte first
+    s = start + 32768
+    return front + idx + dat + length + bytes([1 if all_ else 0, s & 0xFF, s >> 8])
+
+
+def aja_rec(code, name, reading):
+    return field(code, 8) + field(name, 32) + field(reading, 32)
+
+
+def club_rec(call, code, place, memo):
+    return field(call, 9) + field(code, 8) + field(place, 32) + field(memo, 32)
+
+
+AJA_LIST = (aja_rec(b"1001", sj("東京都"), sj("ﾄｳｷｮｳﾄ")) + aja_rec(b"100101", sj("千代田区"), sj("ﾁﾖﾀﾞｸ"))
+            + aja_rec(b"1101", sj("横浜市"), sj("ﾖｺﾊﾏｼ")))
+CLUB_LIST = club_rec(b"ja1abc", b"1001", sj("東京都"), b"CLUB A") + club_rec(b"JA1XYZ", b"1101", sj("横浜市"), b"")
+
+QTH, JCCG, MEMO = 7, 8, 9
+
+SEEDS = {
+    "control_file": [
+        b"DATA_PATH=C:\\LOG\\\r\nAJAPATH=C:\\AJA\\\r\n;FREQ=7.050CW\r\nRSNUM=599\r\nAUTOJUMP=N\r\n",
+        b"DATA_PATH=./\r\nDATABASE1=club.dbl\r\nFREQ=7.050_CW\r\nMEMO=FREQ CHECK\r\nKNJQRA=Y\r\nKNJQTH=y\r\nRSNUM=599",
+        b";only a comment\r\ndata_path=C:\\LOG\\\r\nMEMO=\r\n",
+        b"DATA_PATH=" + b"X" * 70 + b"\r\nMEMO=" + sj("メモ") * 20 + b"\r\nRSNUM\r\n",
+    ],
+    "backup_restore": [
+        b"\x01JA1ABC,Jan/05/1994,12:34,7.050CW,599,579,TARO,TOKYO,*,*,J--,PM95\r\n"
+        b"JH1XYZ,Jan/06/1994,08:00,21_SSB,59,59,*," + sj("横浜") + b",*,*,*,PM9\r\n",
+        b"\x00A,,B\r\n\r\nJA2AAA,Mar/01/1994,10:00\nlast line without a line end",
+        b"\x01" + b",".join([b"F"] * 13) + b"\r\n",
+        b"\x00JA1ABC," + b"Q" * 40 + b",12:34\r\n",
+    ],
+    "log_open": [
+        log_open_seed(b"JA1", 0, False, b"JA1NEW", *log_pair(CONTACTS)),
+        log_open_seed(b"??1ABC", 0, True, b"JR6XYZ", *log_pair(CONTACTS)),
+        log_open_seed(b"ja1abc", 2, False, b"JA1", log_pair(CONTACTS)[0] + b"\x03\x00JA", log_pair(CONTACTS[:2])[1]),
+        log_open_seed(b"?", -1, True, b"", b"", b""),
+    ],
+    "aja_lookup": [
+        fdp_string(b"JA1ABC") + fdp_string(sj("ﾖｺﾊﾏ")) + AJA_LIST + bytes([QTH]),
+        fdp_string(b"JA1ABC") + fdp_string(sj("千代田")) + AJA_LIST + bytes([QTH]),
+        fdp_string(b"JR6XYZ/1") + fdp_string(b"1101") + AJA_LIST + bytes([JCCG]),
+        fdp_string(b"JA1ABC") + fdp_string(sj("市")) + AJA_LIST[:100] + bytes([MEMO]),
+    ],
+    "club_lookup": [
+        fdp_string(b"JA1ABC") + CLUB_LIST,
+        fdp_string(b"JA1XYZ") + CLUB_LIST + b"\x00" * 20,
+        fdp_string(b"JA1ABC/1") + CLUB_LIST,
+    ],
+    "awdconv_text": [
+        sj("A1,東京,ﾄｳｷｮｳ\r\n1001,東京都,ﾄｳｷｮｳﾄ,ﾄｸﾍﾞﾂｸ\r\n\r\n"),
+        sj("1101,横浜市,ﾖｺﾊﾏｼ\r\n12345678,長い,ﾅｶﾞｲ\r\n"),
+        sj(",,ﾄｳｷｮｳ\r\nA2,名前\r\nlast") + b"\x1a" + b"junk",
+    ],
+    "awdconv_list": [
+        AJA_LIST,
+        AJA_LIST + b"\x31\x30",
+        aja_rec(b"X,Y", b"", b"") + AJA_LIST,
+    ],
+    "clubconv_text": [
+        b"JA1ABC,1001," + sj("東京都") + b",CLUB A\r\nJA1XYZ,1101," + sj("横浜市") + b",\r\n",
+        b"JA1ABCDEFGH,123456789," + sj("長い名前") * 5 + b",memo\nJA2A\r\n,,,\r\nlast",
+        b"A,B,C,D,E\r\n",
+    ],
+    "clubconv_list": [
+        CLUB_LIST,
+        CLUB_LIST + b"JA1",
+        club_rec(b"JA1ABCDEF", b"12345678", b"P" * 32, b"M" * 32),
+    ],
+    "qsl_label": [
+        log_pair(CONTACTS[:1])[0] + log_pair(CONTACTS[:1])[1]
+        + b"REMARKS=PSE QSL TNX\r\nMEMO=73\r\n7.050_cw=RIG 100W\r\n",
+        log_pair(CONTACTS[1:2])[0] + log_pair(CONTACTS[1:2])[1]
+        + b"REMARKS=A\r\nREMARKS=B\r\n21 SSB MEMO=X\r\n7=no\r\nno equals sign\r\nlast",
+        log_pair(CONTACTS[2:3])[0] + log_pair(CONTACTS[2:3])[1],
+    ],
+    "key_script": [
+        b"# a comment\nkey ESC\ntype JA1ABC\nkey SHIFT RET\n\nscreen\n",
+        "key CTRL+KANA DOWN\nkey SHIFT+F6\nkey F10\ntype 東京 ｶﾅ\r\nkey KP7\n".encode(),
+        b"key SHIFT+ RET\nkey NOPE\n",
+        b"type \xff\xfe\n",
+    ],
+}
+
+
+def main():
+    for name, seeds in SEEDS.items():
+        d = os.path.join(HERE, "corpus", name)
+        os.makedirs(d, exist_ok=True)
+        for i, s in enumerate(seeds, 1):
+            with open(os.path.join(d, "seed%d" % i), "wb") as f:
+                f.write(s)
+
+
+if __name__ == "__main__":
+    main()
