@@ -184,14 +184,19 @@ TEST_F(TmuxTest, TerminalIsRestoredAtTheEnd) {
 }
 
 TEST_F(TmuxTest, TerminalIsRestoredWhenASignalEndsTheProgram) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
     TmuxSession t;
     ASSERT_TRUE(start_probe(t)) << t.error();
     int pid = t.command_pid("console_probe");
     ASSERT_GT(pid, 0);
     kill(pid, sig);
     ASSERT_TRUE(wait_until([&] { return t.exit_code() >= 0; })) << sig;
-    EXPECT_EQ(t.exit_code(), 128 + sig) << "ended otherwise than by the signal " << sig;
+    if (sig == SIGSEGV) {
+      // A crash ends as it would have (a sanitizer's report may take its place).
+      EXPECT_NE(t.exit_code(), 0);
+    } else {
+      EXPECT_EQ(t.exit_code(), 128 + sig) << "ended otherwise than by the signal " << sig;
+    }
     EXPECT_EQ(t.display("#{alternate_on} #{keypad_flag} #{cursor_flag}"), "0 0 1") << sig;
   }
 }
