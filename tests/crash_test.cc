@@ -6,7 +6,11 @@
 // the kill comes while the program waits for the next key.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
+#include <sstream>
 
 #include "common/cp932.h"
 #include "tests/helpers/live_zaro.h"
@@ -174,6 +178,77 @@ TEST_F(Crash, CorrectionsAndQslMarksSurviveAKill) {
   b[10] = "J*-";
   expect_log({a, b});
   EXPECT_EQ(backup(), line_of(a) + line_of(b));
+}
+
+// Contacts keyed in as fast as the program takes them, the run killed at a
+// moment between two announcements: every contact that was announced as
+// written is in the log, at most one more is there whole, and whatever the
+// kill cut off is not counted; the next run goes on from there.
+TEST_F(Crash, AKillAtAnyMomentLosesNoAnnouncedContact) {
+  auto call = [](int i) {
+    return std::string("JK1") + static_cast<char>('A' + i / 26 % 26) + static_cast<char>('A' + i % 26);
+  };
+  auto contact = [&](int i) {
+    return Fields{call(i), "Dec/20/2026", "09:00", "7.050_CW", "599", "*", "*", "*", "*", "*", "*", "*"};
+  };
+  std::vector<Fields> kept;
+  int next = 0;
+  const int kills[][2] = {{2, 0}, {5, 300}, {9, 1000}, {4, 2500}, {6, 700}};  // {announcements, then µs}
+  for (const auto& k : kills) {
+    SCOPED_TRACE("kill after " + std::to_string(k[0]) + " announcements and " + std::to_string(k[1]) + " µs");
+    LiveZaro z;
+    std::vector<std::string> opening = {"speak ﾃﾞｰﾀ " + std::to_string(kept.size()) + " ｹﾝ", "speak ｲﾝﾌﾟｯﾄ",
+                                        "speak Call:"};
+    if (kept.empty()) opening.insert(opening.begin(), "speak 新規ﾃﾞｰﾀ作成しました");
+    ASSERT_TRUE(z.start({"/usr/bin/faketime", "-f", "2026-12-20 09:00:00", kZaro, "ZARO.CFG"}, env_, dir_,
+                        dir_ + "/trace"))
+        << z.error();
+    // A torn record left by the kill before is announced first, then counted out.
+    std::string first = z.next_line();
+    if (first != opening[0]) first = z.next_line();
+    ASSERT_EQ(first, opening[0]);
+    std::string keys;
+    for (int i = next; i < next + 40; ++i) keys += "type " + call(i) + "\nkey RET\nkey RET\nkey F10\n";
+    z.send(keys);
+    for (int n = 0; n < k[0]; ++n) ASSERT_TRUE(z.wait_for("speak 登録しました")) << z.err();
+    if (k[1]) usleep(static_cast<useconds_t>(k[1]));
+    ASSERT_EQ(z.kill_now(), 128 + SIGKILL) << z.err();
+
+    int announced = 0;
+    std::istringstream trace(read_file(dir_ + "/trace"));
+    for (std::string l; std::getline(trace, l);) announced += l == "speak 登録しました";
+    std::string problem;
+    std::vector<LogRecord> got = read_log(dir_ + "/ZARO.DBC", dir_ + "/ZARO.DBL", &problem);
+    ASSERT_GE(got.size(), kept.size() + static_cast<size_t>(announced));
+    ASSERT_LE(got.size(), kept.size() + static_cast<size_t>(announced) + 1);
+    for (int i = 0; i < announced; ++i) kept.push_back(contact(next + i));
+    if (got.size() > kept.size()) kept.push_back(contact(next + announced));  // written, not yet said
+    next += announced + 1;
+    ASSERT_EQ(got.size(), kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_EQ(got[i], log_record(static_cast<int>(i), kept[i])) << describe(got[i]);
+    }
+    // Only a torn tail may be left: no more than one entry or part of a record.
+    std::string idx = read_file(dir_ + "/ZARO.DBC"), dat = read_file(dir_ + "/ZARO.DBL");
+    EXPECT_LE(idx.size(), (kept.size() + 1) * 14) << problem;
+    EXPECT_LT(dat.size(), (kept.size() + 1) * 131) << problem;
+  }
+  // The next contact takes the place of whatever was torn: the pair is
+  // whole again and reads back as every record kept.
+  {
+    LiveZaro z;
+    ASSERT_TRUE(z.start({"/usr/bin/faketime", "-f", "2026-12-20 09:00:00", kZaro, "ZARO.CFG"}, env_, dir_,
+                        dir_ + "/trace"))
+        << z.error();
+    ASSERT_TRUE(z.wait_for("speak ﾃﾞｰﾀ " + std::to_string(kept.size()) + " ｹﾝ"));
+    z.send("type " + call(next) + "\nkey RET\nkey RET\nkey F10\nkey ESC\n");
+    ASSERT_TRUE(z.wait_for("speak 終了します"));
+    EXPECT_EQ(z.finish(), 0) << z.err();
+    kept.push_back(contact(next));
+  }
+  std::string want;
+  for (const Fields& f : kept) want += line_of(f);
+  EXPECT_EQ(backup(), want);
 }
 
 }  // namespace
