@@ -202,6 +202,7 @@ TEST_F(FullDisk, ViewModeWritesThatFailAreToldAndChangeNothing) {
   EXPECT_LE(exported.size(), 4096u);
   EXPECT_LT(exported.size(), all.size());
   EXPECT_EQ(all.substr(0, exported.size()), exported);
+  EXPECT_TRUE(exported.empty() || exported.back() == '\n') << "a line cut off at the end";
   EXPECT_EQ(read_file(path("ZARO.TAC")), tac);
   // The two marks went into record 0; nothing else changed.
   std::vector<Fields> records;

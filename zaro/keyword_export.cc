@@ -3,6 +3,10 @@
 // is written to an export file in the layout of a backup line, ended by LF.
 #include "zaro/keyword_export.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -49,6 +53,35 @@ size_t export_line(char* out) {
 constexpr int kBlock = 256;
 unsigned char g_entries[kBlock * INDEX_SIZE];
 unsigned char g_records[kBlock * RECORD_SIZE];
+
+// An export that failed keeps its whole lines only: a line cut off by a full
+// disk would read as a record of its own.
+void keep_whole_lines(const char* name) {
+  int fd = open(name, O_RDWR | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    char buf[256];
+    off_t end = st.st_size, keep = 0;
+    bool found = false;
+    while (!found && end > 0) {
+      off_t from = end > static_cast<off_t>(sizeof buf) ? end - static_cast<off_t>(sizeof buf) : 0;
+      ssize_t n = pread(fd, buf, static_cast<size_t>(end - from), from);
+      if (n <= 0) break;
+      for (ssize_t i = n; !found && i-- > 0;) {
+        if (buf[i] == '\n') {
+          keep = from + i + 1;
+          found = true;
+        }
+      }
+      end = from;
+    }
+    if (keep < st.st_size && ftruncate(fd, keep) != 0) {
+      // Nothing more can be done: the operator has heard of the failure.
+    }
+  }
+  close(fd);
+}
 
 }  // namespace
 
@@ -114,6 +147,7 @@ int keyword_search(int f, bool export_file) {
     bool ok = matches != -2 && std::fflush(out) == 0;
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
+      keep_whole_lines(file_name.c_str());
       speak(kWriteError);
       return -1;
     }
