@@ -177,6 +177,21 @@ TEST_F(Crash, CorrectionsAndQslMarksSurviveAKill) {
   }
   b[10] = "J*-";
   expect_log({a, b});
+
+  {  // A label for record 0: the mark in the log, the whole label in ZARO.TAC.
+    write_file(dir_ + "/ZARO.RMK", "REMARKS=TNX\r\n");
+    LiveZaro z;
+    start(z, "2026-12-20 09:00:00", opening);
+    z.send("key HOME\nkey DOWN\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey F2\n");
+    expect_heard(z, {"speak ﾋﾞｭｰ      ", "speak JA1ABC", "speak TARO", "speak 奈良市", "speak 100101",
+                     "speak ﾒﾓ:", "speak J--", "beep"});
+    kill_after(z, "speak 作成しました");
+  }
+  a[10] = "J-*";
+  expect_log({a, b});
+  EXPECT_EQ(read_file(dir_ + "/ZARO.TAC"),
+            " TO RADIO: JA1ABC  (CONFIRMING OUR QSO)\r\nDATE/TIME: Jan/05/1994 12:34_JST\r\n"
+            "     2WAY: 7.050MHz CW  RS: 599\r\n\r\nTNX\r\n\r\n\r\n\r\n");
   EXPECT_EQ(backup(), line_of(a) + line_of(b));
 }
 
