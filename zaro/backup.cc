@@ -210,16 +210,19 @@ void backup_restore(const char* text_name) {
   }
   long lines = check_text(in);
   if (std::ferror(in)) {
+    std::fclose(in);
     print_name(text_name, " read error\n");
     program_exit(1);
   }
   if (lines < 0) {
+    std::fclose(in);
     std::printf("nothing restored: the log is unchanged\n");
     std::fflush(stdout);
     program_exit(1);
   }
   long base = overwrite ? 0 : g.log.count;
   if (base + lines > MAX_RECORDS) {
+    std::fclose(in);
     speak(log_full_text());
     cp932_printf("%s\n", log_full_text());
     std::printf("the log holds at most %d records: %ld and %ld lines do not fit; the log is unchanged\n",
