@@ -12,7 +12,7 @@
 #include "zaro/state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::setup();
+  fuzz::Round round;
   FuzzedDataProvider in(data, size);
   std::string call = in.ConsumeRandomLengthString(zaro::SLOT_SIZE - 1);
   // A call sign beginning with 7 asks for the area at the keyboard, which a

@@ -7,7 +7,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::setup();
+  fuzz::Round round;
   fuzz::write_file("1AJA.DBL", data, size);
   const bool ok = aja_to_text("1AJA.DBL", "1AJA.TXT");
   const std::string text = fuzz::read_file("1AJA.TXT");

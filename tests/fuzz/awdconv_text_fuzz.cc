@@ -8,7 +8,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::setup();
+  fuzz::Round round;
   fuzz::write_file("1AJA.TXT", data, size);
   const bool ok = aja_to_list("1AJA.TXT", "1AJA.DBL");
   const std::string list = fuzz::read_file("1AJA.DBL");

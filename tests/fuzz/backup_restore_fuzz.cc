@@ -58,7 +58,7 @@ long text_lines(const std::string& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::setup();
+  fuzz::Round round;
   if (size == 0) return 0;
   static bool answers_made = false;
   if (!answers_made) {

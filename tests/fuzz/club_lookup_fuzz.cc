@@ -12,7 +12,7 @@
 #include "zaro/state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::setup();
+  fuzz::Round round;
   FuzzedDataProvider in(data, size);
   const std::string call = in.ConsumeRandomLengthString(zaro::SLOT_SIZE - 1);
   const std::string list = in.ConsumeRemainingBytesAsString();

@@ -8,7 +8,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::setup();
+  fuzz::Round round;
   fuzz::write_file("club.txt", data, size);
   const int code = club_to_list();
   fuzz::require(code == 0 || code == 1, "exit code 0 or 1");

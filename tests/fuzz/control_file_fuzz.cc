@@ -7,7 +7,7 @@
 #include "zaro/state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::setup();
+  fuzz::Round round;
   zaro::state_reset();
   fuzz::write_file("ZARO.CFG", data, size);
   int code = fuzz::run([] { zaro::control_file_read("ZARO.CFG"); });

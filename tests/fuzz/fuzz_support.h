@@ -4,6 +4,7 @@
 // and standard output goes to /dev/null: the console is never started, so the
 // program's messages would otherwise fill the fuzzer's own output.
 #pragma once
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +75,30 @@ inline void require(bool ok, const char* what) {
   std::fprintf(stderr, "zaro fuzz: property broken: %s\n", what);
   std::abort();
 }
+
+// Number of open file descriptors of the process.
+inline int open_fds() {
+  DIR* d = opendir("/proc/self/fd");
+  if (!d) return -1;
+  int n = 0;
+  while (readdir(d)) ++n;
+  closedir(d);
+  return n;
+}
+
+// One input: sets up on the first, and at the end of each requires that no
+// file was left open (the program reads its files many times in one run: a
+// lookup per key, a label per record).
+class Round {
+ public:
+  Round() : fds_((setup(), open_fds())) {}
+  ~Round() { require(open_fds() == fds_, "every file opened for the input is closed again"); }
+  Round(const Round&) = delete;
+  Round& operator=(const Round&) = delete;
+
+ private:
+  int fds_;
+};
 
 // Runs f; an end of the program inside it (ProgramExit) is an ordinary
 // outcome for bad input. Returns the exit code, or -1 when f returned.

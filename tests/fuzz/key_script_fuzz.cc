@@ -8,7 +8,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::setup();
+  fuzz::Round round;
   fuzz::write_file("KEYS", data, size);
   {
     KeyScript script;

@@ -24,7 +24,7 @@ void open_log() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::setup();
+  fuzz::Round round;
   FuzzedDataProvider in(data, size);
   const std::string pattern = in.ConsumeRandomLengthString(zaro::LINE_SIZE - 1);
   const int16_t start = in.ConsumeIntegral<int16_t>();

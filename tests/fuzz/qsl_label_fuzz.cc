@@ -13,7 +13,7 @@
 #include "zaro/state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::setup();
+  fuzz::Round round;
   FuzzedDataProvider in(data, size);
   std::vector<uint8_t> entry = in.ConsumeBytes<uint8_t>(zaro::INDEX_SIZE);
   std::vector<uint8_t> record = in.ConsumeBytes<uint8_t>(zaro::RECORD_SIZE);
