@@ -83,6 +83,20 @@ void keep_whole_lines(const char* name) {
   close(fd);
 }
 
+// True when name is one of the two log files held open: creating the export
+// file there would empty the log under the running program.
+bool is_log_file(const char* name) {
+  struct stat st;
+  if (stat(name, &st) != 0) return false;
+  for (int fd : {g.log.idx_fd, g.log.dat_fd}) {
+    struct stat log_st;
+    if (fd >= 0 && fstat(fd, &log_st) == 0 && log_st.st_dev == st.st_dev && log_st.st_ino == st.st_ino) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int keyword_scan(int f, const char* keyword, FILE* out) {
@@ -134,7 +148,7 @@ int keyword_search(int f, bool export_file) {
 
   FILE* out = nullptr;
   if (export_file) {
-    out = std::fopen(file_name.c_str(), "wb");
+    out = is_log_file(file_name.c_str()) ? nullptr : std::fopen(file_name.c_str(), "wb");
     if (!out) {
       speak(kNotCreated);
       return -1;

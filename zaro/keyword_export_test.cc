@@ -164,6 +164,7 @@ TEST_F(KeywordSearch, EmptyLogFindsNothingOnAnyField) {
 
 TEST_F(KeywordSearch, FilesThatCannotBeWrittenAreSaid) {
   fs::create_directory("ADIR");
+  fs::create_symlink("ZARO.DBL", "LOG.LINK");
   struct Case {
     const char* name;
     const char* heard;
@@ -171,6 +172,9 @@ TEST_F(KeywordSearch, FilesThatCannotBeWrittenAreSaid) {
       {"ADIR", "speak text file not create"},
       {"NO/SUCH/DIR.TXT", "speak text file not create"},
       {"/dev/full", "speak file write error"},
+      {"ZARO.DBL", "speak text file not create"},  // the log's own files are no export file
+      {"./ZARO.DBC", "speak text file not create"},
+      {"LOG.LINK", "speak text file not create"},
   };
   for (const Case& c : cases) {
     Lines heard;
@@ -179,6 +183,8 @@ TEST_F(KeywordSearch, FilesThatCannotBeWrittenAreSaid) {
               -1)
         << c.name;
     EXPECT_EQ(heard, (Lines{kAskFile, kAskKeyword, c.heard})) << c.name;
+    EXPECT_EQ(fs::file_size("ZARO.DBC"), 3u * zaro::INDEX_SIZE) << c.name;
+    EXPECT_EQ(fs::file_size("ZARO.DBL"), 3u * zaro::RECORD_SIZE) << c.name;
     again();
   }
   EXPECT_TRUE(fs::is_directory("ADIR"));
