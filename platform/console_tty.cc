@@ -102,6 +102,14 @@ bool TtyConsole::start() {
   cbreak();
   noecho();
   nonl();
+  // Ctrl+S and Ctrl+Q are keys here, not flow control: output stopped by a
+  // stray Ctrl+S would block the next screen write, and the program with it,
+  // speech included, with nothing the operator could hear.
+  struct termios tio;
+  if (tcgetattr(STDIN_FILENO, &tio) == 0) {
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &tio) == 0) def_prog_mode();
+  }
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);  // also the application keypad, where terminfo says so
   meta(stdscr, TRUE);

@@ -105,6 +105,10 @@ TEST_F(TmuxTest, KeysBecomePc98CodesWithTheirShiftState) {
       {{"A"}, {"key 0x1D41 shift 0x01"}},
       {{"W"}, {"key 0x1157 shift 0x01"}},
       {{"1"}, {"key 0x0131 shift 0x00"}},
+      // Ctrl+S and Ctrl+Q are keys, not flow control that would stop the screen.
+      {{"C-s"}, {"key 0x1E13 shift 0x10"}},
+      {{"F2"}, {"key 0x6300 shift 0x00"}},
+      {{"C-q"}, {"key 0x1011 shift 0x10"}},
       // Typed kanji and kana: their CP932 bytes, one keystroke each.
       {{"-l", "東ｶ"}, {"key 0x0093 shift 0x00", "key 0x008C shift 0x00", "key 0x00B6 shift 0x00"}},
       // A character with no CP932 form is refused with a beep.
