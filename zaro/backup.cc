@@ -26,6 +26,16 @@ void print_name(const char* name, const char* what) {
   std::fflush(stdout);
 }
 
+// True when st is one of the two open log files, under whatever name: a
+// backup written over it, or a restore read from it, would destroy the log.
+bool is_log_file(const struct stat& st) {
+  for (int fd : {g.log.idx_fd, g.log.dat_fd}) {
+    struct stat ls;
+    if (fd >= 0 && fstat(fd, &ls) == 0 && ls.st_dev == st.st_dev && ls.st_ino == st.st_ino) return true;
+  }
+  return false;
+}
+
 // Records read at once by the backup.
 constexpr int kBackupBlock = 512;
 unsigned char g_entries[kBackupBlock * INDEX_SIZE];
@@ -149,6 +159,13 @@ void fill_entry(const std::string& line) {
 }  // namespace
 
 void backup_write(const char* text_name) {
+  struct stat st;
+  if (stat(text_name, &st) == 0 && is_log_file(st)) {
+    print_name(text_name, " create error");
+    std::printf("\nzaro: %s is a file of the log itself; the log is unchanged\n", text_name);
+    std::fflush(stdout);
+    program_exit(1);
+  }
   FILE* out = std::fopen(text_name, "wb");
   if (!out) {
     print_name(text_name, " create error");
@@ -206,6 +223,12 @@ void backup_restore(const char* text_name) {
   }
   if (!in) {
     print_name(text_name, " not found");
+    program_exit(1);
+  }
+  if (is_log_file(st)) {
+    std::fclose(in);
+    std::printf("zaro: %s is a file of the log itself, not a backup text; the log is unchanged\n", text_name);
+    std::fflush(stdout);
     program_exit(1);
   }
   long lines = check_text(in);

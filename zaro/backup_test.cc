@@ -201,6 +201,26 @@ TEST_F(Backup, BackupThatCannotBeWrittenSaysSo) {
   EXPECT_EQ(out_, "/dev/full write error\n");
 }
 
+TEST_F(Backup, TheLogsOwnFilesAreNeitherWrittenOverNorRestoredFrom) {
+  append("A1");
+  append("A2");
+  const std::string idx = read_file(dir_ + "/ZARO.DBC"), dat = read_file(dir_ + "/ZARO.DBL");
+  fs::create_symlink(dir_ + "/ZARO.DBL", dir_ + "/link.txt");
+  for (const char* name : {"ZARO.DBL", "ZARO.DBC", "link.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir_ + "/" + name;
+    EXPECT_EQ(backup(name), 1);
+    EXPECT_EQ(out_.rfind(path + " create error", 0), 0u) << out_;
+    EXPECT_EQ(out_.find("作成"), std::string::npos) << out_;
+    EXPECT_EQ(run([&] { zaro::backup_restore(path.c_str()); }, "1\n"), 1);
+    EXPECT_NE(out_.find(path + " is a file of the log itself"), std::string::npos) << out_;
+    EXPECT_EQ(out_.find("登録"), std::string::npos) << out_;
+    EXPECT_EQ(read_file(dir_ + "/ZARO.DBC"), idx);
+    EXPECT_EQ(read_file(dir_ + "/ZARO.DBL"), dat);
+  }
+  EXPECT_EQ(g.log.count, 2);
+}
+
 TEST_F(Backup, ARestoreThatWouldPassTheLimitIsRefused) {
   int fi = open((dir_ + "/ZARO.DBC").c_str(), O_RDWR), fd = open((dir_ + "/ZARO.DBL").c_str(), O_RDWR);
   ASSERT_EQ(ftruncate(fi, 32766L * 14), 0);
