@@ -72,7 +72,10 @@ void notice(const char* cp932) {
 // A second zaro on the same log would interleave its writes with ours.
 void lock_index(int fd, const std::string& name) {
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) return;
-  if (errno == EWOULDBLOCK) fatal(kInUse, name + " is in use by another zaro");
+  if (errno == EWOULDBLOCK) {
+    close(fd);
+    fatal(kInUse, name + " is in use by another zaro");
+  }
   // A file system without locks: the log is still usable.
 }
 
@@ -131,7 +134,11 @@ bool call_matches(const unsigned char* call, const Pattern& p) {
 void open_existing(int ifd, const std::string& idx, const std::string& dat_found) {
   lock_index(ifd, idx);
   int dfd = open(dat_found.c_str(), O_RDWR | O_CLOEXEC);
-  if (dfd < 0) fatal(kNoDataFile, dat_found + ": " + errtext(errno));
+  if (dfd < 0) {
+    int e = errno;
+    close(ifd);
+    fatal(kNoDataFile, dat_found + ": " + errtext(e));
+  }
   g.log.idx_fd = ifd;
   g.log.dat_fd = dfd;
   g.log.idx_name = idx;
@@ -170,6 +177,7 @@ void create_new(const std::string& idx_made, const std::string& dat_found) {
   if (dfd < 0) {
     int e = errno;
     unlink(idx_made.c_str());  // ours, and empty
+    close(ifd);
     fatal(kCannotCreate, dat_found + ": " + errtext(e));
   }
   g.log.idx_fd = ifd;
