@@ -1,9 +1,10 @@
 // The log files at opening: any bytes as ZARO.DBC and ZARO.DBL (the input is
-// cut in two at a point its first two bytes give), then a search, reads around
+// cut in two at a point it gives itself), then a search, reads around
 // the record count, and one contact appended. The log that is then opened
 // again holds that contact, and its files hold whole records only up to it.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -29,12 +30,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string pattern = in.ConsumeRandomLengthString(zaro::LINE_SIZE - 1);
   const int16_t start = in.ConsumeIntegral<int16_t>();
   const bool all = in.ConsumeBool();
+  // Rarely, one file of the pair is missing: a new log is made only where
+  // nothing would be lost, and a refusal leaves the other file as it was.
+  const uint8_t missing = in.ConsumeIntegral<uint8_t>();
   const std::string call = in.ConsumeRandomLengthString(zaro::SLOT_SIZE - 1);
   const size_t idx_len = in.ConsumeIntegralInRange<size_t>(0, in.remaining_bytes());
   const std::string idx = in.ConsumeBytesAsString(idx_len);
   const std::string dat = in.ConsumeRemainingBytesAsString();
-  fuzz::write_file("ZARO.DBC", idx.data(), idx.size());
-  fuzz::write_file("ZARO.DBL", dat.data(), dat.size());
+  const bool no_idx = missing == 0xF1 || missing == 0xF3, no_dat = missing == 0xF2 || missing == 0xF3;
+  std::remove("ZARO.DBC");
+  std::remove("ZARO.DBL");
+  if (!no_idx) fuzz::write_file("ZARO.DBC", idx.data(), idx.size());
+  if (!no_dat) fuzz::write_file("ZARO.DBL", dat.data(), dat.size());
+  if (no_idx || no_dat) {
+    zaro::state_reset();
+    zaro::g.cfg.data_path = "./";
+    zaro::g.run.switch_run = true;
+    const int code = fuzz::run([] { zaro::log_open(); });
+    const bool refused = code >= 0;
+    zaro::log_release();
+    // Only with both files missing, or an empty data file alone, is a new log begun.
+    fuzz::require(refused == !(no_idx && (no_dat || dat.empty())),
+                  "a pair with a file missing is refused unless a new log loses nothing");
+    if (refused) {
+      fuzz::require(code == 1, "a refused log ends the program with exit code 1");
+      fuzz::require(no_idx ? fuzz::read_file("ZARO.DBL") == dat : fuzz::read_file("ZARO.DBC") == idx,
+                    "a refused log leaves its file as it was");
+    }
+    return 0;
+  }
 
   open_log();
   const int16_t count = zaro::g.log.count;

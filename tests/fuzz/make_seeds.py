@@ -40,7 +40,7 @@ CONTACTS = [
 ]
 
 
-def log_open_seed(pattern, start, all_, call, idx, dat):
+def log_open_seed(pattern, start, all_, call, idx, dat, missing=0):
     front = fdp_string(pattern) + fdp_string(call)
     rest = len(idx) + len(dat)
     k = 1
@@ -49,7 +49,7 @@ def log_open_seed(pattern, start, all_, call, idx, dat):
     n = len(idx)
     length = bytes((n >> (8 * i)) & 0xFF for i in range(k))  # least significant byte first
     s = start + 32768
-    return front + idx + dat + length + bytes([1 if all_ else 0, s & 0xFF, s >> 8])
+    return front + idx + dat + length + bytes([missing, 1 if all_ else 0, s & 0xFF, s >> 8])
 
 
 def aja_rec(code, name, reading):
@@ -85,6 +85,8 @@ SEEDS = {
         log_open_seed(b"??1ABC", 0, True, b"JR6XYZ", *log_pair(CONTACTS)),
         log_open_seed(b"ja1abc", 2, False, b"JA1", log_pair(CONTACTS)[0] + b"\x03\x00JA", log_pair(CONTACTS[:2])[1]),
         log_open_seed(b"?", -1, True, b"", b"", b""),
+        log_open_seed(b"JA", 0, False, b"JA1", b"", log_pair(CONTACTS)[1], missing=0xF1),
+        log_open_seed(b"JA", 0, False, b"JA1", log_pair(CONTACTS)[0], b"", missing=0xF2),
     ],
     "aja_lookup": [
         fdp_string(b"JA1ABC") + fdp_string(sj("ﾖｺﾊﾏ")) + AJA_LIST + bytes([QTH]),
