@@ -43,7 +43,7 @@ class Crash : public ::testing::Test {
   // Starts an ordinary run under a frozen clock and checks what it says
   // before the first key.
   void start(LiveZaro& z, const char* clock, const std::vector<std::string>& opening) {
-    ASSERT_TRUE(z.start({"/usr/bin/faketime", "-f", clock, kZaro, "ZARO.CFG"}, env_, dir_, dir_ + "/trace"))
+    ASSERT_TRUE(z.start(with_frozen_clock(clock, {kZaro, "ZARO.CFG"}), env_, dir_, dir_ + "/trace"))
         << z.error();
     expect_heard(z, opening);
   }
@@ -215,7 +215,7 @@ TEST_F(Crash, AKillAtAnyMomentLosesNoAnnouncedContact) {
     std::vector<std::string> opening = {"speak ﾃﾞｰﾀ " + std::to_string(kept.size()) + " ｹﾝ", "speak ｲﾝﾌﾟｯﾄ",
                                         "speak Call:"};
     if (kept.empty()) opening.insert(opening.begin(), "speak 新規ﾃﾞｰﾀ作成しました");
-    ASSERT_TRUE(z.start({"/usr/bin/faketime", "-f", "2026-12-20 09:00:00", kZaro, "ZARO.CFG"}, env_, dir_,
+    ASSERT_TRUE(z.start(with_frozen_clock("2026-12-20 09:00:00", {kZaro, "ZARO.CFG"}), env_, dir_,
                         dir_ + "/trace"))
         << z.error();
     // A torn record left by the kill before is announced first, then counted out.
@@ -252,7 +252,7 @@ TEST_F(Crash, AKillAtAnyMomentLosesNoAnnouncedContact) {
   // whole again and reads back as every record kept.
   {
     LiveZaro z;
-    ASSERT_TRUE(z.start({"/usr/bin/faketime", "-f", "2026-12-20 09:00:00", kZaro, "ZARO.CFG"}, env_, dir_,
+    ASSERT_TRUE(z.start(with_frozen_clock("2026-12-20 09:00:00", {kZaro, "ZARO.CFG"}), env_, dir_,
                         dir_ + "/trace"))
         << z.error();
     ASSERT_TRUE(z.wait_for("speak ﾃﾞｰﾀ " + std::to_string(kept.size()) + " ｹﾝ"));

@@ -65,7 +65,7 @@ class FullDisk : public ::testing::Test {
       write_file(path("keys"), keys);
       env["ZARO_KEYS"] = path("keys");
     }
-    std::vector<std::string> argv = {"/usr/bin/faketime", "-f", "1994-01-06 21:05:00", kZaro};
+    std::vector<std::string> argv = with_frozen_clock("1994-01-06 21:05:00", {kZaro});
     if (blocks > 0) {
       std::string cmd = "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; exec \"$0\" \"$@\"";
       argv.insert(argv.begin(), {"/bin/sh", "-c", cmd});

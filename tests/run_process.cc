@@ -122,3 +122,22 @@ std::string make_temp_dir(const char* tag) {
   if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
   return t;
 }
+
+std::vector<std::string> with_frozen_clock(const std::string& when, std::vector<std::string> argv) {
+  static const char* const kLibs[] = {
+      "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+      "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+      "/usr/lib/faketime/libfaketime.so.1",
+  };
+  std::string lib = kLibs[0];
+  for (const char* l : kLibs) {
+    if (access(l, R_OK) == 0) {
+      lib = l;
+      break;
+    }
+  }
+  std::vector<std::string> out = {"/usr/bin/env", "-u", "FAKETIME_SHARED", "LD_PRELOAD=" + lib,
+                                  "FAKETIME=" + when};
+  out.insert(out.end(), argv.begin(), argv.end());
+  return out;
+}

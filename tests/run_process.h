@@ -27,3 +27,9 @@ void write_file(const std::string& path, const std::string& bytes);
 
 // A fresh directory under the system's temporary folder; removed by the caller.
 std::string make_temp_dir(const char* tag);
+
+// argv run under a clock frozen at `when` ("YYYY-MM-DD hh:mm:ss"): libfaketime
+// preloaded through env(1), which execs the program itself, so no wrapper
+// process stays between (faketime's own wrapper leaves shared-memory files
+// behind when it is killed, and a reused pid then makes it refuse to start).
+std::vector<std::string> with_frozen_clock(const std::string& when, std::vector<std::string> argv);

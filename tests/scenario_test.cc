@@ -8,7 +8,7 @@
 //   files/         copied into the fresh working directory
 //   setup.txt      a backup text (UTF-8) restored into the log before the run
 //   args           command line arguments on one line (default ZARO.CFG)
-//   time           the frozen clock for faketime -f (default 2026-12-20 09:00:00)
+//   time           the frozen clock (libfaketime) (default 2026-12-20 09:00:00)
 //   env            KEY=VALUE lines; PATH_PREPEND=dir puts work-dir/dir first on PATH
 //   stdin          standard input of the run
 //   expect/trace   the exact trace (UTF-8)
@@ -136,8 +136,9 @@ TEST_P(Scenario, Runs) {
   run_env["ZARO_KEYS"] = (dir / "keys").string();
   run_env["ZARO_TRACE"] = tmp + "/trace";
   run_env["ZARO_SCREEN"] = tmp + "/screen";
-  std::vector<std::string> argv = {"/usr/bin/faketime", "-f", clock, kZaro};
+  std::vector<std::string> argv = {kZaro};
   argv.insert(argv.end(), args.begin(), args.end());
+  argv = with_frozen_clock(clock, argv);
   std::string in_data = fs::exists(dir / "stdin") ? read_file(dir / "stdin") : "";
   ProcessResult r = run_process(argv, run_env, work, in_data);
 

@@ -543,7 +543,7 @@ class Session : public ::testing::Test {
     auto env = env_;
     env["ZARO_KEYS"] = path(name + ".keys");
     env["ZARO_TRACE"] = path(name + ".trace");
-    ProcessResult r = run_process({"/usr/bin/faketime", "-f", clock, kBin + "/zaro", "ZARO.CFG"}, env, dir_, "");
+    ProcessResult r = run_process(with_frozen_clock(clock, {kBin + "/zaro", "ZARO.CFG"}), env, dir_, "");
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     std::vector<std::string> got;
     std::istringstream in(read_file(path(name + ".trace")));
