@@ -98,6 +98,9 @@ int16_t field_input() {
     }
   }
   add_char(t, first, w);
+  // A first key without a character leaves a zero byte: the text reads as
+  // empty however it goes on, and BS has no character of it to take back.
+  if (first[0] == 0) t.nch = 0;
   for (;;) {
     unsigned char ch[2];
     w = read_char(&pending, ch);
