@@ -80,6 +80,7 @@ class TtyConsole : public ConsoleBackend {
   int cursor_shown_ = -1;
   bool full_redraw_ = true;
   int base_code_ = 0;        // key code given to the first of extra_key_sequences
+  uint16_t last_code_ = 0;
   uint8_t last_shift_ = 0;
   std::deque<TtyKey> queue_;
   std::unordered_map<unsigned, wchar_t> wide_;
@@ -303,7 +304,7 @@ bool TtyConsole::read_key(TtyKey& k) {
     int i = static_cast<int>(ch) - base_code_;
     if (i >= 0 && i < static_cast<int>(seqs.size())) {
       k = seqs[i].key;
-      k.shift |= kernel;
+      k.shift = shift_with_key(k.code, k.shift | kernel);  // Alt still held with ESC CR
       return true;
     }
     return map_curses_key(static_cast<int>(ch), linux_, kernel, k);
@@ -345,6 +346,7 @@ void TtyConsole::next_key(uint16_t& code, uint8_t& sh) {
   }
   code = k.code;
   sh = k.shift;
+  last_code_ = k.code;
   last_shift_ = k.shift;
 }
 
@@ -355,6 +357,7 @@ uint8_t TtyConsole::shift_state() {
     s = shift_of_kernel_bits(static_cast<unsigned>(ks)) | (last_shift_ & shift::SHIFT);
     long leds = 0;
     if (ioctl(STDIN_FILENO, KDGKBLED, &leds) == 0 && (leds & K_CAPSLOCK)) s |= shift::CAPS;
+    s = shift_with_key(last_code_, s);  // Alt held with Enter counts as SHIFT
   }
   return s;
 }

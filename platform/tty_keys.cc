@@ -59,7 +59,7 @@ std::vector<KeySequence> build() {
     for (int c : {9, 13, 27, 127, 8, 32}) {
       TtyKey k = key_of_ascii(static_cast<unsigned char>(c));
       k.shift = sh;
-      if (c == 13 && (sh & shift::GRPH)) k.shift |= shift::SHIFT;  // Alt+Enter
+      k.shift = shift_with_key(k.code, k.shift);  // Alt+Enter
       v.push_back({fmt("\x1b[%d;%du", c, m), k});
       v.push_back({fmt("\x1b[27;%d;%d~", m, c), k});
     }
@@ -92,7 +92,7 @@ std::vector<KeySequence> build() {
     v.push_back({fmt("\x1b[%du", k.number), {k.code, 0}});
     for (int m = 2; m <= 8; ++m) {
       uint8_t sh = shift_of_modifier_param(m);
-      if (k.code == key::RET && (sh & shift::GRPH)) sh |= shift::SHIFT;
+      sh = shift_with_key(k.code, sh);
       v.push_back({fmt("\x1b[%d;%du", k.number, m), {k.code, sh}});
     }
   }
@@ -126,6 +126,11 @@ uint8_t shift_of_modifier_param(int m) {
   if (bits & 2) s |= shift::GRPH;  // Alt
   if (bits & 4) s |= shift::CTRL;
   return s;
+}
+
+uint8_t shift_with_key(uint16_t code, uint8_t sh) {
+  if (code != key::RET || !(sh & shift::GRPH)) return sh;
+  return static_cast<uint8_t>((sh & ~shift::GRPH) | shift::SHIFT);
 }
 
 uint8_t shift_of_kernel_bits(unsigned bits) {

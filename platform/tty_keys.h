@@ -37,6 +37,12 @@ bool map_curses_key(int kc, bool linux_fkeys, uint8_t kernel_shift, TtyKey& out)
 // included) as a PC-98 key.
 TtyKey key_of_ascii(unsigned char c);
 
+// Alt+Enter stands in for Shift+Enter, for terminals that cannot report
+// Shift with Enter: with RET the Alt state (GRPH) is the SHIFT state, so that
+// RET counts as SHIFT+RET however the terminal or the kernel reports Alt.
+// Any other key keeps its state.
+uint8_t shift_with_key(uint16_t code, uint8_t shift_state);
+
 // The shift-key state of the Linux console's modifier bits (TIOCLINUX
 // subcode 6: 1 << KG_SHIFT, KG_CTRL, KG_ALT, ...).
 uint8_t shift_of_kernel_bits(unsigned bits);

@@ -34,7 +34,11 @@ TEST(TtyKeys, ModifiedKeySequences) {
       {"\x1b[13;2u", key::RET, shift::SHIFT},        // Shift+Enter, CSI u
       {"\x1b[27;2;13~", key::RET, shift::SHIFT},     // Shift+Enter, modifyOtherKeys
       {"\x1b\r", key::RET, shift::SHIFT},            // Alt+Enter stands in for it
-      {"\x1b[13;3u", key::RET, shift::SHIFT | shift::GRPH},
+      {"\x1b[13;3u", key::RET, shift::SHIFT},       // Alt+Enter reported as such
+      {"\x1b[27;3;13~", key::RET, shift::SHIFT},
+      {"\x1b[13;7u", key::RET, shift::SHIFT | shift::CTRL},
+      {"\x1b[57414;3u", key::RET, shift::SHIFT},    // keypad Enter with Alt
+      {"\x1b[9;3u", key::TAB, shift::GRPH},         // Alt with any other key stays Alt
       {"\x1b[27u", key::ESC, 0},
       {"\x1b[27;2;87~", key::W_CAPITAL, shift::SHIFT},  // Shift+W
       {"\x1b[119;2u", key::W_CAPITAL, shift::SHIFT},    // the CSI u form names the small letter
@@ -119,6 +123,9 @@ TEST(TtyKeys, TypedAsciiAndKernelShift) {
   EXPECT_EQ(shift_of_kernel_bits(1u << KG_SHIFT), shift::SHIFT);
   EXPECT_EQ(shift_of_kernel_bits(1u << KG_CTRL), shift::CTRL);
   EXPECT_EQ(shift_of_kernel_bits((1u << KG_ALT) | (1u << KG_SHIFTL)), shift::GRPH | shift::SHIFT);
+  // The Linux console's Alt+Enter: ESC CR, with Alt still held in the kernel.
+  EXPECT_EQ(shift_with_key(key::RET, shift_of_kernel_bits(1u << KG_ALT) | shift::SHIFT), shift::SHIFT);
+  EXPECT_EQ(shift_with_key(key::A_SMALL, shift::GRPH), shift::GRPH);
 }
 
 TEST(Pc98Keys, KeyCodeOfByte) {

@@ -93,6 +93,8 @@ TEST_F(TmuxTest, KeysBecomePc98CodesWithTheirShiftState) {
       {{"Enter"}, {"key 0x1C0D shift 0x00"}},
       {{"S-Enter"}, {"key 0x1C0D shift 0x01"}},
       {{"M-Enter"}, {"key 0x1C0D shift 0x01"}},  // Alt+Enter stands in for Shift+Enter
+      // ... also where the terminal reports it as modifyOtherKeys (ESC [27;3;13~).
+      {{"-H", "1b", "5b", "32", "37", "3b", "33", "3b", "31", "33", "7e"}, {"key 0x1C0D shift 0x01"}},
       {{"Escape"}, {"key 0x001B shift 0x00"}},
       {{"Space"}, {"key 0x3420 shift 0x00"}},
       {{"KP1"}, {"key 0x4A31 shift 0x00"}},
