@@ -42,8 +42,10 @@ unsigned char g_entries[kBackupBlock * INDEX_SIZE];
 unsigned char g_records[kBackupBlock * RECORD_SIZE];
 
 // The twelve texts of one log record, as stored, into line (CR LF not
-// included). Returns true when a text holds a comma or a line break, so that
-// the line cannot be read back as the same record.
+// included). Returns true when a text holds a comma or a line break, or a
+// field before the last holds no text (every field of a line read back takes
+// at least one character), so that the line cannot be read back as the same
+// record.
 bool record_line(const unsigned char* entry, const unsigned char* record, char* line, size_t* len) {
   size_t n = 0;
   bool bad = false;
@@ -51,6 +53,7 @@ bool record_line(const unsigned char* entry, const unsigned char* record, char* 
     const char* base = reinterpret_cast<const char*>(f == F_CALL ? entry : record) + kFieldSlots[f].offset;
     size_t t = field_len(base, static_cast<size_t>(kFieldSlots[f].width));
     if (f > 0) line[n++] = ',';
+    if (t == 0 && f < NFIELDS - 1) bad = true;
     for (size_t k = 0; k < t; ++k) {
       char c = base[k];
       if (c == ',' || c == '\r' || c == '\n') bad = true;
@@ -128,6 +131,11 @@ long check_text(FILE* f) {
     int nf = split_line(line, NFIELDS, start, len);
     bool wrong = nf > NFIELDS;
     if (wrong) std::printf("line %ld: %d fields (at most %d)\n", lineno, nf, NFIELDS);
+    // A zero byte would end its field's text there, losing what follows it.
+    if (line.find('\0') != std::string::npos) {
+      std::printf("line %ld: holds a zero byte, which no field can hold\n", lineno);
+      wrong = true;
+    }
     int placed = nf < NFIELDS ? nf : NFIELDS;
     for (int k = 0; k < placed; ++k) {
       if (len[k] > static_cast<size_t>(kMaxField)) {
@@ -149,7 +157,9 @@ void fill_entry(const std::string& line) {
     char* slot = g.log.entry[k];
     std::memset(slot, 0, SLOT_SIZE);
     if (k < nf) {
-      std::memcpy(slot, line.data() + start[k], len[k]);
+      // The check pass refused longer fields; the file may have changed since.
+      size_t n = len[k] < static_cast<size_t>(kMaxField) ? len[k] : static_cast<size_t>(kMaxField);
+      std::memcpy(slot, line.data() + start[k], n);
     } else {
       slot[0] = kEmptyMark;  // a field the line does not give is empty
     }
@@ -184,7 +194,7 @@ void backup_write(const char* text_name) {
     for (int k = 0; k < got; ++k) {
       size_t n;
       if (record_line(g_entries + k * INDEX_SIZE, g_records + k * RECORD_SIZE, line, &n)) {
-        std::printf("record %d: a field holds a comma or a line break; this line cannot be restored as it is\n",
+        std::printf("record %d: a field holds a comma or a line break, or no text; this line cannot be restored as it is\n",
                     i + k);
       }
       if (!dos_write_line(out, line, n)) {
