@@ -104,8 +104,19 @@ int terminal_key() {
   int b = read_byte(-1);
   if (b < 0) return kAreaKeyEnd;
   if (b == kEsc) {
-    if (read_byte(kSequenceMs) == -2) return kAreaKeyEnd;
-    while (read_byte(kSequenceMs) >= 0) {
+    int c = read_byte(kSequenceMs);
+    if (c == -2) return kAreaKeyEnd;
+    // The rest of the sequence up to its final byte, and no further: a key
+    // typed right after a cursor or function key is a key of its own.
+    if (c == '[') {
+      c = read_byte(kSequenceMs);
+      if (c == '[') {
+        read_byte(kSequenceMs);  // the Linux console's F1-F5: ESC [ [ A
+      } else {
+        while (c >= 0 && !(c >= 0x40 && c <= 0x7E)) c = read_byte(kSequenceMs);
+      }
+    } else if (c == 'O') {
+      read_byte(kSequenceMs);  // SS3 and one character
     }
     return -2;
   }

@@ -125,6 +125,12 @@ TEST(AwdconvTerminal, RawKeyWithEchoRefusedKeysBeepTerminalSetBack) {
     p.type(key);
     ASSERT_TRUE(p.wait_for("\a"));
   }
+  // Function and cursor keys end at their final byte: the key typed right
+  // after them is read as a key of its own.
+  p.type("\033[15~\033[[A\033OP1");
+  ASSERT_TRUE(p.wait_for("\a\a\a1   ok\r\n"));
+  ASSERT_TRUE(p.wait_for("エリアナンバー?: "));
+  ASSERT_TRUE(p.wait_mode(true));
   p.type("ｱ");  // typed in UTF-8, taken as its CP932 byte
   ASSERT_TRUE(p.wait_for("ｱ   ok\r\n"));
   EXPECT_EQ(w.get("\xB1" "AJA.DBL"), aja_rec("A2", "c", "d"));
