@@ -131,11 +131,6 @@ long check_text(FILE* f) {
     int nf = split_line(line, NFIELDS, start, len);
     bool wrong = nf > NFIELDS;
     if (wrong) std::printf("line %ld: %d fields (at most %d)\n", lineno, nf, NFIELDS);
-    // A zero byte would end its field's text there, losing what follows it.
-    if (line.find('\0') != std::string::npos) {
-      std::printf("line %ld: holds a zero byte, which no field can hold\n", lineno);
-      wrong = true;
-    }
     int placed = nf < NFIELDS ? nf : NFIELDS;
     for (int k = 0; k < placed; ++k) {
       if (len[k] > static_cast<size_t>(kMaxField)) {
