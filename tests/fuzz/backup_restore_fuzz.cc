@@ -2,10 +2,12 @@
 // appending (answer 2) to a log of three records; the first byte of the input
 // picks the answer, the rest is the text. A restore is all or nothing: every
 // line of the text becomes a record, or the log stays exactly as it was; the
-// log files always hold whole records only.
+// log files always hold whole records only. A log so restored, backed up (/t)
+// and restored again, gives the same backup text.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/fuzz/fuzz_support.h"
 #include "zaro/backup.h"
@@ -36,6 +38,41 @@ void open_log() {
   zaro::g.run.control_name = "ZARO.CFG";
   zaro::g.run.switch_run = true;
   fuzz::require(fuzz::run([] { zaro::log_open(); }) < 0, "the log opens");
+}
+
+// One switch run on the log: its files opened, fn run to the program's end.
+template <class F>
+int switch_run(F&& fn) {
+  open_log();
+  int code = fuzz::run(fn);
+  zaro::log_release();
+  return code;
+}
+
+int restore(const char* name, bool overwrite) {
+  fuzz::require(std::freopen(overwrite ? "ANSWER1" : "ANSWER2", "r", stdin) != nullptr, "answer on stdin");
+  return switch_run([name] { zaro::backup_restore(name); });
+}
+
+// The texts of every record of the log, and whether the backup writes each
+// as a line that reads back as the same record: no text holds a comma or a
+// line break, and none before the last is without text.
+std::vector<std::string> log_texts(bool* clean) {
+  open_log();
+  std::vector<std::string> texts;
+  *clean = true;
+  for (int16_t i = 0; i < zaro::g.log.count; ++i) {
+    zaro::log_read_entry(i);
+    zaro::log_read_record(i);
+    for (int f = 0; f < zaro::NFIELDS; ++f) {
+      char text[33];
+      zaro::record_field_get(f, text);
+      if (std::strpbrk(text, ",\r\n") || (text[0] == 0 && f < zaro::NFIELDS - 1)) *clean = false;
+      texts.emplace_back(text);
+    }
+  }
+  zaro::log_release();
+  return texts;
 }
 
 // The lines a restore takes: every line but the empty ones, a line being what
@@ -72,11 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   make_old_log();
   const std::string old_idx = fuzz::read_file("ZARO.DBC"), old_dat = fuzz::read_file("ZARO.DBL");
 
-  open_log();
-  fuzz::require(std::freopen(overwrite ? "ANSWER1" : "ANSWER2", "r", stdin) != nullptr, "answer on stdin");
-  int code = fuzz::run([] { zaro::backup_restore("B.TXT"); });
-  zaro::log_release();
-  fuzz::require(code == 1, "a restore ends the program with exit code 1");
+  fuzz::require(restore("B.TXT", overwrite) == 1, "a restore ends the program with exit code 1");
 
   open_log();
   const long count = zaro::g.log.count;
@@ -96,6 +129,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::require(idx.compare(0, old_idx.size(), old_idx) == 0 &&
                         dat.compare(0, old_dat.size(), old_dat) == 0,
                     "appending leaves the records before untouched");
+    }
+    // The log as restored goes through /t and /b unchanged.
+    bool clean = false;
+    const std::vector<std::string> texts = log_texts(&clean);
+    if (clean) {
+      fuzz::require(switch_run([] { zaro::backup_write("T2.TXT"); }) == 1, "a backup ends with exit code 1");
+      fuzz::require(restore("T2.TXT", true) == 1, "the backup restores");
+      bool again = false;
+      fuzz::require(log_texts(&again) == texts, "every record comes back from its backup with the same texts");
+      fuzz::require(switch_run([] { zaro::backup_write("T3.TXT"); }) == 1, "a backup ends with exit code 1");
+      fuzz::require(fuzz::read_file("T2.TXT") == fuzz::read_file("T3.TXT"),
+                    "a backup restored and backed up again gives the same text");
     }
   } else {
     fuzz::require(idx == old_idx && dat == old_dat, "a refused text leaves the log as it was");
