@@ -206,6 +206,13 @@ TEST_F(Cli, MissingIndexBesideDataRefusesToStart) {
   EXPECT_EQ(trace(), std::vector<std::string>{"speak ｲﾝﾃﾞｯｸｽﾌｧｲﾙｶﾞ ｱﾘﾏｾﾝ"});
   EXPECT_FALSE(fs::exists(path("ZARO.DBC")));
   EXPECT_EQ(read_file(path("ZARO.DBL")), data);
+  // An index that holds no entry is refused the same way, and stays as it is.
+  write_file(path("ZARO.DBC"), "");
+  r = ordinary("key ESC\n");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.out.find("./ZARO.DBC holds no entry, but ./ZARO.DBL holds records"), std::string::npos) << r.out;
+  EXPECT_EQ(read_file(path("ZARO.DBL")), data);
+  EXPECT_EQ(read_file(path("ZARO.DBC")), "");
 }
 
 TEST_F(Cli, ASecondZaroOnTheSameLogIsRefused) {

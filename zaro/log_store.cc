@@ -131,6 +131,10 @@ bool call_matches(const unsigned char* call, const Pattern& p) {
   return true;
 }
 
+const char kRefuseAdvice[] =
+    " holds records: zaro does not start, so that nothing is lost. Put the index file back, or "
+    "move both files away and rebuild the log from a backup text with zaro /b.";
+
 void open_existing(int ifd, const std::string& idx, const std::string& dat_found) {
   lock_index(ifd, idx);
   int dfd = open(dat_found.c_str(), O_RDWR | O_CLOEXEC);
@@ -147,6 +151,14 @@ void open_existing(int ifd, const std::string& idx, const std::string& dat_found
   long long ilen = file_length(ifd), dlen = file_length(dfd);
   long entries = ilen < 0 ? 0 : static_cast<long>(ilen / INDEX_SIZE);
   long records = dlen < 0 ? 0 : static_cast<long>(dlen / RECORD_SIZE);
+  // An index that holds no call sign beside records is as good as missing:
+  // the next contact would be written over record 0.
+  if (entries == 0 && records > 0) {
+    g.log.idx_fd = g.log.dat_fd = -1;
+    close(dfd);
+    close(ifd);
+    fatal(kNoIndex, idx + " holds no entry, but " + dat_found + kRefuseAdvice);
+  }
   // A torn append (an entry without its record) is not counted; the next
   // append writes over it.
   long n = entries < records ? entries : records;
@@ -166,9 +178,7 @@ void create_new(const std::string& idx_made, const std::string& dat_found) {
   // cannot be read, and starting a new log over it would lose it.
   struct stat st;
   if (stat(dat_found.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    fatal(kNoIndex, idx_made + " is missing, but " + dat_found +
-                        " holds records: zaro does not start, so that nothing is lost. Put the index "
-                        "file back (or restore the log from a backup text with zaro /b).");
+    fatal(kNoIndex, idx_made + " is missing, but " + dat_found + kRefuseAdvice);
   }
   int ifd = open(idx_made.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (ifd < 0) fatal(kCannotCreate, idx_made + ": " + errtext(errno));
