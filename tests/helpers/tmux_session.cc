@@ -48,7 +48,9 @@ std::string TmuxSession::run(const std::vector<std::string>& args) {
 bool TmuxSession::start(const std::string& command, const std::map<std::string, std::string>& env,
                         const std::string& cwd, int cols, int rows) {
   std::string go = dir_ + "/go", rc = dir_ + "/rc";
-  std::string wrapped = "while [ ! -e " + quote(go) + " ]; do sleep 0.02; done; " + command +
+  // The pane is the terminal under test: a key script or screen file from the
+  // caller's environment would take its place.
+  std::string wrapped = "unset ZARO_KEYS ZARO_SCREEN; while [ ! -e " + quote(go) + " ]; do sleep 0.02; done; " + command +
                         "; echo $? > " + quote(rc) + "; exec sleep 600";
   std::vector<std::string> args = {"new-session", "-d", "-x", std::to_string(cols), "-y",
                                    std::to_string(rows), "-c", cwd, "-e", "TERM=tmux-256color"};
