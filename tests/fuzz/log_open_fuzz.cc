@@ -19,7 +19,7 @@ void open_log() {
   zaro::g.cfg.data_path = "./";
   zaro::g.run.control_name = "ZARO.CFG";
   zaro::g.run.switch_run = true;
-  fuzz::require(fuzz::run([] { zaro::log_open(); }) < 0, "a log whose files are both there opens");
+  fuzz::require(fuzz::run([] { zaro::log_open(); }) < 0, "a log whose files are both there, and agree, opens");
 }
 
 }  // namespace
@@ -57,6 +57,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::require(no_idx ? fuzz::read_file("ZARO.DBL") == dat : fuzz::read_file("ZARO.DBC") == idx,
                     "a refused log leaves its file as it was");
     }
+    return 0;
+  }
+
+  // An index without a single entry beside records is refused like a missing one.
+  if (idx.size() < zaro::INDEX_SIZE && dat.size() >= zaro::RECORD_SIZE) {
+    zaro::state_reset();
+    zaro::g.cfg.data_path = "./";
+    zaro::g.run.switch_run = true;
+    const int code = fuzz::run([] { zaro::log_open(); });
+    zaro::log_release();
+    fuzz::require(code == 1, "an index with no entry beside records is refused with exit code 1");
+    fuzz::require(fuzz::read_file("ZARO.DBC") == idx && fuzz::read_file("ZARO.DBL") == dat,
+                  "a refused log leaves its files as they were");
     return 0;
   }
 

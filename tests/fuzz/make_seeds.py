@@ -87,6 +87,7 @@ SEEDS = {
         log_open_seed(b"?", -1, True, b"", b"", b""),
         log_open_seed(b"JA", 0, False, b"JA1", b"", log_pair(CONTACTS)[1], missing=0xF1),
         log_open_seed(b"JA", 0, False, b"JA1", log_pair(CONTACTS)[0], b"", missing=0xF2),
+        log_open_seed(b"JA", 0, False, b"JA1", b"\0\0JA1", log_pair(CONTACTS)[1]),
     ],
     "aja_lookup": [
         fdp_string(b"JA1ABC") + fdp_string(sj("ﾖｺﾊﾏ")) + AJA_LIST + bytes([QTH]),
