@@ -184,12 +184,16 @@ TEST_F(Backup, ARecordWithACommaInAFieldIsWrittenAndNamed) {
   append("A1");
   append("A2", "ONE,TWO");
   append("A3");
+  append("A4", "");  // an empty text (not the empty mark) before the last field
   EXPECT_EQ(backup("out.txt"), 1);
   EXPECT_EQ(read_file(dir_ + "/out.txt"),
-            "A1,*,*,*,*,*,*,*,*,*,*,*\r\nA2,*,*,*,*,*,*,*,*,ONE,TWO,*,*\r\nA3,*,*,*,*,*,*,*,*,*,*,*\r\n");
+            "A1,*,*,*,*,*,*,*,*,*,*,*\r\nA2,*,*,*,*,*,*,*,*,ONE,TWO,*,*\r\nA3,*,*,*,*,*,*,*,*,*,*,*\r\n"
+            "A4,*,*,*,*,*,*,*,*,,*,*\r\n");
   EXPECT_NE(out_.find("record 1: a field holds a comma"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("record 3: a field holds"), std::string::npos) << out_;
   EXPECT_EQ(out_.find("record 0"), std::string::npos) << out_;
-  EXPECT_NE(out_.find("3 件 作成\n"), std::string::npos) << out_;
+  EXPECT_EQ(out_.find("record 2"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("4 件 作成\n"), std::string::npos) << out_;
 }
 
 TEST_F(Backup, BackupThatCannotBeWrittenSaysSo) {
