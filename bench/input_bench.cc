@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/full_log.h"
 #include "platform/console.h"
 #include "platform/pc98_keys.h"
 #include "platform/speech.h"
@@ -29,45 +30,20 @@ using namespace zaro;
 
 namespace {
 
-constexpr int kRecords = 32767;
+constexpr int kRecords = bench::kFullLog;
 constexpr int kAjaRecords = 5000;
 
 std::string g_dir;
 
-void write_bytes(const std::string& path, const std::vector<char>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-  std::fclose(f);
-}
-
 // A full log: every call sign distinct, JA1ABC at records 100 and 32000.
 void make_log() {
-  std::vector<char> idx(static_cast<size_t>(kRecords) * INDEX_SIZE, 0);
-  std::vector<char> dat(static_cast<size_t>(kRecords) * RECORD_SIZE, 0);
-  for (int i = 0; i < kRecords; ++i) {
-    char* e = &idx[static_cast<size_t>(i) * INDEX_SIZE];
-    e[0] = static_cast<char>(i & 0xFF);
-    e[1] = static_cast<char>(i >> 8);
+  bench::write_full_log(g_dir, "B", [](int i, char* call, size_t size) {
     if (i == 100 || i == 32000) {
-      std::strcpy(e + 2, "JA1ABC");
+      std::strcpy(call, "JA1ABC");
     } else {
-      std::snprintf(e + 2, 12, "JR%d", i);
+      std::snprintf(call, size, "JR%d", i);
     }
-    char* r = &dat[static_cast<size_t>(i) * RECORD_SIZE];
-    std::strcpy(r + 0, "Jan/05/1994");
-    std::strcpy(r + 12, "12:34");
-    std::strcpy(r + 18, "7.050CW");
-    std::strcpy(r + 30, "599");
-    std::strcpy(r + 34, "579");
-    std::strcpy(r + 38, "TARO");
-    std::strcpy(r + 48, "TOKYO");
-    std::strcpy(r + 80, "100101");
-    std::strcpy(r + 88, "*");
-    std::strcpy(r + 120, "J--");
-    std::strcpy(r + 124, "PM95");
-  }
-  write_bytes(g_dir + "/B.DBC", idx);
-  write_bytes(g_dir + "/B.DBL", dat);
+  });
 }
 
 // An AJA list whose one match for each search is its last record.
@@ -80,47 +56,39 @@ void make_aja_list() {
     std::strcpy(r + 8, last ? "\x8D\xC5\x8C\xE3\x82\xCC\x92\xAC" : "\x92\xAC");  // "最後の町" / "町"
     std::strcpy(r + 40, last ? "\xBB\xB2\xBA\xDE\xC9\xCF\xC1" : "\xCF\xC1");     // "ｻｲｺﾞﾉﾏﾁ" / "ﾏﾁ"
   }
-  write_bytes(g_dir + "/1AJA.DBL", list);
+  bench::write_bytes(g_dir + "/1AJA.DBL", list);
 }
 
 void cleanup() {
   log_close();
   con_end();
   speech_end();
-  std::error_code ec;
-  fs::remove_all(g_dir, ec);
 }
 
-void setup_once() {
-  if (g_dir.empty()) {
-    char tmpl[] = "/tmp/zaro-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    g_dir = tmpl;
-    make_log();
-    make_aja_list();
-    write_bytes(g_dir + "/keys", {});
-    setenv("ZARO_KEYS", (g_dir + "/keys").c_str(), 1);
-    setenv("ZARO_TRACE", (g_dir + "/trace").c_str(), 1);
-    setenv("ZARO_SPEECH", "none", 1);
-    if (g.log.idx_fd <= 0) state_reset();  // nothing open yet: the records of a fresh run
-    speech_start();
-    if (con_start() != 0) std::abort();
-    std::atexit(cleanup);
-  }
-  // The full log as the one open log (another benchmark of this binary may
-  // have opened its own before).
-  if (g.log.idx_fd >= 0 && g.run.control_name == "B.CFG") return;
-  log_close();
-  g.cfg.data_path = g_dir + "/";
+void configure() {
   g.cfg.aja_path = g_dir + "/";
   std::strcpy(g.cfg.rsnum, "59");
   std::strcpy(g.cfg.memo, "*");
   g.cfg.freq[0] = 0;
   g.cfg.autojump = 'Y';
-  g.run.control_name = "B.CFG";
   std::strcpy(g.run.date_text, "Jan/05/1994");
-  log_open();
-  if (g.log.count != kRecords) std::abort();
+}
+
+void setup_once() {
+  if (g_dir.empty()) {
+    g_dir = bench::make_scratch_dir("zaro-bench");
+    make_log();
+    make_aja_list();
+    bench::write_bytes(g_dir + "/keys", {});
+    setenv("ZARO_KEYS", (g_dir + "/keys").c_str(), 1);
+    setenv("ZARO_TRACE", (g_dir + "/trace").c_str(), 1);
+    setenv("ZARO_SPEECH", "none", 1);
+    bench::fresh_state_once();
+    speech_start();
+    if (con_start() != 0) std::abort();
+    std::atexit(cleanup);
+  }
+  bench::use_full_log(g_dir, "B.CFG", configure);
 }
 
 // One read of the whole file, the least any search of it can cost.

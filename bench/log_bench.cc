@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/full_log.h"
 #include "platform/program_exit.h"
 #include "zaro/backup.h"
 #include "zaro/log_store.h"
@@ -26,36 +27,19 @@ using namespace zaro;
 
 namespace {
 
-constexpr int kRecords = MAX_RECORDS;
+constexpr int kRecords = bench::kFullLog;
 
 std::string g_dir;
 
-void write_bytes(const std::string& path, const std::vector<char>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-  std::fclose(f);
-}
-
 // A full log L.DBC / L.DBL: call signs JA1000 .. and W1AW at every 1000th record.
 void make_log() {
-  std::vector<char> idx(static_cast<size_t>(kRecords) * INDEX_SIZE, 0);
-  std::vector<char> dat(static_cast<size_t>(kRecords) * RECORD_SIZE, 0);
-  for (int i = 0; i < kRecords; ++i) {
-    char* e = &idx[static_cast<size_t>(i) * INDEX_SIZE];
-    e[0] = static_cast<char>(i & 0xFF);
-    e[1] = static_cast<char>(i >> 8);
+  bench::write_full_log(g_dir, "L", [](int i, char* call, size_t size) {
     if (i % 1000 == 0) {
-      std::strcpy(e + 2, "W1AW");
+      std::strcpy(call, "W1AW");
     } else {
-      std::snprintf(e + 2, 12, "JA%d", 1000 + i);
+      std::snprintf(call, size, "JA%d", 1000 + i);
     }
-    char* r = &dat[static_cast<size_t>(i) * RECORD_SIZE];
-    const char* texts[] = {"Jan/05/1994", "12:34", "7.050CW", "599", "579", "TARO",
-                           "TOKYO",       "100101", "*",      "J--", "PM95"};
-    for (int f = F_DATE; f < NFIELDS; ++f) std::strcpy(r + kFieldSlots[f].offset, texts[f - 1]);
-  }
-  write_bytes(g_dir + "/L.DBC", idx);
-  write_bytes(g_dir + "/L.DBL", dat);
+  });
 }
 
 // Runs a backup or restore as a switch run does, with standard output to
@@ -73,7 +57,7 @@ void switch_run(const char* answer, F f) {
   int null = open("/dev/null", O_WRONLY);
   dup2(null, 1);
   close(null);
-  write_bytes(g_dir + "/answer", std::vector<char>(answer, answer + std::strlen(answer)));
+  bench::write_bytes(g_dir + "/answer", std::vector<char>(answer, answer + std::strlen(answer)));
   if (!std::freopen((g_dir + "/answer").c_str(), "rb", stdin)) std::abort();
   try {
     log_open();
@@ -87,21 +71,13 @@ void switch_run(const char* answer, F f) {
   g = saved;
 }
 
-void cleanup() {
-  std::error_code ec;
-  fs::remove_all(g_dir, ec);
-}
-
 void setup_once() {
   if (!g_dir.empty()) return;
-  char tmpl[] = "/tmp/zaro-logbench-XXXXXX";
-  if (!mkdtemp(tmpl)) std::abort();
-  g_dir = tmpl;
-  write_bytes(g_dir + "/L.CFG", {});
+  g_dir = bench::make_scratch_dir("zaro-logbench");
+  bench::write_bytes(g_dir + "/L.CFG", {});
   make_log();
   switch_run("", [] { backup_write((g_dir + "/L.TXT").c_str()); });
   if (fs::file_size(g_dir + "/L.TXT") < static_cast<uintmax_t>(kRecords) * 60) std::abort();
-  std::atexit(cleanup);
 }
 
 // One plain sequential read of the files, in 64 KB pieces.

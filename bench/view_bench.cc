@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/full_log.h"
 #include "zaro/keyword_export.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
@@ -21,64 +22,33 @@ using namespace zaro;
 
 namespace {
 
-constexpr int kRecords = 32767;
+constexpr int kRecords = bench::kFullLog;
 const char kControl[] = "V.CFG";
 
 std::string g_view_dir;
 
-void write_all(const std::string& path, const std::vector<char>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-  std::fclose(f);
-}
-
 // Every record on 7 MHz; one in three a JA1 call sign, one in three without a Qth.
 void make_full_log() {
-  std::vector<char> idx(static_cast<size_t>(kRecords) * INDEX_SIZE, 0);
-  std::vector<char> dat(static_cast<size_t>(kRecords) * RECORD_SIZE, 0);
-  for (int i = 0; i < kRecords; ++i) {
-    char* e = &idx[static_cast<size_t>(i) * INDEX_SIZE];
-    e[0] = static_cast<char>(i & 0xFF);
-    e[1] = static_cast<char>(i >> 8);
-    std::snprintf(e + 2, 12, "%s%d", i % 3 == 0 ? "JA1" : "JR6", i);
-    char* r = &dat[static_cast<size_t>(i) * RECORD_SIZE];
-    std::strcpy(r + 0, "Jan/05/1994");
-    std::strcpy(r + 12, "12:34");
-    std::strcpy(r + 18, "7.050_CW");
-    std::strcpy(r + 30, "599");
-    std::strcpy(r + 34, "579");
-    std::strcpy(r + 38, "TARO");
-    std::strcpy(r + 48, i % 3 == 1 ? "*" : "\x93\x8C\x8B\x9E\x93\x73\x90\x56\x8F\x68\x8B\xE6");  // "東京都新宿区"
-    std::strcpy(r + 80, "100104");
-    std::strcpy(r + 88, "*");
-    std::strcpy(r + 120, "J--");
-    std::strcpy(r + 124, "PM95");
-  }
-  write_all(g_view_dir + "/V.DBC", idx);
-  write_all(g_view_dir + "/V.DBL", dat);
+  bench::write_full_log(
+      g_view_dir, "V",
+      [](int i, char* call, size_t size) { std::snprintf(call, size, "%s%d", i % 3 == 0 ? "JA1" : "JR6", i); },
+      [](int i, int f) -> const char* {
+        switch (f) {
+          case F_FRQ: return "7.050_CW";
+          case F_QTH: return i % 3 == 1 ? "*" : "\x93\x8C\x8B\x9E\x93\x73\x90\x56\x8F\x68\x8B\xE6";  // "東京都新宿区"
+          case F_JCCG: return "100104";
+          default: return nullptr;
+        }
+      });
 }
 
-void remove_view_dir() {
-  std::error_code ec;
-  fs::remove_all(g_view_dir, ec);
-}
-
-// The full log as the one open log (another benchmark of this binary may have
-// opened its own before).
+// The full log as the one open log.
 void use_full_log() {
   if (g_view_dir.empty()) {
-    char tmpl[] = "/tmp/zaro-view-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    g_view_dir = tmpl;
+    g_view_dir = bench::make_scratch_dir("zaro-view-bench");
     make_full_log();
-    std::atexit(remove_view_dir);
   }
-  if (g.log.idx_fd >= 0 && g.run.control_name == kControl) return;
-  log_close();
-  g.cfg.data_path = g_view_dir + "/";
-  g.run.control_name = kControl;
-  log_open();
-  if (g.log.count != kRecords) std::abort();
+  bench::use_full_log(g_view_dir, kControl);
 }
 
 void BM_KeywordCountFullLog(benchmark::State& state) {

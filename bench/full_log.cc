@@ -1,0 +1,86 @@
+#include "bench/full_log.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "zaro/log_store.h"
+
+namespace bench {
+
+using namespace zaro;
+
+const char* const kPlainTexts[NFIELDS] = {
+    "", "Jan/05/1994", "12:34", "7.050CW", "599", "579", "TARO", "TOKYO", "100101", "*", "J--", "PM95",
+};
+
+namespace {
+
+std::vector<std::string> g_scratch_dirs;
+
+void remove_scratch_dirs() {
+  for (const std::string& d : g_scratch_dirs) {
+    std::error_code ec;
+    std::filesystem::remove_all(d, ec);
+  }
+}
+
+}  // namespace
+
+void write_bytes(const std::string& path, const std::vector<char>& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+  std::fclose(f);
+}
+
+std::string make_scratch_dir(const char* prefix) {
+  std::string tmpl = std::string("/tmp/") + prefix + "-XXXXXX";
+  if (!mkdtemp(tmpl.data())) std::abort();
+  // Registered with the first directory, so that it runs after every
+  // clean-up a benchmark registers later (which may still use the files).
+  if (g_scratch_dirs.empty()) std::atexit(remove_scratch_dirs);
+  g_scratch_dirs.push_back(tmpl);
+  return tmpl;
+}
+
+void write_full_log(const std::string& dir, const char* base,
+                    void (*call)(int i, char* out, size_t size),
+                    const char* (*text)(int i, int f)) {
+  std::vector<char> idx(static_cast<size_t>(kFullLog) * INDEX_SIZE, 0);
+  std::vector<char> dat(static_cast<size_t>(kFullLog) * RECORD_SIZE, 0);
+  for (int i = 0; i < kFullLog; ++i) {
+    char* e = &idx[static_cast<size_t>(i) * INDEX_SIZE];
+    e[0] = static_cast<char>(i & 0xFF);
+    e[1] = static_cast<char>(i >> 8);
+    call(i, e + 2, 12);
+    char* r = &dat[static_cast<size_t>(i) * RECORD_SIZE];
+    for (int f = F_DATE; f < NFIELDS; ++f) {
+      const char* t = text ? text(i, f) : nullptr;
+      std::strcpy(r + kFieldSlots[f].offset, t ? t : kPlainTexts[f]);
+    }
+  }
+  write_bytes(dir + "/" + base + ".DBC", idx);
+  write_bytes(dir + "/" + base + ".DBL", dat);
+}
+
+void fresh_state_once() {
+  static bool done = false;
+  if (done) return;
+  state_reset();
+  done = true;
+}
+
+void use_full_log(const std::string& dir, const char* control, void (*configure)()) {
+  fresh_state_once();
+  if (g.log.idx_fd >= 0 && g.run.control_name == control) return;
+  log_close();
+  g.cfg.data_path = dir + "/";
+  if (configure) configure();
+  g.run.control_name = control;
+  log_open();
+  if (g.log.count != kFullLog) std::abort();
+}
+
+}  // namespace bench
