@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "zaro/headless_test.h"
+#include "zaro/temp_log_test.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
 
@@ -27,10 +27,7 @@ class Backup : public Headless {
  protected:
   void SetUp() override {
     Headless::SetUp();
-    write_file(dir_ + "/trace", "");
-    setenv("ZARO_TRACE", (dir_ + "/trace").c_str(), 1);
-    setenv("ZARO_SPEECH", "none", 1);
-    speech_start();
+    start_silent_speech(dir_);
     open_log();
   }
   void TearDown() override {
@@ -63,15 +60,7 @@ class Backup : public Headless {
   int run(F f, const std::string& answer = "") {
     write_file(dir_ + "/stdin", answer);
     EXPECT_NE(std::freopen((dir_ + "/stdin").c_str(), "rb", stdin), nullptr);
-    testing::internal::CaptureStdout();
-    int code = -1;
-    try {
-      f();
-    } catch (const ProgramExit& e) {
-      code = e.code;
-    }
-    out_ = testing::internal::GetCapturedStdout();
-    return code;
+    return exit_code_of(f, &out_);
   }
   int backup(const std::string& name) {
     return run([&] { zaro::backup_write((dir_ + "/" + name).c_str()); });

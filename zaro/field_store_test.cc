@@ -16,6 +16,7 @@
 #include "platform/pc98_keys.h"
 #include "platform/speech.h"
 #include "tests/run_process.h"
+#include "zaro/temp_log_test.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
 
@@ -43,15 +44,7 @@ class FieldStore : public ::testing::Test {
     state_reset();
     speech_start();
     ASSERT_EQ(con_start(), 0);
-    // The configuration as the control file leaves it without optional keys.
-    g.cfg.data_path = dir_ + "/";
-    std::strcpy(g.cfg.rsnum, "59");
-    std::strcpy(g.cfg.memo, "*");
-    g.cfg.autojump = 'Y';
-    g.cfg.knjqra = g.cfg.knjqth = 'N';
-    g.run.control_name = "T.CFG";
-    std::strcpy(g.run.date_text, "Jan/05/1994");
-    log_open();
+    open_plain_log(dir_);
     clear_entry();
     clear_trace();
   }

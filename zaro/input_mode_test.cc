@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "zaro/headless_test.h"
+#include "zaro/temp_log_test.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
 
@@ -22,16 +22,7 @@ namespace {
 
 class InputMode : public Headless {
  protected:
-  void open_log() {
-    g.cfg.data_path = dir_ + "/";
-    std::strcpy(g.cfg.rsnum, "59");
-    std::strcpy(g.cfg.memo, "*");
-    g.cfg.autojump = 'Y';
-    g.cfg.knjqra = g.cfg.knjqth = 'N';
-    g.run.control_name = "T.CFG";
-    std::strcpy(g.run.date_text, "Jan/05/1994");
-    log_open();
-  }
+  void open_log() { open_plain_log(dir_); }
   void TearDown() override {
     log_close();
     Headless::TearDown();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "zaro/headless_test.h"
+#include "zaro/temp_log_test.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
 
@@ -28,35 +28,11 @@ const char* const kLog[] = {
 
 // A log of the records above in a fresh working directory; the prompts are
 // answered from the key script given to run().
-class KeywordSearch : public Headless {
+class KeywordSearch : public TempLogDir {
  protected:
-  void SetUp() override {
-    Headless::SetUp();
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);
-    g.cfg.data_path = dir_ + "/";
-  }
-  void TearDown() override {
-    zaro::log_close();
-    fs::current_path(old_cwd_);
-    Headless::TearDown();
-  }
-
   void open_log(int records) {
     zaro::log_open();
-    for (int i = 0; i < records; ++i) {
-      std::string csv = kLog[i];
-      size_t from = 0;
-      for (int f = 0; f < zaro::NFIELDS; ++f) {
-        size_t comma = csv.find(',', from);
-        std::string t = csv.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-        std::memset(g.log.entry[f], 0, zaro::SLOT_SIZE);
-        std::memcpy(g.log.entry[f], t.data(), t.size());
-        from = comma == std::string::npos ? csv.size() : comma + 1;
-      }
-      g.log.current = g.log.count;
-      ASSERT_EQ(zaro::log_append(), 0);
-    }
+    for (int i = 0; i < records; ++i) append_csv(kLog[i]);
   }
 
   // Runs the search with the answers typed from `script`; returns its answer,
@@ -79,8 +55,6 @@ class KeywordSearch : public Headless {
     fs::remove(dir_ + "/ZARO.DBC");
     fs::remove(dir_ + "/ZARO.DBL");
   }
-
-  fs::path old_cwd_;
 };
 
 const char kAskKeyword[] = "speak 検索するｷｰﾜｰﾄﾞ: ";

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "zaro/headless_test.h"
+#include "zaro/temp_log_test.h"
 #include "zaro/state.h"
 
 using zaro::g;
@@ -38,25 +38,12 @@ class LogStore : public Headless {
     g.run.switch_run = true;
   }
   // Speech and the trace without a console, as in a switch run.
-  void start_silent() {
-    write_file(dir_ + "/trace", "");
-    setenv("ZARO_TRACE", (dir_ + "/trace").c_str(), 1);
-    setenv("ZARO_SPEECH", "none", 1);
-    speech_start();
-  }
+  void start_silent() { start_silent_speech(dir_); }
   // Runs f; returns the exit code it ended the program with, or -1. Standard
   // output lands in out_.
   template <class F>
   int ends(F f) {
-    testing::internal::CaptureStdout();
-    int code = -1;
-    try {
-      f();
-    } catch (const ProgramExit& e) {
-      code = e.code;
-    }
-    out_ = testing::internal::GetCapturedStdout();
-    return code;
+    return exit_code_of(f, &out_);
   }
   int open_log() { return ends([] { zaro::log_open(); }); }
   void reopen() {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "zaro/headless_test.h"
+#include "zaro/temp_log_test.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
 
@@ -26,35 +26,19 @@ using Lines = std::vector<std::string>;
 
 // A log in a fresh working directory (ZARO.RMK and ZARO.TAC live there),
 // with records given as backup lines.
-class QslLabel : public Headless {
+class QslLabel : public TempLogDir {
  protected:
   void SetUp() override {
-    Headless::SetUp();
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);
+    TempLogDir::SetUp();
     start("");
-    g.cfg.data_path = dir_ + "/";
     zaro::log_open();
   }
   void TearDown() override {
-    zaro::log_close();
     unsetenv("ZARO_PRINTER");
-    fs::current_path(old_cwd_);
-    Headless::TearDown();
+    TempLogDir::TearDown();
   }
 
-  void add(const std::string& csv) {
-    size_t from = 0;
-    for (int f = 0; f < zaro::NFIELDS; ++f) {
-      size_t comma = csv.find(',', from);
-      std::string t = csv.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-      std::memset(g.log.entry[f], 0, zaro::SLOT_SIZE);
-      std::memcpy(g.log.entry[f], t.data(), std::min<size_t>(t.size(), zaro::SLOT_SIZE - 1));
-      from = comma == std::string::npos ? csv.size() : comma + 1;
-    }
-    g.log.current = g.log.count;
-    ASSERT_EQ(zaro::log_append(), 0);
-  }
+  void add(const std::string& csv) { append_csv(csv); }
   // The record shown, as View mode holds it.
   void show(int16_t n) {
     g.log.current = n;
@@ -76,8 +60,6 @@ class QslLabel : public Headless {
     Lines all = spoken();
     return Lines(all.begin() + std::min(skip, all.size()), all.end());
   }
-
-  fs::path old_cwd_;
 };
 
 TEST(RemarksLine, IsTakenByTheFirstTestItPasses) {

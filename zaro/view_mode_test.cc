@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "zaro/headless_test.h"
+#include "zaro/temp_log_test.h"
 #include "zaro/keyword_export.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
@@ -21,20 +21,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // View mode in-process on a log written straight into the two files.
-class ViewMode : public Headless {
+class ViewMode : public TempLogDir {
  protected:
-  void SetUp() override {
-    Headless::SetUp();
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);
-    g.cfg.data_path = dir_ + "/";
-  }
-  void TearDown() override {
-    zaro::log_close();
-    fs::current_path(old_cwd_);
-    Headless::TearDown();
-  }
-
   // n records: Call "JR<i>" except where call_of gives one; Qsl "J--".
   void write_log(int n, const char* (*call_of)(int) = nullptr) {
     std::string idx(static_cast<size_t>(n) * zaro::INDEX_SIZE, '\0');
@@ -83,8 +71,6 @@ class ViewMode : public Headless {
     std::string dat = read_file(dir_ + "/ZARO.DBL");
     return dat.substr(static_cast<size_t>(n) * zaro::RECORD_SIZE + 120, 4);
   }
-
-  fs::path old_cwd_;
 };
 
 TEST_F(ViewMode, FullLogEndsAtItsLastRecordAndIsWrittenThere) {
