@@ -29,13 +29,8 @@ class Cli : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = make_temp_dir("cli");
-    env_ = current_env();
-    env_["ZARO_SPEECH"] = "none";
-    env_["ZARO_FEP"] = "none";
-    env_["LC_ALL"] = "C.UTF-8";
+    env_ = program_env();
     env_["ZARO_TRACE"] = dir_ + "/trace";
-    env_.erase("ZARO_KEYS");
-    env_.erase("ZARO_SCREEN");
     write_file(path("ZARO.CFG"), "DATA_PATH=./\r\nRSNUM=599");
   }
   void TearDown() override {

@@ -27,13 +27,7 @@ class Crash : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = make_temp_dir("crash");
-    env_ = current_env();
-    env_["ZARO_SPEECH"] = "none";
-    env_["ZARO_FEP"] = "none";
-    env_["LC_ALL"] = "C.UTF-8";
-    env_.erase("ZARO_SCREEN");
-    env_.erase("ZARO_KEYS");
-    env_.erase("ZARO_TRACE");
+    env_ = program_env();
     write_file(dir_ + "/ZARO.CFG", "DATA_PATH=./\r\nFREQ=7.050_CW\r\nRSNUM=599\r\n");
   }
   void TearDown() override {

@@ -40,13 +40,8 @@ class FullDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = make_temp_dir("disk");
-    env_ = current_env();
-    env_["ZARO_SPEECH"] = "none";
-    env_["ZARO_FEP"] = "none";
-    env_["LC_ALL"] = "C.UTF-8";
+    env_ = program_env();
     env_["ZARO_TRACE"] = path("trace");
-    env_.erase("ZARO_KEYS");
-    env_.erase("ZARO_SCREEN");
     write_file(path("ZARO.CFG"), "DATA_PATH=./\r\nFREQ=7.050_CW\r\nRSNUM=599\r\n");
   }
   void TearDown() override {

@@ -25,19 +25,32 @@ std::map<std::string, std::string> current_env() {
   return m;
 }
 
+std::map<std::string, std::string> program_env() {
+  std::map<std::string, std::string> env = current_env();
+  env["ZARO_SPEECH"] = "none";
+  env["ZARO_FEP"] = "none";
+  env["LC_ALL"] = "C.UTF-8";
+  env.erase("ZARO_KEYS");
+  env.erase("ZARO_TRACE");
+  env.erase("ZARO_SCREEN");
+  return env;
+}
+
+ExecArrays::ExecArrays(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+  for (auto& [k, v] : env) env_lines.push_back(k + "=" + v);
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (auto& e : env_lines) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+}
+
 ProcessResult run_process(const std::vector<std::string>& argv,
                           const std::map<std::string, std::string>& env,
                           const std::string& cwd, const std::string& stdin_data,
                           int timeout_seconds) {
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe");
-  std::vector<std::string> envs;
-  for (auto& [k, v] : env) envs.push_back(k + "=" + v);
-  std::vector<char*> cargv, cenv;
-  for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
-  cargv.push_back(nullptr);
-  for (auto& e : envs) cenv.push_back(const_cast<char*>(e.c_str()));
-  cenv.push_back(nullptr);
+  ExecArrays exec(argv, env);
 
   pid_t pid = fork();
   if (pid == 0) {
@@ -48,9 +61,9 @@ ProcessResult run_process(const std::vector<std::string>& argv,
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
     alarm(static_cast<unsigned>(timeout_seconds));  // survives exec: a hung run is killed
     if (env.empty()) {
-      execv(cargv[0], cargv.data());
+      execv(exec.argv[0], exec.argv.data());
     } else {
-      execve(cargv[0], cargv.data(), cenv.data());
+      execve(exec.argv[0], exec.argv.data(), exec.envp.data());
     }
     _exit(127);
   }

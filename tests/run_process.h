@@ -21,6 +21,19 @@ ProcessResult run_process(const std::vector<std::string>& argv,
 // The environment of this process as a map (to copy and change).
 std::map<std::string, std::string> current_env();
 
+// The environment of this process for running the built programs in a test:
+// no speech backend, no input method, a UTF-8 locale, and none of the
+// caller's ZARO_KEYS, ZARO_TRACE or ZARO_SCREEN (a test names its own).
+std::map<std::string, std::string> program_env();
+
+// argv and env as the null-ended arrays execve(2) takes; they point into the
+// strings this holds, so it must outlive the exec.
+struct ExecArrays {
+  ExecArrays(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env);
+  std::vector<std::string> env_lines;  // KEY=VALUE
+  std::vector<char*> argv, envp;
+};
+
 // Reads or writes a whole file as bytes.
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

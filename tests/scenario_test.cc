@@ -103,13 +103,7 @@ TEST_P(Scenario, Runs) {
   std::string clock = "2026-12-20 09:00:00";
   if (fs::exists(dir / "time")) clock = first_line(dir / "time");
 
-  auto env = current_env();
-  env["ZARO_SPEECH"] = "none";
-  env["ZARO_FEP"] = "none";
-  env["LC_ALL"] = "C.UTF-8";
-  env.erase("ZARO_KEYS");
-  env.erase("ZARO_TRACE");
-  env.erase("ZARO_SCREEN");
+  auto env = program_env();
   if (fs::exists(dir / "env")) {
     std::istringstream in(read_file(dir / "env"));
     std::string line;

@@ -518,13 +518,7 @@ class Session : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = make_temp_dir("session");
-    env_ = current_env();
-    env_["ZARO_SPEECH"] = "none";
-    env_["ZARO_FEP"] = "none";
-    env_["LC_ALL"] = "C.UTF-8";
-    env_.erase("ZARO_KEYS");
-    env_.erase("ZARO_TRACE");
-    env_.erase("ZARO_SCREEN");
+    env_ = program_env();
   }
   void TearDown() override {
     if (!HasFailure()) {

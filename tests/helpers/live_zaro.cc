@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "common/cp932.h"
+#include "tests/run_process.h"
 
 namespace {
 
@@ -61,13 +62,7 @@ bool LiveZaro::start(const std::vector<std::string>& argv, std::map<std::string,
   env["ZARO_KEYS"] = fifo;
   env["ZARO_TRACE"] = trace_;
 
-  std::vector<std::string> envs;
-  for (auto& [k, v] : env) envs.push_back(k + "=" + v);
-  std::vector<char*> cargv, cenv;
-  for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
-  cargv.push_back(nullptr);
-  for (auto& e : envs) cenv.push_back(const_cast<char*>(e.c_str()));
-  cenv.push_back(nullptr);
+  ExecArrays exec(argv, env);
 
   pid_ = fork();
   if (pid_ == 0) {
@@ -80,7 +75,7 @@ bool LiveZaro::start(const std::vector<std::string>& argv, std::map<std::string,
     dup2(err, 2);
     if (chdir(cwd.c_str()) != 0) _exit(126);
     alarm(120);  // a run the test forgot is not left behind
-    execve(cargv[0], cargv.data(), cenv.data());
+    execve(exec.argv[0], exec.argv.data(), exec.envp.data());
     _exit(127);
   }
   setpgid(pid_, pid_);  // also here, so that a kill right away reaches the group
