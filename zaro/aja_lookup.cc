@@ -2,18 +2,16 @@
 // its first record on, every time; the first record that passes wins.
 #include "zaro/aja_lookup.h"
 
-#include <cstring>
-#include <fcntl.h>
-#include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <string>
+
 #include "common/cp932.h"
-#include "common/dos_path.h"
 #include "common/field.h"
-#include "common/record_file.h"
 #include "platform/console.h"
 #include "platform/speech.h"
+#include "zaro/list_file.h"
 #include "zaro/message_line.h"
 #include "zaro/state.h"
 
@@ -27,7 +25,6 @@ const char kNotFound[] = " not found";
 constexpr int CODE_OFF = 0, CODE_W = 8;
 constexpr int NAME_OFF = 8, NAME_W = 32;
 constexpr int READING_OFF = 40, READING_W = 32;
-constexpr long BLOCK = 64;  // records read at a time, in file order
 
 // The area character of a call sign: after its first "/", else asked for
 // when it begins with 7, else its third character (0 when it has none).
@@ -38,19 +35,6 @@ unsigned char area_of(const char* call) {
     return static_cast<unsigned char>(message_line(kAreaQuestion, ML_KEY) & 0xFF);
   }
   return std::strlen(call) >= 3 ? static_cast<unsigned char>(call[2]) : 0;
-}
-
-// Opens a list file for reading; a directory or other non-file counts as missing.
-int open_list(const std::string& name) {
-  if (name.empty()) return -1;
-  int fd = open(dos_find(name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
 }
 
 bool contains(const unsigned char* field, size_t width, const char* text, size_t n) {
@@ -80,7 +64,7 @@ int aja_lookup(const char* call, int f, const char* text) {
     name.push_back(static_cast<char>(area));
     name += "AJA.DBL";
   }
-  int fd = open_list(name);
+  int fd = list_open(name);
   if (fd < 0) {
     speak((name + kNotFound).c_str());
     return AJA_NONE;
@@ -94,21 +78,12 @@ int aja_lookup(const char* call, int f, const char* text) {
   }
   size_t n = std::strlen(text);
 
-  unsigned char block[BLOCK * AJA_SIZE];
-  int answer = AJA_NONE;
-  for (long first = 0; answer == AJA_NONE;) {
-    long got = rec_read_block(fd, first, AJA_SIZE, block, BLOCK);
-    if (got <= 0) break;
-    long i = 0;
-    while (i < got && !passes(block + i * AJA_SIZE, mode, text, n)) ++i;
-    if (i < got) answer = mode;
-    // The buffer keeps the record that passed, or else the last one read.
-    std::memcpy(g.aja, block + (i < got ? i : got - 1) * AJA_SIZE, AJA_SIZE);
-    first += got;
-  }
+  // The buffer keeps the record that passed, or else the last one read.
+  bool found = list_find<AJA_SIZE>(fd, g.aja, [&](const unsigned char* rec) { return passes(rec, mode, text, n); });
   close(fd);
-  if (answer != AJA_NONE) con_beep();
-  return answer;
+  if (!found) return AJA_NONE;
+  con_beep();
+  return mode;
 }
 
 }  // namespace zaro
