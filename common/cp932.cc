@@ -130,16 +130,21 @@ std::string cp932_to_locale(std::string_view s) {
   return out;
 }
 
+std::string vformat(const char* fmt, va_list ap) {
+  va_list ap2;
+  va_copy(ap2, ap);
+  int n = std::vsnprintf(nullptr, 0, fmt, ap2);
+  va_end(ap2);
+  std::string buf(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(buf.data(), buf.size() + 1, fmt, ap);
+  return buf;
+}
+
 void cp932_printf(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  va_list ap2;
-  va_copy(ap2, ap);
-  int n = std::vsnprintf(nullptr, 0, fmt, ap);
+  std::string buf = vformat(fmt, ap);
   va_end(ap);
-  std::string buf(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(buf.data(), buf.size() + 1, fmt, ap2);
-  va_end(ap2);
   std::string out = cp932_to_locale(buf);
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);

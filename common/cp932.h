@@ -2,6 +2,7 @@
 // edges of the programs (terminal, speech, standard output). Files keep their
 // bytes as they are; only what leaves for a person is converted.
 #pragma once
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,6 +36,9 @@ bool utf8_to_cp932(std::string_view s, std::string& out);
 // CP932 -> the character set of the current locale, for standard output.
 // In practice UTF-8; under a plain ASCII locale UTF-8 is written as well.
 std::string cp932_to_locale(std::string_view s);
+
+// A printf-style text, held whole however long its arguments are.
+std::string vformat(const char* fmt, va_list ap);
 
 // printf-style output of a CP932 format to standard output, converted for the locale.
 void cp932_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

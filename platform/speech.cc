@@ -85,10 +85,10 @@ void speak(const char* text) {
 }
 
 void speakf(const char* fmt, ...) {
-  char buf[1024];
+  // Held whole: a file name in the text may be of any length.
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  std::string text = vformat(fmt, ap);
   va_end(ap);
-  speak(buf);
+  speak(text.c_str());
 }

@@ -20,7 +20,6 @@ namespace zaro {
 namespace {
 
 const char kAreaQuestion[] = "\xB4\xD8\xB1\xC5\xDD\xCA\xDE\xB0?";  // "ｴﾘｱﾅﾝﾊﾞｰ?"
-const char kNotFound[] = " not found";
 
 constexpr int CODE_OFF = 0, CODE_W = 8;
 constexpr int NAME_OFF = 8, NAME_W = 32;
@@ -66,7 +65,7 @@ int aja_lookup(const char* call, int f, const char* text) {
   }
   int fd = list_open(name);
   if (fd < 0) {
-    speak((name + kNotFound).c_str());
+    speakf("%s not found", name.c_str());
     return AJA_NONE;
   }
 
