@@ -20,6 +20,8 @@ TEST(Trace, SpeakLinesAreUtf8WithControlsEscaped) {
   speak("a\\b\x1b[2J\x08\x7f" "c");
   speak("\x07");
   speak("");
+  const std::string long_name(3000, 'n');  // a formatted text is held whole
+  speakf("%s not found", long_name.c_str());
   trace_beep();
   trace_fep(true);
   trace_fep(false);
@@ -31,6 +33,7 @@ TEST(Trace, SpeakLinesAreUtf8WithControlsEscaped) {
             "speak a\\\\b\\x1B[2J\\x08\\x7Fc\n"
             "speak \\x07\n"
             "speak \n"
+            "speak " + long_name + " not found\n"
             "beep\n"
             "fep on\n"
             "fep off\n");
