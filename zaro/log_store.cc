@@ -143,22 +143,20 @@ void open_existing(int ifd, const std::string& idx, const std::string& dat_found
     close(ifd);
     fatal(kNoDataFile, dat_found + ": " + errtext(e));
   }
-  g.log.idx_fd = ifd;
-  g.log.dat_fd = dfd;
-  g.log.idx_name = idx;
-  g.log.dat_name = dat_found;
-
   long long ilen = file_length(ifd), dlen = file_length(dfd);
   long entries = ilen < 0 ? 0 : static_cast<long>(ilen / INDEX_SIZE);
   long records = dlen < 0 ? 0 : static_cast<long>(dlen / RECORD_SIZE);
   // An index that holds no call sign beside records is as good as missing:
   // the next contact would be written over record 0.
   if (entries == 0 && records > 0) {
-    g.log.idx_fd = g.log.dat_fd = -1;
     close(dfd);
     close(ifd);
     fatal(kNoIndex, idx + " holds no entry, but " + dat_found + kRefuseAdvice);
   }
+  g.log.idx_fd = ifd;
+  g.log.dat_fd = dfd;
+  g.log.idx_name = idx;
+  g.log.dat_name = dat_found;
   // A torn append (an entry without its record) is not counted; the next
   // append writes over it.
   long n = entries < records ? entries : records;
