@@ -64,10 +64,7 @@ class Cli : public ::testing::Test {
     return r;
   }
   std::vector<std::string> trace() const {
-    std::vector<std::string> lines;
-    std::istringstream in(read_file(path("trace")));
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
+    return lines_of(read_file(path("trace")));
   }
   // Restores this backup text (UTF-8 here) into the log with answer 1.
   void restore(const std::string& utf8_text) {

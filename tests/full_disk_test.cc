@@ -75,10 +75,7 @@ class FullDisk : public ::testing::Test {
     ASSERT_NE(r.out.find("件 登録"), std::string::npos) << r.out;
   }
   std::vector<std::string> trace() const {
-    std::vector<std::string> out;
-    std::istringstream in(read_file(path("trace")));
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
+    return lines_of(read_file(path("trace")));
   }
   // The whole records of the log; *sound tells whether the pair of files
   // holds nothing else.

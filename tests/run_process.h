@@ -34,6 +34,9 @@ struct ExecArrays {
   std::vector<char*> argv, envp;
 };
 
+// The lines of a text, without their line feeds.
+std::vector<std::string> lines_of(const std::string& text);
+
 // Reads or writes a whole file as bytes.
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

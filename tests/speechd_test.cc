@@ -19,14 +19,6 @@ namespace {
 const std::string kProbe = std::string(ZARO_BINARY_DIR) + "/console_probe";
 const std::string kZaro = std::string(ZARO_BINARY_DIR) + "/zaro";
 
-std::vector<std::string> lines_of(const std::string& s) {
-  std::vector<std::string> v;
-  std::istringstream in(s);
-  std::string l;
-  while (std::getline(in, l)) v.push_back(l);
-  return v;
-}
-
 size_t count_of(const std::string& hay, const std::string& needle) {
   size_t n = 0;
   for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;

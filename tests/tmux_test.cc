@@ -16,14 +16,6 @@ namespace {
 const std::string kProbe = std::string(ZARO_BINARY_DIR) + "/console_probe";
 const std::string kZaro = std::string(ZARO_BINARY_DIR) + "/zaro";
 
-std::vector<std::string> lines_of(const std::string& s) {
-  std::vector<std::string> v;
-  std::istringstream in(s);
-  std::string l;
-  while (std::getline(in, l)) v.push_back(l);
-  return v;
-}
-
 std::string rstrip(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
