@@ -60,14 +60,7 @@ class Crash : public ::testing::Test {
     EXPECT_EQ(problem, "");
     return recs;
   }
-  void expect_log(const std::vector<Fields>& want) {
-    std::vector<LogRecord> got = log();
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-      LogRecord w = log_record(static_cast<int>(i), want[i]);
-      EXPECT_EQ(got[i], w) << "record " << i << "\n got:  " << describe(got[i]) << "\n want: " << describe(w);
-    }
-  }
+  void expect_log(const std::vector<Fields>& want) { expect_log_holds(log(), want); }
   // The log as the next run's /t reads it (UTF-8, one line per record).
   std::string backup() {
     ProcessResult r = run_process({kZaro, "/t", "ZARO.CFG", "out.txt"}, env_, dir_, "");

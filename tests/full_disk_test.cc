@@ -85,14 +85,7 @@ class FullDisk : public ::testing::Test {
     if (sound) *sound = problem.empty();
     return recs;
   }
-  void expect_records(const std::vector<Fields>& want) {
-    std::vector<LogRecord> got = log();
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-      LogRecord w = log_record(static_cast<int>(i), want[i]);
-      EXPECT_EQ(got[i], w) << "got " << describe(got[i]) << "\nwant " << describe(w);
-    }
-  }
+  void expect_records(const std::vector<Fields>& want) { expect_log_holds(log(), want); }
   std::string backup_text() {
     ProcessResult r = zaro({"/t", "ZARO.CFG", "out.txt"});
     EXPECT_EQ(r.exit_code, 1);

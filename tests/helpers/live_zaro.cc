@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "common/cp932.h"
 #include "tests/run_process.h"
 
@@ -251,4 +253,13 @@ std::string describe(const LogRecord& r) {
   std::string s = "#" + std::to_string(r.number);
   for (const auto& f : r.field) s += " [" + cp932_to_utf8(f) + "]";
   return s;
+}
+
+void expect_log_holds(const std::vector<LogRecord>& got,
+                      const std::vector<std::array<std::string, 12>>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    LogRecord w = log_record(static_cast<int>(i), want[i]);
+    EXPECT_EQ(got[i], w) << "record " << i << "\n got:  " << describe(got[i]) << "\n want: " << describe(w);
+  }
 }

@@ -83,3 +83,8 @@ LogRecord log_record(int n, const std::array<std::string, 12>& utf8_fields);
 
 // A readable account of a record (UTF-8) for failure messages.
 std::string describe(const LogRecord& r);
+
+// Test expectation: the records read are exactly these field texts (UTF-8),
+// numbered 0, 1, 2, ... in order.
+void expect_log_holds(const std::vector<LogRecord>& got,
+                      const std::vector<std::array<std::string, 12>>& want);
