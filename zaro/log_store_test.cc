@@ -46,6 +46,14 @@ class LogStore : public Headless {
     return exit_code_of(f, &out_);
   }
   int open_log() { return ends([] { zaro::log_open(); }); }
+  // Log files of 32767 records (zero bytes), as a full log leaves them.
+  void make_full_log_files() {
+    int fi = open(idx().c_str(), O_RDWR | O_CREAT, 0644), fd = open(dat().c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(ftruncate(fi, 32767L * 14), 0);
+    ASSERT_EQ(ftruncate(fd, 32767L * 131), 0);
+    close(fi);
+    close(fd);
+  }
   void reopen() {
     zaro::log_close();
     zaro::state_reset();
@@ -373,11 +381,7 @@ TEST_F(LogStore, SearchGoesOnAcrossBlocksOfTheIndex) {
 
 TEST_F(LogStore, AFullLogTakesNoMore) {
   start_silent();
-  int fi = open(idx().c_str(), O_RDWR | O_CREAT, 0644), fd = open(dat().c_str(), O_RDWR | O_CREAT, 0644);
-  ASSERT_EQ(ftruncate(fi, 32767L * 14), 0);
-  ASSERT_EQ(ftruncate(fd, 32767L * 131), 0);
-  close(fi);
-  close(fd);
+  ASSERT_NO_FATAL_FAILURE(make_full_log_files());
   ASSERT_EQ(open_log(), -1);
   EXPECT_EQ(g.log.count, 32767);
   std::strcpy(g.log.entry[0], "JA1ABC");
@@ -395,11 +399,7 @@ TEST_F(LogStore, AFullLogTakesNoMore) {
 TEST_F(LogStore, AFullLogInAnOrdinaryRunSaysSoOnTheMessageLine) {
   start("");
   g.run.switch_run = false;
-  int fi = open(idx().c_str(), O_RDWR | O_CREAT, 0644), fd = open(dat().c_str(), O_RDWR | O_CREAT, 0644);
-  ASSERT_EQ(ftruncate(fi, 32767L * 14), 0);
-  ASSERT_EQ(ftruncate(fd, 32767L * 131), 0);
-  close(fi);
-  close(fd);
+  ASSERT_NO_FATAL_FAILURE(make_full_log_files());
   ASSERT_EQ(open_log(), -1);
   g.log.current = g.log.count;
   EXPECT_EQ(zaro::log_append(), -1);
