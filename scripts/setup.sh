@@ -4,7 +4,11 @@
 set -e
 PKGS="build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-dev
  libbenchmark-dev libspeechd-dev speech-dispatcher libespeak-ng-dev espeak-ng
- libmecab-dev mecab-ipadic-utf8 faketime tmux locales clang-14 libclang-rt-14-dev"
+ libmecab-dev mecab-ipadic-utf8 faketime tmux locales clang-14 libclang-rt-14-dev
+ libexpat1-dev tzdata"
+# node and npm run the independent ADIF reader of the interchange tests; a
+# machine that has them from elsewhere keeps its own.
+if ! command -v npm >/dev/null; then PKGS="$PKGS nodejs npm"; fi
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -17,12 +17,13 @@
 namespace zaro {
 namespace {
 
-enum Key { K_DATA_PATH, K_AJAPATH, K_DATABASE1, K_FREQ, K_RSNUM, K_MEMO, K_AUTOJUMP, K_KNJQRA, K_KNJQTH, K_NONE };
+enum Key { K_DATA_PATH, K_AJAPATH, K_DATABASE1, K_FREQ, K_RSNUM, K_MEMO, K_AUTOJUMP, K_KNJQRA, K_KNJQTH, K_TIMEZONE, K_NONE };
 
 // In the order a line is tried against them: the first name found anywhere in
-// the line decides (so MEMO=FREQ CHECK is a FREQ line).
+// the line decides (so MEMO=FREQ CHECK is a FREQ line). TIMEZONE came later
+// and is tried last, so a line that names one of the nine still goes to it.
 constexpr const char* kKeyNames[] = {"DATA_PATH", "AJAPATH", "DATABASE1", "FREQ", "RSNUM",
-                                     "MEMO",      "AUTOJUMP", "KNJQRA",   "KNJQTH"};
+                                     "MEMO",      "AUTOJUMP", "KNJQRA",   "KNJQTH", "TIMEZONE"};
 
 Key line_key(const std::string& line) {
   for (int k = 0; k < K_NONE; ++k) {
@@ -52,6 +53,7 @@ char yes_no(char c, char fallback) { return c == 'Y' || c == 'N' ? c : fallback;
 
 void control_file_read(const char* name) {
   g.cfg.data_path.clear();
+  g.cfg.timezone.clear();
   std::string path = dos_find(name);
   FILE* f = std::fopen(path.c_str(), "rb");
   struct stat st;
@@ -79,6 +81,7 @@ void control_file_read(const char* name) {
       case K_AUTOJUMP: g.cfg.autojump = v.empty() ? 0 : v[0]; break;
       case K_KNJQRA: g.cfg.knjqra = v.empty() ? 0 : v[0]; break;
       case K_KNJQTH: g.cfg.knjqth = v.empty() ? 0 : v[0]; break;
+      case K_TIMEZONE: g.cfg.timezone = v; break;
       case K_NONE: break;
     }
   }
@@ -88,6 +91,7 @@ void control_file_read(const char* name) {
   g.cfg.data_path.resize(std::strlen(g.cfg.data_path.c_str()));
   g.cfg.aja_path.resize(std::strlen(g.cfg.aja_path.c_str()));
   g.cfg.database1.resize(std::strlen(g.cfg.database1.c_str()));
+  g.cfg.timezone.resize(std::strlen(g.cfg.timezone.c_str()));
   if (g.cfg.data_path.empty()) {
     // "ﾃﾞｰﾀﾊﾟｽの指定がないか　制御ﾌｧｲﾙではありません。"
     cp932_printf("%s\n",

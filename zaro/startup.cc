@@ -15,6 +15,7 @@
 #include "zaro/backup.h"
 #include "zaro/control_file.h"
 #include "zaro/input_mode.h"
+#include "zaro/interchange_run.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
 
@@ -39,10 +40,17 @@ std::string g_kept;
   cp932_printf("%s\n",
                "    /b .. \xC3\xB7\xBD\xC4\xCA\xDE\xAF\xB8\xB1\xAF\xCC\xDF\xCC\xA7\xB2\xD9\x82\xA9\x82\xE7\x81@"
                "zaro\x82\xCC\xC3\xDE\xB0\xC0\x82\xF0\x8D\xEC\x90\xAC");
+  // "    /e .. zaroのﾃﾞｰﾀを ADIF(.adi .adx)か CSV(.csv)へ"
+  cp932_printf("%s\n", "    /e .. zaro\x82\xCC\xC3\xDE\xB0\xC0\x82\xF0 ADIF(.adi .adx)\x82\xA9 CSV(.csv)\x82\xD6");
+  // "    /i .. ADIF(.adi .adx)か CSVから zaroのﾃﾞｰﾀへ追加･QSL確認"
+  cp932_printf("%s\n",
+               "    /i .. ADIF(.adi .adx)\x82\xA9 CSV\x82\xA9\x82\xE7 zaro\x82\xCC\xC3\xDE\xB0\xC0\x82\xD6"
+               "\x92\xC7\x89\xC1\xA5QSL\x8Am\x94" "F");
   program_exit(1);
 }
 
-// Backup (/t) or restore (/b): both end the program themselves.
+// Backup (/t), restore (/b), export (/e) or import (/i): each ends the
+// program itself.
 [[noreturn]] void switch_run(char** argv) {
   g.run.switch_run = true;
   g.run.control_name = argv[2];
@@ -51,6 +59,8 @@ std::string g_kept;
   char letter = argv[1][1];
   if (letter == 'b' || letter == 'B') backup_restore(argv[3]);
   if (letter == 't' || letter == 'T') backup_write(argv[3]);
+  if (letter == 'e' || letter == 'E') export_run(g, argv[3]);
+  if (letter == 'i' || letter == 'I') import_run(g, argv[3]);
   std::printf("switch error\n");
   std::fflush(stdout);
   program_exit(1);

@@ -10,6 +10,7 @@ void state_reset() {
   g.cfg.data_path.clear();
   g.cfg.aja_path.clear();
   g.cfg.database1.clear();
+  g.cfg.timezone.clear();
   std::memset(g.cfg.freq, 0, sizeof g.cfg.freq);
   std::memset(g.cfg.rsnum, 0, sizeof g.cfg.rsnum);
   std::memset(g.cfg.memo, 0, sizeof g.cfg.memo);

@@ -35,6 +35,7 @@ struct Config {
   char autojump;          // 'Y' or 'N'
   char knjqra;            // 'Y' or 'N'
   char knjqth;            // 'Y' or 'N'
+  std::string timezone;   // TIMEZONE, held whole: the station's zone for ADIF's UTC ("" = the process's)
 };
 
 struct LogStore {

@@ -1,0 +1,193 @@
+#include "zaro/interchange/adif.h"
+
+#include <cstring>
+
+#include "common/cp932.h"
+#include "common/cp932_check.h"
+
+namespace zaro {
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+bool ieq_at(std::string_view s, size_t at, std::string_view word) {
+  if (at + word.size() > s.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (upper(s[at + i]) != upper(word[i])) return false;
+  }
+  return true;
+}
+
+size_t ifind(std::string_view s, std::string_view word, size_t from) {
+  for (size_t i = from; i + word.size() <= s.size(); ++i) {
+    if (ieq_at(s, i, word)) return i;
+  }
+  return std::string_view::npos;
+}
+
+// Bytes of the first n UTF-8 characters from at (stopping at the end or at
+// a byte that is not UTF-8); npos when the text is not UTF-8 there.
+size_t utf8_bytes(std::string_view s, size_t at, size_t n) {
+  size_t i = at;
+  for (size_t k = 0; k < n; ++k) {
+    if (i >= s.size()) return std::string_view::npos;
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return std::string_view::npos;
+    for (size_t j = 1; j < len; ++j) {
+      if ((static_cast<unsigned char>(s[i + j]) & 0xC0) != 0x80) return std::string_view::npos;
+    }
+    i += len;
+  }
+  return i - at;
+}
+
+bool valid_utf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t n = utf8_bytes(s, i, 1);
+    if (n == std::string_view::npos) return false;
+    i += n;
+  }
+  return true;
+}
+
+// True when at is where the next tag may begin: blanks, then "<" or the end.
+bool tag_follows(std::string_view s, size_t at) {
+  while (at < s.size() && (s[at] == ' ' || s[at] == '\t' || s[at] == '\r' || s[at] == '\n')) ++at;
+  return at >= s.size() || s[at] == '<';
+}
+
+std::string as_utf8(std::string_view v) {
+  if (valid_utf8(v)) return std::string(v);
+  if (cp932_well_formed(v.data(), v.size())) return cp932_to_utf8(v);
+  std::string out;
+  for (unsigned char c : v) out += c < 0x80 && c != 0 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+}  // namespace
+
+bool adi_read(std::string_view s, AdifFile* file, std::string* err) {
+  *file = AdifFile();
+  size_t at = 0;
+  if (s.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
+  // A header: any text that does not begin with "<", up to <EOH>.
+  bool in_header = false;
+  size_t first = at;
+  while (first < s.size() && (s[first] == ' ' || s[first] == '\t' || s[first] == '\r' || s[first] == '\n')) ++first;
+  if (first < s.size() && s[first] != '<') {
+    size_t eoh = ifind(s, "<EOH>", at);
+    if (eoh != std::string_view::npos) in_header = true;
+  }
+  AdifRecord current;
+  current.offset = static_cast<long>(at);
+  bool any_tag = false;
+  long position = 0;
+  while (at < s.size()) {
+    size_t lt = s.find('<', at);
+    if (lt == std::string_view::npos) break;
+    size_t gt = s.find('>', lt + 1);
+    if (gt == std::string_view::npos) {
+      file->notes.push_back("byte " + std::to_string(lt) + ": a tag without its \">\" at the end of the file");
+      break;
+    }
+    std::string_view tag = s.substr(lt + 1, gt - lt - 1);
+    size_t colon = tag.find(':');
+    std::string name(tag.substr(0, colon));
+    for (char& c : name) c = upper(c);
+    bool name_ok = !name.empty();
+    for (char c : name) {
+      if (c == '<' || c == ' ' || c == '\n' || c == '\r' || c == 0) name_ok = false;
+    }
+    if (!name_ok) {
+      at = lt + 1;  // "<" in text between fields
+      continue;
+    }
+    if (colon == std::string_view::npos) {
+      at = gt + 1;
+      any_tag = true;
+      if (name == "EOH") {
+        file->header.insert(file->header.end(), current.fields.begin(), current.fields.end());
+        current.fields.clear();
+        in_header = false;
+      } else if (name == "EOR") {
+        if (!in_header) {
+          current.position = ++position;
+          file->records.push_back(std::move(current));
+        }
+        current = AdifRecord();
+      }
+      current.offset = static_cast<long>(at);
+      continue;
+    }
+    std::string_view len_text = tag.substr(colon + 1);
+    size_t c2 = len_text.find(':');
+    if (c2 != std::string_view::npos) len_text = len_text.substr(0, c2);
+    size_t len = 0;
+    bool len_ok = !len_text.empty() && len_text.size() <= 9;
+    for (char c : len_text) {
+      if (c < '0' || c > '9') len_ok = false;
+      if (len_ok) len = len * 10 + static_cast<size_t>(c - '0');
+    }
+    if (!len_ok) {
+      file->notes.push_back("byte " + std::to_string(lt) + ": field " + name + " has no length it can be read by");
+      at = gt + 1;
+      continue;
+    }
+    any_tag = true;
+    size_t from = gt + 1;
+    if (from + len > s.size()) {
+      file->notes.push_back("byte " + std::to_string(lt) + ": field " + name + " says " + std::to_string(len) +
+                            " bytes, past the end of the file");
+      at = s.size();
+      break;
+    }
+    size_t take = len;
+    // Some programs count characters: where the bytes cut a character, or
+    // the characters end just before the next tag and the bytes do not,
+    // the characters are meant.
+    size_t chars = utf8_bytes(s, from, len);
+    if (chars != std::string_view::npos && chars != len) {
+      bool bytes_cut = !valid_utf8(s.substr(from, len));
+      if (bytes_cut || (tag_follows(s, from + chars) && !tag_follows(s, from + len))) take = chars;
+    }
+    std::string_view v = s.substr(from, take);
+    if (v.find('\0') != std::string_view::npos) {
+      file->notes.push_back("byte " + std::to_string(lt) + ": field " + name + " holds a zero byte; taken up to it");
+      v = v.substr(0, v.find('\0'));
+    }
+    current.fields.push_back({name, as_utf8(v), false});
+    at = from + take;
+  }
+  if (!current.fields.empty() && !in_header) {
+    file->notes.push_back("byte " + std::to_string(current.offset) + ": a record without <EOR> at the end; left out");
+  }
+  if (!any_tag) {
+    *err = "no ADIF fields in the file";
+    return false;
+  }
+  return true;
+}
+
+std::string adi_header(const std::string& created_utc) {
+  std::string h = "zaro ADIF export\r\n";
+  auto field = [&](const char* n, const std::string& v) {
+    h += "<" + std::string(n) + ":" + std::to_string(v.size()) + ">" + v + "\r\n";
+  };
+  field("ADIF_VER", "3.1.4");
+  field("PROGRAMID", "zaro");
+  field("CREATED_TIMESTAMP", created_utc);
+  h += "<EOH>\r\n";
+  return h;
+}
+
+void adi_append_record(const AdifRecord& r, std::string* out) {
+  for (const AdifField& f : r.fields) {
+    if (f.adx_only || !adif_ascii(f.value)) continue;
+    *out += "<" + f.name + ":" + std::to_string(f.value.size()) + ">" + f.value + " ";
+  }
+  *out += "<EOR>\r\n";
+}
+
+}  // namespace zaro

@@ -1,0 +1,168 @@
+#include "zaro/interchange/adx.h"
+
+#include <expat.h>
+
+#include <cstring>
+
+namespace zaro {
+namespace {
+
+std::string upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return s;
+}
+
+// Where the parser is: which element holds the text being gathered.
+struct Reader {
+  XML_Parser parser;
+  AdifFile* file;
+  int depth = 0;
+  bool seen_adx = false;
+  bool in_header = false, in_record = false;
+  std::string field_name;  // the field whose text is being gathered
+  int field_depth = -1;
+  std::string text;
+  AdifRecord record;
+  long position = 0;
+};
+
+const char* attr(const XML_Char** atts, const char* name) {
+  for (int i = 0; atts[i]; i += 2) {
+    if (upper(atts[i]) == name) return atts[i + 1];
+  }
+  return nullptr;
+}
+
+void XMLCALL on_start(void* data, const XML_Char* el, const XML_Char** atts) {
+  Reader* r = static_cast<Reader*>(data);
+  std::string name = upper(el);
+  ++r->depth;
+  if (r->depth == 1) {
+    r->seen_adx = name == "ADX";
+    return;
+  }
+  if (r->field_depth >= 0) return;  // an element inside a field's text: passed over
+  if (r->depth == 2 && name == "HEADER") {
+    r->in_header = true;
+  } else if (r->depth == 3 && name == "RECORD" && !r->in_header) {
+    r->in_record = true;
+    r->record = AdifRecord();
+    r->record.offset = static_cast<long>(XML_GetCurrentByteIndex(r->parser));
+  } else if ((r->in_header && r->depth == 3) || (r->in_record && r->depth == 4)) {
+    if (name == "APP") {
+      const char* prog = attr(atts, "PROGRAMID");
+      const char* fname = attr(atts, "FIELDNAME");
+      name = "APP_" + upper(prog ? prog : "") + "_" + upper(fname ? fname : "");
+    } else if (name == "USERDEF") {
+      const char* fname = attr(atts, "FIELDNAME");
+      if (r->in_record && fname) name = upper(fname);
+    }
+    r->field_name = name;
+    r->field_depth = r->depth;
+    r->text.clear();
+  }
+}
+
+void XMLCALL on_end(void* data, const XML_Char* el) {
+  Reader* r = static_cast<Reader*>(data);
+  if (r->field_depth == r->depth) {
+    AdifField f{r->field_name, r->text, false};
+    (r->in_record ? r->record.fields : r->file->header).push_back(std::move(f));
+    r->field_depth = -1;
+  } else if (r->field_depth < 0 && r->in_record && r->depth == 3) {
+    r->record.position = ++r->position;
+    r->file->records.push_back(std::move(r->record));
+    r->record = AdifRecord();
+    r->in_record = false;
+  } else if (r->field_depth < 0 && r->in_header && r->depth == 2) {
+    r->in_header = false;
+  }
+  --r->depth;
+}
+
+void XMLCALL on_text(void* data, const XML_Char* s, int len) {
+  Reader* r = static_cast<Reader*>(data);
+  if (r->field_depth >= 0) r->text.append(s, static_cast<size_t>(len));
+}
+
+void escape(const std::string& v, std::string* out) {
+  for (char c : v) {
+    switch (c) {
+      case '&': *out += "&amp;"; break;
+      case '<': *out += "&lt;"; break;
+      case '>': *out += "&gt;"; break;
+      case '"': *out += "&quot;"; break;
+      case '\r': *out += "&#13;"; break;
+      case '\n': *out += "&#10;"; break;
+      case '\t': *out += "&#9;"; break;
+      default:
+        // XML 1.0 cannot hold the other control characters in any form.
+        *out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    }
+  }
+}
+
+}  // namespace
+
+bool adx_read(std::string_view text, AdifFile* file, std::string* err) {
+  *file = AdifFile();
+  Reader r;
+  r.file = file;
+  r.parser = XML_ParserCreate("UTF-8");
+  if (!r.parser) {
+    *err = "out of memory";
+    return false;
+  }
+  XML_SetUserData(r.parser, &r);
+  XML_SetElementHandler(r.parser, on_start, on_end);
+  XML_SetCharacterDataHandler(r.parser, on_text);
+  bool ok = true;
+  // Fed in pieces: XML_Parse takes an int length.
+  size_t at = 0;
+  do {
+    size_t n = text.size() - at < (1u << 30) ? text.size() - at : (1u << 30);
+    bool last = at + n == text.size();
+    if (XML_Parse(r.parser, text.data() + at, static_cast<int>(n), last) == XML_STATUS_ERROR) {
+      *err = "line " + std::to_string(XML_GetCurrentLineNumber(r.parser)) + ": " +
+             XML_ErrorString(XML_GetErrorCode(r.parser));
+      ok = false;
+      break;
+    }
+    at += n;
+  } while (at < text.size());
+  XML_ParserFree(r.parser);
+  if (ok && !r.seen_adx) {
+    *err = "the XML is not ADX (its root element is not <ADX>)";
+    ok = false;
+  }
+  if (!ok) *file = AdifFile();
+  return ok;
+}
+
+std::string adx_header(const std::string& created_utc) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ADX>\r\n<HEADER>\r\n"
+         "<ADIF_VER>3.1.4</ADIF_VER>\r\n<PROGRAMID>zaro</PROGRAMID>\r\n<CREATED_TIMESTAMP>" +
+         created_utc + "</CREATED_TIMESTAMP>\r\n</HEADER>\r\n<RECORDS>\r\n";
+}
+
+void adx_append_record(const AdifRecord& r, std::string* out) {
+  *out += "<RECORD>";
+  for (const AdifField& f : r.fields) {
+    if (f.name.compare(0, 9, "APP_ZARO_") == 0) {
+      *out += "<APP PROGRAMID=\"ZARO\" FIELDNAME=\"" + f.name.substr(9) + "\" TYPE=\"S\">";
+      escape(f.value, out);
+      *out += "</APP>";
+    } else {
+      *out += "<" + f.name + ">";
+      escape(f.value, out);
+      *out += "</" + f.name + ">";
+    }
+  }
+  *out += "</RECORD>\r\n";
+}
+
+std::string adx_footer() { return "</RECORDS>\r\n</ADX>\r\n"; }
+
+}  // namespace zaro

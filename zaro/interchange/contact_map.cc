@@ -1,0 +1,416 @@
+#include "zaro/interchange/contact_map.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/cp932.h"
+#include "common/field.h"
+
+namespace zaro {
+namespace {
+
+// The names of the log's fields in zaro's application fields.
+constexpr const char* kOwnNames[NFIELDS] = {"CALL", "DATE", "TIME", "FRQMODE", "HRS", "MRS",
+                                            "QRA",  "QTH",  "JCCG", "MEMO",    "QSL", "GRID"};
+constexpr const char* kFieldWhat[NFIELDS] = {"Call", "Date", "Time", "Frq&Mode", "hRS", "mRS",
+                                             "Qra",  "Qth",  "JccG", "Memo",     "Qsl", "Grid"};
+
+struct AdifMode {
+  const char* text;     // as the operator writes it
+  const char* mode;     // ADIF's MODE
+  const char* submode;  // ADIF's SUBMODE, or nullptr
+};
+// The operator's mode names that ADIF says otherwise; every other mode that
+// ADIF enumerates is written as it is (kAdifModes).
+constexpr AdifMode kModeMap[] = {
+    {"USB", "SSB", "USB"},       {"LSB", "SSB", "LSB"},       {"FT4", "MFSK", "FT4"},
+    {"JS8", "MFSK", "JS8"},      {"Q65", "MFSK", "Q65"},      {"FST4", "MFSK", "FST4"},
+    {"FST4W", "MFSK", "FST4W"},  {"PSK31", "PSK", "PSK31"},   {"PSK63", "PSK", "PSK63"},
+    {"BPSK31", "PSK", "BPSK31"}, {"QPSK31", "PSK", "QPSK31"}, {"C4FM", "DIGITALVOICE", "C4FM"},
+    {"DMR", "DIGITALVOICE", "DMR"}, {"DSTAR", "DIGITALVOICE", "DSTAR"},
+    {"FREEDV", "DIGITALVOICE", "FREEDV"}, {"DV", "DIGITALVOICE", nullptr},
+    {"PACKET", "PKT", nullptr},  {"PKTUSB", "PKT", nullptr},  {"PKTLSB", "PKT", nullptr},
+    {"PKTFM", "PKT", nullptr},   {"CWR", "CW", nullptr},      {"RTTYR", "RTTY", nullptr},
+    {"AMTOR", "TOR", "AMTOR"},   {"PACTOR", "PAC", nullptr},  {"JT65A", "JT65", "JT65A"},
+};
+constexpr const char* kAdifModes[] = {
+    "AM",  "ARDOP", "ATV",  "CHIP", "CLO",   "CONTESTI", "CW",   "DIGITALVOICE", "DOMINO", "DYNAMIC",
+    "FAX", "FM",    "FSK441", "FT8", "HELL", "ISCAT",   "JT4",  "JT6M",  "JT9",  "JT44",   "JT65",
+    "MFSK", "MSK144", "MT63", "OLIVIA", "OPERA", "PAC", "PAX", "PKT", "PSK", "PSK2K", "Q15",
+    "QRA64", "ROS", "RTTY", "RTTYM", "SSB", "SSTV", "T10", "THOR", "THRB", "TOR", "V4", "VOI",
+    "WINMOR", "WSPR",
+};
+
+std::string upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return s;
+}
+
+bool empty_text(const std::string& t) { return t.empty() || t[0] == kEmptyMark; }
+
+bool all_digits(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// The CP932 text as UTF-8 when it comes back from UTF-8 as the same bytes.
+// Control characters have no place in XML: such a text goes in hex.
+bool utf8_exact(const std::string& cp932, std::string* utf8) {
+  for (unsigned char c : cp932) {
+    if (c < 0x20 || c == 0x7F) return false;
+  }
+  *utf8 = cp932_to_utf8(cp932);
+  std::string back;
+  return utf8_to_cp932(*utf8, back) && back == cp932;
+}
+
+std::string hex(const std::string& s) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string h;
+  for (unsigned char c : s) {
+    h += kHex[c >> 4];
+    h += kHex[c & 15];
+  }
+  return h;
+}
+
+bool unhex(const std::string& h, std::string* out) {
+  if (h.size() % 2) return false;
+  out->clear();
+  for (size_t i = 0; i < h.size(); i += 2) {
+    int v = 0;
+    for (size_t k = i; k < i + 2; ++k) {
+      char c = h[k];
+      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (d < 0) return false;
+      v = v * 16 + d;
+    }
+    *out += static_cast<char>(v);
+  }
+  return true;
+}
+
+// MHz with at least three decimals: 7.05 -> "7.050", 14.0745 -> "14.0745".
+std::string mhz_text(long long hz) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%lld.%06lld", hz / 1000000, hz % 1000000);
+  std::string s = b;
+  while (s.size() > 0 && s.back() == '0' && s.size() - s.find('.') > 4) s.pop_back();
+  return s;
+}
+
+void add(std::vector<AdifField>* f, const char* name, const std::string& value, bool adx_only = false) {
+  f->push_back({name, value, adx_only});
+}
+
+// A text field of the log out as NAME (when ASCII) and NAME_INTL (.adx only).
+void add_text(ExportedContact* e, const char* name, const char* intl, const std::string& cp932) {
+  if (empty_text(cp932)) return;
+  if (adif_ascii(cp932)) {
+    add(&e->fields, name, cp932);
+    add(&e->fields, intl, cp932, true);
+  } else {
+    add(&e->fields, intl, cp932_to_utf8(cp932), true);
+  }
+}
+
+bool yes(const std::string* v) { return v && !v->empty() && ((*v)[0] == 'Y' || (*v)[0] == 'y'); }
+bool is(const std::string* v, char c) { return v && v->size() == 1 && ((*v)[0] | 0x20) == (c | 0x20); }
+
+// A value out of ADIF for field f: UTF-8 to CP932 and cut to the field.
+std::string take(int f, const std::string& utf8, std::vector<std::string>* notes) {
+  bool changed = false;
+  std::string t = utf8_to_cp932_lossy(utf8, &changed);
+  if (changed) notes->push_back(std::string(kFieldWhat[f]) + ": \"?\" for characters CP932 cannot hold");
+  return fit_field(f, t, kFieldWhat[f], notes);
+}
+
+}  // namespace
+
+std::string utf8_to_cp932_lossy(const std::string& utf8, bool* changed) {
+  std::string out;
+  *changed = false;
+  if (utf8_to_cp932(utf8, out)) return out;
+  out.clear();
+  size_t i = 0;
+  while (i < utf8.size()) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    bool whole = n > 0 && i + n <= utf8.size();
+    for (size_t k = 1; whole && k < n; ++k) whole = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+    std::string one;
+    if (whole && utf8_to_cp932(utf8.substr(i, n), one)) {
+      out += one;
+    } else {
+      out += '?';
+      *changed = true;
+    }
+    i += whole ? n : 1;
+  }
+  return out;
+}
+
+std::string fit_field(int f, const std::string& cp932, const char* what, std::vector<std::string>* notes) {
+  size_t w = static_cast<size_t>(field_width(f));
+  if (cp932.size() <= w) return cp932;
+  size_t n = cp932_cut(cp932.data(), cp932.size(), w);
+  notes->push_back(std::string(what) + " cut to " + std::to_string(n) + " bytes (it had " +
+                   std::to_string(cp932.size()) + ")");
+  return cp932.substr(0, n);
+}
+
+std::string frq_mode_text(bool has_hz, long long hz, const Band* band, const std::string& mode) {
+  if (has_hz) {
+    std::string s = format_frq_mode(hz, mode, 12);
+    if (!s.empty()) return s;
+  }
+  if (band) {
+    std::string s = std::string(band->name) + (mode.empty() ? "" : "_" + mode);
+    if (s.size() <= 12) return s;
+  }
+  if (has_hz) return format_frq_mode(hz, "", 12);
+  return mode;
+}
+
+bool japanese_call(const std::string& call) {
+  if (call.size() < 2) return false;
+  char a = static_cast<char>(call[0] & ~0x20), b = static_cast<char>(call[1] & ~0x20);
+  if (a == 'J' && b >= 'A' && b <= 'S') return true;
+  return (call[0] == '7' || call[0] == '8') && b >= 'J' && b <= 'N';
+}
+
+bool parse_hhmm(const std::string& s, CivilTime* t) {
+  if (s.size() != 4 && s.size() != 6) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  t->hour = (s[0] - '0') * 10 + (s[1] - '0');
+  t->minute = (s[2] - '0') * 10 + (s[3] - '0');
+  t->second = s.size() == 6 ? (s[4] - '0') * 10 + (s[5] - '0') : 0;
+  return t->hour < 24 && t->minute < 60 && t->second < 60;
+}
+
+ExportedContact contact_to_adif(const LogTexts& t, const StationZone& zone) {
+  ExportedContact e;
+  const std::string& call = t[F_CALL];
+  if (!empty_text(call) && adif_ascii(call)) add(&e.fields, "CALL", call);
+
+  CivilTime local;
+  long long utc;
+  if (parse_log_date(t[F_DATE], &local) && parse_log_time(t[F_TIME], &local) && zone.local_to_utc(local, &utc)) {
+    CivilTime u = seconds_to_civil(utc);
+    char d[16], h[16];
+    std::snprintf(d, sizeof d, "%04d%02d%02d", u.year, u.month, u.day);
+    std::snprintf(h, sizeof h, "%02d%02d", u.hour, u.minute);
+    add(&e.fields, "QSO_DATE", d);
+    add(&e.fields, "TIME_ON", h);
+  } else {
+    e.notes.push_back("Date and Time do not read as a date and a time; no QSO_DATE and TIME_ON");
+  }
+
+  FrqMode fm = parse_frq_mode(t[F_FRQ]);
+  if (fm.has_hz) add(&e.fields, "FREQ", mhz_text(fm.hz));
+  if (fm.band) add(&e.fields, "BAND", fm.band->name);
+  if (!fm.mode.empty() && adif_ascii(fm.mode)) {
+    std::string m = upper(fm.mode);
+    const char* mode = nullptr;
+    const char* sub = nullptr;
+    for (const AdifMode& am : kModeMap) {
+      if (m == am.text) {
+        mode = am.mode;
+        sub = am.submode;
+      }
+    }
+    for (const char* am : kAdifModes) {
+      if (!mode && m == am) mode = am;
+    }
+    if (mode) {
+      add(&e.fields, "MODE", mode);
+      if (sub) add(&e.fields, "SUBMODE", sub);
+    } else {
+      e.notes.push_back("mode " + fm.mode + " is not one of ADIF's; no MODE");
+    }
+  }
+  if (!empty_text(t[F_HRS]) && adif_ascii(t[F_HRS])) add(&e.fields, "RST_SENT", t[F_HRS]);
+  if (!empty_text(t[F_MRS]) && adif_ascii(t[F_MRS])) add(&e.fields, "RST_RCVD", t[F_MRS]);
+  add_text(&e, "NAME", "NAME_INTL", t[F_QRA]);
+  add_text(&e, "QTH", "QTH_INTL", t[F_QTH]);
+  const std::string& code = t[F_JCCG];
+  if (japanese_call(call) && all_digits(code) && code.size() >= 4) {
+    add(&e.fields, "CNTY", code);
+    add(&e.fields, "STATE", code.substr(0, 2));
+    add(&e.fields, "DXCC", "339");
+  }
+  add_text(&e, "COMMENT", "COMMENT_INTL", t[F_MEMO]);
+  if (!empty_text(t[F_GRID]) && adif_ascii(t[F_GRID])) add(&e.fields, "GRIDSQUARE", t[F_GRID]);
+
+  const std::string& q = t[F_QSL];
+  if (!empty_text(q)) {
+    char route = q[0];
+    char rcvd = q.size() > 1 ? q[1] : '-';
+    char label = q.size() > 2 ? q[2] : '-';
+    if (route == 'N' || route == 'n') {
+      // No card is exchanged: neither a card to send nor one to wait for.
+      add(&e.fields, "QSL_SENT", "I");
+      add(&e.fields, "QSL_RCVD", "I");
+    } else {
+      if (route == 'J' || route == 'j') add(&e.fields, "QSL_SENT_VIA", "B");
+      add(&e.fields, "QSL_SENT", label == '*' ? "Y" : "N");
+      add(&e.fields, "QSL_RCVD", rcvd == '*' ? "Y" : "N");
+    }
+    if (rcvd == 'L') add(&e.fields, "LOTW_QSL_RCVD", "Y");
+    if (rcvd == 'E') add(&e.fields, "EQSL_QSL_RCVD", "Y");
+  }
+
+  std::string empties;
+  for (int f = 0; f < NFIELDS; ++f) {
+    std::string name = std::string("APP_ZARO_") + kOwnNames[f];
+    std::string u;
+    if (t[f].empty()) {
+      empties += (empties.empty() ? "" : ",") + std::string(kOwnNames[f]);
+    } else if (adif_ascii(t[f])) {
+      e.fields.push_back({name, t[f], false});
+    } else {
+      ++e.adx_only_texts;
+      if (utf8_exact(t[f], &u)) {
+        e.fields.push_back({name, u, true});
+      } else {
+        e.fields.push_back({name + "_CP932", hex(t[f]), true});
+      }
+    }
+  }
+  if (!empties.empty()) add(&e.fields, "APP_ZARO_EMPTY", empties);
+  return e;
+}
+
+bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, ImportedContact* out,
+                     std::string* why) {
+  const std::vector<AdifField>& fs = r.fields;
+  ImportedContact c;
+  std::string empties;
+  if (const std::string* v = adif_find(fs, "APP_ZARO_EMPTY")) empties = "," + *v + ",";
+  for (int f = 0; f < NFIELDS; ++f) {
+    std::string name = std::string("APP_ZARO_") + kOwnNames[f];
+    std::string bytes;
+    if (const std::string* h = adif_find(fs, name + "_CP932"); h && unhex(*h, &bytes)) {
+      c.texts[f] = fit_field(f, bytes, kFieldWhat[f], &c.notes);
+    } else if (const std::string* v = adif_find(fs, name)) {
+      c.texts[f] = take(f, *v, &c.notes);
+    } else if (empties.find("," + std::string(kOwnNames[f]) + ",") != std::string::npos) {
+      c.texts[f].clear();
+    } else {
+      continue;
+    }
+    c.own[f] = true;
+    c.from_zaro = true;
+  }
+
+  // The start in UTC: from QSO_DATE and TIME_ON, or from zaro's own texts.
+  const std::string* date = adif_find(fs, "QSO_DATE");
+  const std::string* time = adif_find(fs, "TIME_ON");
+  CivilTime u;
+  bool have_time = false;
+  if (date && time) {
+    if (date->size() != 8 || !all_digits(*date)) {
+      *why = "QSO_DATE " + *date + " is not a date YYYYMMDD";
+      return false;
+    }
+    u.year = std::stoi(date->substr(0, 4));
+    u.month = std::stoi(date->substr(4, 2));
+    u.day = std::stoi(date->substr(6, 2));
+    if (!parse_hhmm(*time, &u)) {
+      *why = "TIME_ON " + *time + " is not a time HHMM or HHMMSS";
+      return false;
+    }
+    if (!civil_valid(u)) {
+      *why = "QSO_DATE " + *date + " is not a day of the calendar";
+      return false;
+    }
+    c.utc = civil_to_seconds(u);
+    have_time = true;
+  } else if (c.own[F_DATE] && c.own[F_TIME]) {
+    CivilTime local;
+    long long s;
+    if (parse_log_date(c.texts[F_DATE], &local) && parse_log_time(c.texts[F_TIME], &local) &&
+        zone.local_to_utc(local, &s)) {
+      c.utc = s;
+    }
+    have_time = true;  // zaro's own record: its texts stand, whatever they say
+  }
+  if (!have_time) {
+    *why = std::string("no ") + (!date ? "QSO_DATE" : "TIME_ON");
+    return false;
+  }
+  const std::string* call = adif_find(fs, "CALL");
+  if (!c.own[F_CALL]) {
+    if (!call || call->empty()) {
+      *why = "no CALL";
+      return false;
+    }
+    c.texts[F_CALL] = take(F_CALL, upper(*call), &c.notes);
+  }
+  if (!c.own[F_DATE] || !c.own[F_TIME]) {
+    CivilTime local = zone.utc_to_local(c.utc);
+    if (!c.own[F_DATE]) c.texts[F_DATE] = log_date_text(local);
+    if (!c.own[F_TIME]) c.texts[F_TIME] = log_time_text(local);
+  }
+  if (!c.own[F_FRQ]) {
+    long long hz = 0;
+    const std::string* freq = adif_find(fs, "FREQ");
+    bool has_hz = freq && parse_mhz(*freq, &hz);
+    const Band* band = nullptr;
+    if (const std::string* b = adif_find(fs, "BAND")) band = band_by_name(*b);
+    if (has_hz && !band) band = band_of_hz(hz);
+    const std::string* sub = adif_find(fs, "SUBMODE");
+    const std::string* mode = adif_find(fs, "MODE");
+    std::string m = sub && !sub->empty() ? *sub : mode ? *mode : "";
+    bool changed = false;
+    m = upper(utf8_to_cp932_lossy(m, &changed));
+    std::string t = frq_mode_text(has_hz, hz, band, m);
+    if (t.size() > 12) t = fit_field(F_FRQ, t, "Frq&Mode", &c.notes);
+    c.texts[F_FRQ] = t.empty() ? "*" : t;
+  }
+  auto text_of = [&](int f, const char* intl, const char* plain) {
+    if (c.own[f]) return;
+    const std::string* v = intl ? adif_find(fs, intl) : nullptr;
+    if (!v || v->empty()) v = adif_find(fs, plain);
+    c.texts[f] = v && !v->empty() ? take(f, *v, &c.notes) : "*";
+  };
+  text_of(F_HRS, nullptr, "RST_SENT");
+  text_of(F_MRS, nullptr, "RST_RCVD");
+  text_of(F_QRA, "NAME_INTL", "NAME");
+  text_of(F_QTH, "QTH_INTL", "QTH");
+  text_of(F_MEMO, "COMMENT_INTL", "COMMENT");
+  text_of(F_GRID, nullptr, "GRIDSQUARE");
+  if (!c.own[F_JCCG]) {
+    const std::string* cnty = adif_find(fs, "CNTY");
+    const std::string* dxcc = adif_find(fs, "DXCC");
+    bool ja = (dxcc && *dxcc == "339") || japanese_call(c.texts[F_CALL]);
+    c.texts[F_JCCG] = ja && cnty && all_digits(*cnty) ? fit_field(F_JCCG, *cnty, "JccG", &c.notes) : "*";
+  }
+
+  const std::string* qsl_rcvd = adif_find(fs, "QSL_RCVD");
+  const std::string* qsl_sent = adif_find(fs, "QSL_SENT");
+  if (yes(adif_find(fs, "LOTW_QSL_RCVD")) || (lotw && yes(qsl_rcvd))) {
+    c.confirm = 'L';
+  } else if (yes(adif_find(fs, "EQSL_QSL_RCVD"))) {
+    c.confirm = 'E';
+  }
+  if (!lotw && yes(qsl_rcvd)) c.confirm = '*';  // a card: the strongest of the marks
+  if (!c.own[F_QSL]) {
+    std::string q = "J--";
+    if (is(qsl_sent, 'I') && is(qsl_rcvd, 'I')) q[0] = 'N';
+    if (c.confirm) q[1] = c.confirm;
+    if (yes(qsl_sent)) q[2] = '*';
+    c.texts[F_QSL] = q;
+  }
+  *out = std::move(c);
+  return true;
+}
+
+}  // namespace zaro

@@ -1,0 +1,243 @@
+#include "zaro/interchange/ja_csv.h"
+
+#include <cstdio>
+
+#include "common/cp932_check.h"
+#include "common/field.h"
+
+namespace zaro {
+namespace {
+
+bool empty_text(const std::string& t) { return t.empty() || t[0] == kEmptyMark; }
+
+std::string plain(const std::string& t) { return empty_text(t) ? std::string() : t; }
+
+void quoted(const std::string& v, std::string* out) {
+  *out += '"';
+  for (char c : v) {
+    if (c == '"') *out += '"';
+    *out += c;
+  }
+  *out += '"';
+}
+
+bool digits_at(const std::string& s, size_t at, size_t n, int* out) {
+  if (at + n > s.size()) return false;
+  int v = 0;
+  for (size_t i = at; i < at + n; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  *out = v;
+  return true;
+}
+
+// Frq&Mode in its two columns: the number as written (a band name with its
+// unit), and the mode after one "_" or blank.
+void split_frq(const std::string& t, std::string* freq, std::string* mode) {
+  size_t i = 0;
+  while (i < t.size() && ((t[i] >= '0' && t[i] <= '9') || t[i] == '.')) ++i;
+  size_t unit = i;
+  while (unit < t.size() && (t[unit] == 'm' || t[unit] == 'M' || t[unit] == 'c' || t[unit] == 'C')) ++unit;
+  if (unit > i && band_by_name(t.substr(0, unit))) i = unit;
+  *freq = t.substr(0, i);
+  if (i < t.size() && (t[i] == '_' || t[i] == ' ')) ++i;
+  *mode = t.substr(i);
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string ja_csv_line(const LogTexts& t, const StationZone& zone, std::vector<std::string>* notes) {
+  std::vector<std::string> f(15);
+  f[0] = t[F_CALL];
+  CivilTime local;
+  if (parse_log_date(t[F_DATE], &local)) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d/%02d/%02d", local.year % 100, local.month, local.day);
+    f[1] = b;
+  } else {
+    f[1] = t[F_DATE];
+    notes->push_back("Date " + t[F_DATE] + " does not read as a date; written as it is");
+  }
+  if (parse_log_time(t[F_TIME], &local)) {
+    f[2] = log_time_text(local) + "J";
+  } else {
+    f[2] = t[F_TIME];
+    notes->push_back("Time " + t[F_TIME] + " does not read as a time; written as it is");
+  }
+  f[3] = plain(t[F_HRS]);
+  f[4] = plain(t[F_MRS]);
+  if (!empty_text(t[F_FRQ])) split_frq(t[F_FRQ], &f[5], &f[6]);
+  f[7] = plain(t[F_JCCG]);
+  f[8] = plain(t[F_GRID]);
+  if (!empty_text(t[F_QSL])) {
+    const std::string& q = t[F_QSL];
+    char route = q[0];
+    char rcvd = q.size() > 1 ? q[1] : '-';
+    char label = q.size() > 2 ? q[2] : '-';
+    f[9] = std::string(1, route) + (label == '-' ? ' ' : label) + (rcvd == '-' ? ' ' : rcvd);
+  }
+  f[10] = plain(t[F_QRA]);
+  f[11] = plain(t[F_QTH]);
+  f[12] = plain(t[F_MEMO]);
+  std::string line;
+  for (size_t i = 0; i < f.size(); ++i) {
+    if (i) line += ',';
+    quoted(f[i], &line);
+  }
+  line += "\r\n";
+  return line;
+}
+
+std::vector<CsvRow> ja_csv_split(std::string_view s) {
+  std::vector<CsvRow> rows;
+  long line = 0;
+  size_t at = 0;
+  while (at < s.size()) {
+    size_t lf = s.find('\n', at);
+    size_t end = lf == std::string_view::npos ? s.size() : lf;
+    std::string_view l = s.substr(at, end - at);
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    ++line;
+    at = lf == std::string_view::npos ? s.size() : lf + 1;
+    if (line == 1 && l.substr(0, 3) == "\xEF\xBB\xBF") l.remove_prefix(3);
+    if (l.empty()) continue;
+    CsvRow row;
+    row.line = line;
+    size_t i = 0;
+    for (;;) {
+      std::string f;
+      if (i < l.size() && l[i] == '"') {
+        ++i;
+        while (i < l.size()) {
+          if (l[i] == '"') {
+            if (i + 1 < l.size() && l[i + 1] == '"') {
+              f += '"';
+              i += 2;
+              continue;
+            }
+            ++i;
+            break;
+          }
+          f += l[i++];
+        }
+        while (i < l.size() && l[i] != ',') f += l[i++];  // text after the closing quote
+      } else {
+        while (i < l.size() && l[i] != ',') f += l[i++];
+      }
+      row.fields.push_back(std::move(f));
+      if (i >= l.size()) break;
+      ++i;  // the comma
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+bool ja_csv_to_contact(const CsvRow& row, const StationZone& zone, ImportedContact* out, std::string* why) {
+  const std::vector<std::string>& in = row.fields;
+  if (in.size() != 15 && in.size() != 16) {
+    *why = std::to_string(in.size()) + " fields (15 or 16 wanted)";
+    return false;
+  }
+  ImportedContact c;
+  std::vector<std::string> f(in);
+  // A text of another encoding (a UTF-8 file) is taken as UTF-8; a zero byte
+  // would end the text in its field.
+  for (std::string& v : f) {
+    if (v.find('\0') != std::string::npos) {
+      v.resize(v.find('\0'));
+      c.notes.push_back("a field holds a zero byte; taken up to it");
+    }
+    if (!cp932_well_formed(v.data(), v.size())) {
+      bool changed = false;
+      v = utf8_to_cp932_lossy(v, &changed);
+      c.notes.push_back("a text that is not CP932 read as UTF-8");
+    }
+  }
+  if (f[0].empty()) {
+    *why = "no Call";
+    return false;
+  }
+  CivilTime t;
+  int y;
+  const std::string& d = f[1];
+  bool date_ok = false;
+  if (d.size() == 8 && d[2] == '/' && d[5] == '/' && digits_at(d, 0, 2, &y) && digits_at(d, 3, 2, &t.month) &&
+      digits_at(d, 6, 2, &t.day)) {
+    t.year = y < 70 ? 2000 + y : 1900 + y;
+    date_ok = true;
+  } else if (d.size() == 10 && d[4] == '/' && d[7] == '/' && digits_at(d, 0, 4, &t.year) &&
+             digits_at(d, 5, 2, &t.month) && digits_at(d, 8, 2, &t.day)) {
+    date_ok = true;
+  }
+  if (!date_ok) {
+    *why = "Date " + d + " is not yy/mm/dd";
+    return false;
+  }
+  std::string tm = f[2];
+  char zone_letter = 'J';
+  if (!tm.empty() && (tm.back() == 'J' || tm.back() == 'U' || tm.back() == 'j' || tm.back() == 'u')) {
+    zone_letter = static_cast<char>(tm.back() & ~0x20);
+    tm.pop_back();
+  }
+  if (!parse_log_time(tm, &t) || !civil_valid(t)) {
+    *why = "Date " + d + " and Time " + f[2] + " are not a day and a time HH:MM";
+    return false;
+  }
+  if (zone_letter == 'U') {
+    c.utc = civil_to_seconds(t);
+    t = zone.utc_to_local(c.utc);
+  } else if (!zone.local_to_utc(t, &c.utc)) {
+    *why = "Time " + f[2] + " is not a local time";
+    return false;
+  }
+  auto text = [&](int field, const std::string& v, const char* what) {
+    c.texts[field] = v.empty() ? std::string("*") : fit_field(field, v, what, &c.notes);
+  };
+  text(F_CALL, upper(f[0]), "Call");
+  c.texts[F_DATE] = log_date_text(t);
+  c.texts[F_TIME] = log_time_text(t);
+  text(F_HRS, f[3], "His");
+  text(F_MRS, f[4], "My");
+  std::string frq = f[5];
+  if (!f[6].empty()) frq += "_" + f[6];
+  if (frq.size() > 12) {
+    long long hz;
+    if (parse_mhz(f[5], &hz)) {
+      std::string made = frq_mode_text(true, hz, band_of_hz(hz), f[6]);
+      if (!made.empty() && made.size() <= 12) frq = made;
+    }
+  }
+  text(F_FRQ, frq, "Freq and Mode");
+  text(F_JCCG, f[7], "Code");
+  text(F_GRID, f[8], "GL");
+  if (f[9].empty()) {
+    c.texts[F_QSL] = "*";
+  } else {
+    std::string q = f[9];
+    q.resize(3, ' ');
+    char route = q[0] == ' ' ? 'J' : q[0];
+    char sent = q[1] == ' ' ? '-' : q[1];
+    char rcvd = q[2] == ' ' ? '-' : q[2];
+    c.texts[F_QSL] = std::string(1, route) + rcvd + sent;
+    if (rcvd != '-') c.confirm = rcvd == 'L' || rcvd == 'E' ? rcvd : '*';
+    if (f[9].size() > 3) c.notes.push_back("QSL " + f[9] + " has more than three characters; the first three taken");
+  }
+  text(F_QRA, f[10], "Name");
+  text(F_QTH, f[11], "QTH");
+  std::string memo = f[12];
+  if (!f[13].empty()) memo += (memo.empty() ? "" : " ") + f[13];
+  text(F_MEMO, memo, "Remarks");
+  *out = std::move(c);
+  return true;
+}
+
+}  // namespace zaro

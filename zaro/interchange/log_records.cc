@@ -1,0 +1,101 @@
+#include "zaro/interchange/log_records.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/field.h"
+#include "common/record_file.h"
+#include "zaro/log_store.h"
+
+namespace zaro {
+namespace {
+
+std::string why(const std::string& name, const char* what) {
+  return name + ": " + what + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+int field_width(int f) { return kFieldSlots[f].width; }
+
+bool log_records_read(const LogStore& log, std::vector<LogTexts>* out, std::string* err) {
+  out->clear();
+  out->reserve(static_cast<size_t>(log.count));
+  constexpr long kBlock = 1024;
+  std::vector<unsigned char> entries(kBlock * INDEX_SIZE), records(kBlock * RECORD_SIZE);
+  for (long i = 0; i < log.count;) {
+    long want = log.count - i < kBlock ? log.count - i : kBlock;
+    long ne = rec_read_block(log.idx_fd, i, INDEX_SIZE, entries.data(), want);
+    long nr = ne > 0 ? rec_read_block(log.dat_fd, i, RECORD_SIZE, records.data(), ne) : 0;
+    if (nr <= 0) {
+      *err = (ne <= 0 ? log.idx_name : log.dat_name) + ": read error at record " + std::to_string(i);
+      return false;
+    }
+    for (long k = 0; k < nr; ++k) {
+      LogTexts t;
+      for (int f = 0; f < NFIELDS; ++f) {
+        const unsigned char* base = f == F_CALL ? &entries[k * INDEX_SIZE] : &records[k * RECORD_SIZE];
+        const char* p = reinterpret_cast<const char*>(base) + kFieldSlots[f].offset;
+        t[f].assign(p, field_len(p, static_cast<size_t>(kFieldSlots[f].width)));
+      }
+      out->push_back(std::move(t));
+    }
+    i += nr;
+  }
+  return true;
+}
+
+bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err) {
+  if (log.count >= MAX_RECORDS) {
+    *err = "the log holds " + std::to_string(MAX_RECORDS) + " records and takes no more";
+    return false;
+  }
+  unsigned char entry[INDEX_SIZE] = {};
+  unsigned char record[RECORD_SIZE] = {};
+  entry[0] = static_cast<unsigned char>(static_cast<uint16_t>(log.count) & 0xFF);
+  entry[1] = static_cast<unsigned char>(static_cast<uint16_t>(log.count) >> 8);
+  for (int f = 0; f < NFIELDS; ++f) {
+    unsigned char* base = f == F_CALL ? entry : record;
+    field_put(reinterpret_cast<char*>(base) + kFieldSlots[f].offset, static_cast<size_t>(kFieldSlots[f].width),
+              texts[f].data(), texts[f].size());
+  }
+  if (rec_write(log.idx_fd, log.count, INDEX_SIZE, entry) != 0) {
+    *err = why(log.idx_name, "write error");
+    return false;
+  }
+  if (rec_write(log.dat_fd, log.count, RECORD_SIZE, record) != 0) {
+    *err = why(log.dat_name, "write error");
+    return false;
+  }
+  ++log.count;
+  return true;
+}
+
+bool log_records_set_qsl(LogStore& log, int16_t n, const std::string& qsl, std::string* err) {
+  unsigned char record[RECORD_SIZE];
+  if (n < 0 || n >= log.count || !rec_read(log.dat_fd, n, RECORD_SIZE, record)) {
+    *err = log.dat_name + ": read error at record " + std::to_string(n);
+    return false;
+  }
+  field_put(reinterpret_cast<char*>(record) + kFieldSlots[F_QSL].offset,
+            static_cast<size_t>(kFieldSlots[F_QSL].width), qsl.data(), qsl.size());
+  if (rec_write(log.dat_fd, n, RECORD_SIZE, record) != 0) {
+    *err = why(log.dat_name, "write error");
+    return false;
+  }
+  return true;
+}
+
+bool log_records_sync(LogStore& log, std::string* err) {
+  for (int fd : {log.idx_fd, log.dat_fd}) {
+    if (fdatasync(fd) != 0 && errno != EINVAL) {
+      *err = why(fd == log.idx_fd ? log.idx_name : log.dat_name, "write error");
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace zaro

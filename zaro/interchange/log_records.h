@@ -1,0 +1,38 @@
+// The log's records as the interchange switches use them: every record read
+// at once as its twelve texts, and the two changes an import makes (append a
+// record, rewrite a record's Qsl), each on the LogStore it is given. The
+// writes are not synced one by one: log_records_sync ends an import.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zaro/state.h"
+
+namespace zaro {
+
+// The twelve field texts of a record, in screen order, as CP932 bytes:
+// each exactly what the field holds (up to its zero byte or its width).
+using LogTexts = std::array<std::string, NFIELDS>;
+
+// The width of field f in the log files (Call 12, Date 12, Time 6 ...).
+int field_width(int f);
+
+// Every record of the log, in record order. False (with *err) when a record
+// could not be read.
+bool log_records_read(const LogStore& log, std::vector<LogTexts>* out, std::string* err);
+
+// Appends texts as record log.count (each cut to its field's width at a
+// character boundary) and counts it. False (with *err) when the log is full
+// or a write failed; a failed write may leave a torn last record, which the
+// next opening does not count.
+bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err);
+
+// Rewrites the Qsl field of record n with qsl.
+bool log_records_set_qsl(LogStore& log, int16_t n, const std::string& qsl, std::string* err);
+
+// Both files to disk.
+bool log_records_sync(LogStore& log, std::string* err);
+
+}  // namespace zaro

@@ -1,0 +1,207 @@
+#include "zaro/interchange/station_time.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace zaro {
+namespace {
+
+constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+bool digits(const std::string& s, size_t at, size_t n, int* out) {
+  if (at + n > s.size()) return false;
+  int v = 0;
+  for (size_t i = at; i < at + n; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  *out = v;
+  return true;
+}
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// Days from 1970-01-01 to y-m-d (proleptic Gregorian).
+long long days_from_civil(long long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+}  // namespace
+
+long long civil_to_seconds(const CivilTime& t) {
+  return days_from_civil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) * 86400 +
+         t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+CivilTime seconds_to_civil(long long s) {
+  long long z = (s >= 0 ? s : s - 86399) / 86400;
+  long long rest = s - z * 86400;
+  z += 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  CivilTime t;
+  t.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  t.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  t.year = static_cast<int>(static_cast<long long>(yoe) + era * 400 + (t.month <= 2));
+  t.hour = static_cast<int>(rest / 3600);
+  t.minute = static_cast<int>(rest / 60 % 60);
+  t.second = static_cast<int>(rest % 60);
+  return t;
+}
+
+bool civil_valid(const CivilTime& t) {
+  static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (t.year < 1 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1) return false;
+  bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+  int days = t.month == 2 && !leap ? 28 : kDays[t.month - 1];
+  return t.day <= days && t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 &&
+         t.second < 60;
+}
+
+bool parse_log_date(const std::string& s, CivilTime* t) {
+  if (s.size() != 11 || s[3] != '/' || s[6] != '/') return false;
+  int m = -1;
+  for (int i = 0; i < 12; ++i) {
+    if (upper(s[0]) == upper(kMonths[i][0]) && upper(s[1]) == upper(kMonths[i][1]) &&
+        upper(s[2]) == upper(kMonths[i][2])) {
+      m = i + 1;
+    }
+  }
+  CivilTime r = *t;
+  r.month = m;
+  if (m < 0 || !digits(s, 4, 2, &r.day) || !digits(s, 7, 4, &r.year)) return false;
+  r.hour = r.minute = r.second = 0;
+  if (!civil_valid(r)) return false;
+  t->year = r.year;
+  t->month = r.month;
+  t->day = r.day;
+  return true;
+}
+
+bool parse_log_time(const std::string& s, CivilTime* t) {
+  int h, m, sec = 0;
+  if (s.size() != 5 && s.size() != 8) return false;
+  if (!digits(s, 0, 2, &h) || s[2] != ':' || !digits(s, 3, 2, &m)) return false;
+  if (s.size() == 8 && (s[5] != ':' || !digits(s, 6, 2, &sec))) return false;
+  if (h > 23 || m > 59 || sec > 59) return false;
+  t->hour = h;
+  t->minute = m;
+  t->second = sec;
+  return true;
+}
+
+std::string log_date_text(const CivilTime& t) {
+  char b[24];
+  std::snprintf(b, sizeof b, "%s/%02d/%04d", kMonths[(t.month + 11) % 12], t.day % 100, t.year % 10000);
+  return b;
+}
+
+std::string log_time_text(const CivilTime& t) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%02d:%02d", t.hour % 100, t.minute % 100);
+  return b;
+}
+
+StationZone::~StationZone() {
+  if (!tz_changed_) return;
+  if (had_tz_) {
+    setenv("TZ", old_tz_.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
+bool StationZone::set(const std::string& text, std::string* err) {
+  std::string v = text;
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.erase(0, 1);
+  if (v.empty()) {
+    kind_ = kProcess;
+    name_ = "local";
+    return true;
+  }
+  if (v[0] == '+' || v[0] == '-') {
+    std::string d = v.substr(1);
+    if (d.size() == 5 && d[2] == ':') d.erase(2, 1);
+    int h, m;
+    if (d.size() != 4 || !digits(d, 0, 2, &h) || !digits(d, 2, 2, &m) || h > 14 || m > 59) {
+      *err = "TIMEZONE=" + v + " is not an offset such as +0900";
+      return false;
+    }
+    kind_ = kFixed;
+    offset_ = (v[0] == '-' ? -1 : 1) * (h * 3600L + m * 60L);
+    name_ = v;
+    return true;
+  }
+  // A zone name must name a zone file: the C library would take an unknown
+  // name for UTC without a word.
+  const char* dir = std::getenv("TZDIR");
+  std::string base = dir && *dir ? dir : "/usr/share/zoneinfo";
+  struct stat st;
+  if (v.find("..") != std::string::npos || v[0] == '/' || stat((base + "/" + v).c_str(), &st) != 0 ||
+      !S_ISREG(st.st_mode)) {
+    *err = "TIMEZONE=" + v + " names no time zone (such as Asia/Tokyo) and no offset (such as +0900)";
+    return false;
+  }
+  if (!tz_changed_) {
+    const char* old = std::getenv("TZ");
+    had_tz_ = old != nullptr;
+    old_tz_ = old ? old : "";
+    tz_changed_ = true;
+  }
+  setenv("TZ", v.c_str(), 1);
+  tzset();
+  kind_ = kNamed;
+  name_ = v;
+  return true;
+}
+
+bool StationZone::local_to_utc(const CivilTime& local, long long* utc) const {
+  if (!civil_valid(local)) return false;
+  if (kind_ == kFixed) {
+    *utc = civil_to_seconds(local) - offset_;
+    return true;
+  }
+  struct tm tm = {};
+  tm.tm_year = local.year - 1900;
+  tm.tm_mon = local.month - 1;
+  tm.tm_mday = local.day;
+  tm.tm_hour = local.hour;
+  tm.tm_min = local.minute;
+  tm.tm_sec = local.second;
+  tm.tm_isdst = -1;
+  time_t t = mktime(&tm);
+  if (t == static_cast<time_t>(-1) && !(tm.tm_year == 69 && tm.tm_mon == 11 && tm.tm_mday == 31)) return false;
+  *utc = static_cast<long long>(t);
+  return true;
+}
+
+CivilTime StationZone::utc_to_local(long long utc) const {
+  if (kind_ == kFixed) return seconds_to_civil(utc + offset_);
+  time_t t = static_cast<time_t>(utc);
+  struct tm tm;
+  if (!localtime_r(&t, &tm)) return seconds_to_civil(utc);
+  CivilTime c;
+  c.year = tm.tm_year + 1900;
+  c.month = tm.tm_mon + 1;
+  c.day = tm.tm_mday;
+  c.hour = tm.tm_hour;
+  c.minute = tm.tm_min;
+  c.second = tm.tm_sec;
+  return c;
+}
+
+}  // namespace zaro

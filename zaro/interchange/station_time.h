@@ -1,0 +1,58 @@
+// The station's time: the log holds local dates and times (Date Mmm/DD/YYYY,
+// Time HH:MM), the interchange files UTC. The station's zone is a zone name
+// ("Asia/Tokyo"), a fixed offset ("+0900", "-05:30"), or the process's own
+// local zone (TZ, /etc/localtime) when none is given.
+#pragma once
+#include <ctime>
+#include <string>
+
+namespace zaro {
+
+// A civil date and time, no zone attached.
+struct CivilTime {
+  int year = 0, month = 0, day = 0;  // month 1-12
+  int hour = 0, minute = 0, second = 0;
+};
+
+// Seconds since 1970-01-01 00:00 of a civil time read as UTC.
+long long civil_to_seconds(const CivilTime& t);
+CivilTime seconds_to_civil(long long s);
+// True for a real day of the Gregorian calendar and a time 00:00:00-23:59:59.
+bool civil_valid(const CivilTime& t);
+
+// The log's texts: "Jan/05/1994" (month names in any letter case) and
+// "12:34" (seconds optional, "12:34:56"). False when a text does not parse.
+bool parse_log_date(const std::string& text, CivilTime* t);
+bool parse_log_time(const std::string& text, CivilTime* t);
+std::string log_date_text(const CivilTime& t);  // "Jan/05/1994"
+std::string log_time_text(const CivilTime& t);  // "12:34"
+
+// The zone in which the log's local times are kept, for the length of one
+// switch run. A named zone is made the process's zone (TZ) while the object
+// lives, and the TZ before it is put back at its end.
+class StationZone {
+ public:
+  StationZone() = default;
+  ~StationZone();
+  StationZone(const StationZone&) = delete;
+  StationZone& operator=(const StationZone&) = delete;
+
+  // text: the control file's TIMEZONE value, "" for the process's zone.
+  // False (with *err) for a name with no zone file and a malformed offset.
+  bool set(const std::string& text, std::string* err);
+  // A local time of the station as UTC seconds, and back. False when the
+  // local time is not a valid one.
+  bool local_to_utc(const CivilTime& local, long long* utc) const;
+  CivilTime utc_to_local(long long utc) const;
+  // The zone as the summary names it: "Asia/Tokyo", "+0900", "local".
+  const std::string& name() const { return name_; }
+
+ private:
+  enum Kind { kProcess, kFixed, kNamed } kind_ = kProcess;
+  long offset_ = 0;  // seconds east of UTC, for kFixed
+  std::string name_ = "local";
+  bool tz_changed_ = false, had_tz_ = false;
+  std::string old_tz_;
+};
+
+}  // namespace zaro

@@ -1,0 +1,138 @@
+#include "zaro/interchange_run.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "common/cp932.h"
+#include "common/file_io.h"
+#include "platform/program_exit.h"
+#include "platform/speech.h"
+#include "zaro/interchange/export.h"
+#include "zaro/interchange/import.h"
+#include "zaro/interchange/station_time.h"
+#include "zaro/log_store.h"
+
+namespace zaro {
+namespace {
+
+const char kExported[] = "\xB4\xB8\xBD\xCE\xDF\xB0\xC4 %d \xB9\xDD";                       // "ｴｸｽﾎﾟｰﾄ %d ｹﾝ"
+const char kImported[] = "\xC2\xB2\xB6 %d \xB9\xDD \xB6\xB8\xC6\xDD %d \xB9\xDD";          // "ﾂｲｶ %d ｹﾝ ｶｸﾆﾝ %d ｹﾝ"
+const char kNoFormat[] = "\xB9\xB2\xBC\xB7\xB6\xDE \xDC\xB6\xD8\xCF\xBE\xDD";              // "ｹｲｼｷｶﾞ ﾜｶﾘﾏｾﾝ"
+const char kCannotRead[] = "\xCC\xA7\xB2\xD9\xB6\xDE \xD6\xD2\xCF\xBE\xDD";                // "ﾌｧｲﾙｶﾞ ﾖﾒﾏｾﾝ"
+const char kCannotWrite[] = "\xCC\xA7\xB2\xD9\xB6\xDE \xB6\xB9\xCF\xBE\xDD";               // "ﾌｧｲﾙｶﾞ ｶｹﾏｾﾝ"
+const char kNoZone[] = "\xBC\xDE\xB6\xDD\xC0\xB2\xB6\xDE \xDC\xB6\xD8\xCF\xBE\xDD";        // "ｼﾞｶﾝﾀｲｶﾞ ﾜｶﾘﾏｾﾝ"
+const char kOwnFile[] = "\xDB\xB8\xDE\xCC\xA7\xB2\xD9\xC6\xCA \xB6\xB9\xCF\xBE\xDD";       // "ﾛｸﾞﾌｧｲﾙﾆﾊ ｶｹﾏｾﾝ"
+const char kWriteError[] = "\xB6\xB7\xBA\xD0\xB4\xD7\xB0";                                 // "ｶｷｺﾐｴﾗｰ"
+
+void line(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+// A message the operator must hear, and its line; then the end of the run.
+[[noreturn]] void refuse(const char* spoken, const std::string& text) {
+  speak(spoken);
+  line("zaro: " + text);
+  std::fflush(stdout);
+  program_exit(1);
+}
+
+void print_lines(const std::vector<std::string>& lines) {
+  for (const std::string& l : lines) line(cp932_to_locale(l));
+}
+
+void set_zone(const Config& cfg, StationZone* zone) {
+  std::string err;
+  if (!zone->set(cfg.timezone, &err)) refuse(kNoZone, err + "; the log is unchanged, nothing written");
+}
+
+std::string now_utc() {
+  std::time_t t = std::time(nullptr);
+  struct tm u;
+  gmtime_r(&t, &u);
+  char b[32];
+  std::snprintf(b, sizeof b, "%04d%02d%02d %02d%02d%02d", u.tm_year + 1900, u.tm_mon + 1, u.tm_mday, u.tm_hour,
+                u.tm_min, u.tm_sec);
+  return b;
+}
+
+bool read_whole(const std::string& name, std::string* out) {
+  FILE* f = fopen_existing(name);
+  if (!f) return false;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+}  // namespace
+
+void export_run(State& s, const char* file_name) {
+  const std::string name = file_name;
+  Format format = format_of_name(name);
+  if (format == Format::kUnknown) {
+    refuse(kNoFormat, name + ": the format follows the file's extension: .adi, .adx or .csv; nothing written");
+  }
+  if (is_log_file(s.log, name)) refuse(kOwnFile, name + " is a file of the log itself; the log is unchanged");
+  StationZone zone;
+  set_zone(s.cfg, &zone);
+  ExportResult r = export_log(s.log, format, zone, now_utc());
+  if (!r.ok) refuse(kCannotRead, r.error + "; nothing written");
+  std::string err;
+  if (!write_file_whole(name, r.text, &err)) refuse(kCannotWrite, err + "; " + name + " is as it was");
+  print_lines(r.lines);
+  std::string summary = std::to_string(r.exported) + " records exported to " + name + " (" + format_name(format) +
+                        (format == Format::kCsv ? ", times J in " : ", times in UTC from ") + zone.name() + ")";
+  if (format == Format::kAdi && r.adx_only_texts > 0) {
+    summary += "; " + std::to_string(r.adx_only_texts) + " texts that are not ASCII left out: texts only in .adx";
+  }
+  line(summary);
+  std::fflush(stdout);
+  speakf(kExported, static_cast<int>(r.exported));
+  program_exit(1);
+}
+
+void import_run(State& s, const char* file_name) {
+  const std::string name = file_name;
+  struct stat st;
+  if (stat(name.c_str(), &st) == 0 && is_log_file(s.log, name)) {
+    refuse(kOwnFile, name + " is a file of the log itself; the log is unchanged");
+  }
+  std::string text;
+  if (!read_whole(name, &text)) refuse(kCannotRead, name + " cannot be read; the log is unchanged");
+  Format format = format_of_text(text, format_of_name(name));
+  if (format == Format::kUnknown) {
+    refuse(kNoFormat, name + " is not ADIF (.adi), ADX (.adx) or the Japanese logger's CSV (.csv); the log is unchanged");
+  }
+  StationZone zone;
+  set_zone(s.cfg, &zone);
+  ImportResult r = import_text(s.log, text, format, zone);
+  if (!r.read) refuse(kCannotRead, name + " (" + format_name(format) + "): " + r.error + "; the log is unchanged");
+  print_lines(r.lines);
+  if (!r.error.empty()) {
+    // A write failed on the way: what was written stays, the rest is said.
+    line("zaro: " + r.error + "; " + std::to_string(r.added) + " records were added before it");
+    std::fflush(stdout);
+    speak(kWriteError);
+    program_exit(1);
+  }
+  std::string summary = name + " (" + format_name(format) + "): " + std::to_string(r.records) + " records: " +
+                        std::to_string(r.added) + " added, " + std::to_string(r.confirmed) + " confirmed, " +
+                        std::to_string(r.already) + " already in the log, " + std::to_string(r.refused) + " refused";
+  if (r.not_fitted > 0) {
+    summary += "; " + std::to_string(r.not_fitted) + " did not fit: the log holds at most " +
+               std::to_string(MAX_RECORDS) + " records";
+  }
+  line(summary);
+  std::fflush(stdout);
+  if (r.not_fitted > 0) speak(log_full_text());
+  speakf(kImported, static_cast<int>(r.added), static_cast<int>(r.confirmed));
+  program_exit(1);
+}
+
+}  // namespace zaro
