@@ -1,0 +1,296 @@
+#include "zaro/interchange/import.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "zaro/interchange/export.h"
+#include "zaro/interchange/interchange_test.h"
+
+using namespace zaro;
+using ixtest::TempLog;
+
+namespace {
+
+const std::string kFixtures = std::string(ZARO_SOURCE_DIR) + "/tests/helpers/interchange/";
+
+// Contacts that make every part of a record travel: kanji, a Qth that fills
+// its 32 bytes (no zero byte), a code CP932 holds twice (0xED40, which comes
+// back from UTF-8 as 0xFA5C), a control character, a text of no bytes at
+// all, Frq&Mode without a separator, a Date that is no date, the route N and
+// the marks, and two contacts with one station on one band within half an
+// hour.
+const std::vector<std::vector<std::string>> kLog = {
+    {"JA1ABC", "Dec/21/2026", "08:30", "7.050_CW", "599", "579", "TARO", "TOKYO", "1001", "*", "J--", "PM95"},
+    {"JA1ABC", "Dec/21/2026", "08:45", "7.052_CW", "599", "599", "TARO", "TOKYO", "1001", "2nd", "J--", "PM95"},
+    {"JH1XYZ/1", "Jan/06/1994", "08:00", "21.200 SSB", "59", "59", "\x8E\x52\x93\x63",  // 山田
+     "\x89\xA1\x95\x6C\x8E\x73\x90\xBC\x8B\xE6\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8\x82\xA9\x82\xAB\x82\xAD"
+     "\x82\xAF\x82\xB1\x82\xB3",  // 横浜市西区あいうえおかきくけこさ: 32 bytes
+     "110103", "\xED\x40 \x01", "N*-", ""},
+    {"W1AW", "Dec/21/2026", "09:00", "14.074FT8", "-10", "-12", "", "*", "*", "hello, \"world\"", "JL*", "FN31"},
+    {"VK2XX", "not a date", "25:99", "430.10 FM", "59", "59", "*", "*", "*", "*", "JE-", "*"},
+};
+
+class Interchange : public ixtest::Dir {
+ protected:
+  void fill(TempLog& l) {
+    for (const auto& r : kLog) l.add(r);
+  }
+  std::string export_text(TempLog& l, Format f, ExportResult* out = nullptr) {
+    ExportResult r = export_log(l.log(), f, tokyo_, "20261222 000000");
+    EXPECT_TRUE(r.ok) << r.error;
+    if (out) *out = r;
+    return r.text;
+  }
+  ImportResult import(TempLog& l, const std::string& text, Format f) {
+    ImportResult r = import_text(l.log(), text, f, tokyo_);
+    EXPECT_TRUE(r.read) << r.error;
+    return r;
+  }
+};
+
+TEST_F(Interchange, AdxBringsTheLogBackByteForByteAndASecondImportChangesNothing) {
+  TempLog a(dir_, "A"), b(dir_, "B");
+  fill(a);
+  std::string adx = export_text(a, Format::kAdx);
+  ImportResult r = import(b, adx, Format::kAdx);
+  EXPECT_EQ(r.added, static_cast<long>(kLog.size()));
+  EXPECT_EQ(r.refused, 0);
+  EXPECT_EQ(a.bytes(), b.bytes());
+  ImportResult again = import(b, adx, Format::kAdx);
+  EXPECT_EQ(again.added, 0);
+  EXPECT_EQ(again.already, static_cast<long>(kLog.size()));
+  EXPECT_EQ(a.bytes(), b.bytes());
+}
+
+TEST_F(Interchange, AdiHoldsAsciiOnlyAndBringsBackEveryAsciiRecord) {
+  TempLog a(dir_, "A"), b(dir_, "B");
+  fill(a);
+  ExportResult e;
+  std::string adi = export_text(a, Format::kAdi, &e);
+  for (unsigned char c : adi) ASSERT_TRUE(c == '\r' || c == '\n' || (c >= 32 && c < 127)) << int(c);
+  EXPECT_EQ(e.adx_only_texts, 3);  // Qra, Qth and Memo (a control character in it) of JH1XYZ/1
+  ImportResult r = import(b, adi, Format::kAdi);
+  EXPECT_EQ(r.added, static_cast<long>(kLog.size()));
+  std::vector<LogTexts> want = a.records(), got = b.records();
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (i == 2) {
+      EXPECT_EQ(got[i][F_QRA], "*");  // left out of the .adi file
+      EXPECT_EQ(got[i][F_CALL], want[i][F_CALL]);
+      EXPECT_EQ(got[i][F_QSL], want[i][F_QSL]);
+    } else {
+      EXPECT_EQ(got[i], want[i]) << "record " << i;
+    }
+  }
+}
+
+TEST_F(Interchange, CsvBringsBackEveryFieldItHas) {
+  TempLog a(dir_, "A"), b(dir_, "B");
+  // Texts the CSV holds as they are: Frq&Mode with "_", Date and Time as the
+  // field store makes them, Memo for Remarks1.
+  a.add({"JA1ABC", "Dec/21/2026", "08:30", "7.050_CW", "599", "579", "TARO", "TOKYO", "1001", "memo", "J--", "PM95"});
+  a.add({"JH1XYZ/1", "Jan/06/1994", "23:59", "21.200_SSB", "59", "59", "\x8E\x52\x93\x63",
+         "\x89\xA1\x95\x6C\x8E\x73", "110103", "\x83\x81\x83\x82", "N*-", "*"});
+  a.add({"W1AW", "Feb/29/2024", "00:00", "14.074_FT8", "-10", "-12", "*", "*", "*", "say \"hi\", ok", "JL*", "FN31"});
+  std::string csv = export_text(a, Format::kCsv);
+  EXPECT_NE(csv.find("\"JA1ABC\",\"26/12/21\",\"08:30J\",\"599\",\"579\",\"7.050\",\"CW\",\"1001\",\"PM95\",\"J  \","
+                     "\"TARO\",\"TOKYO\",\"memo\",\"\",\"\"\r\n"),
+            std::string::npos)
+      << csv;
+  ImportResult r = import(b, csv, Format::kCsv);
+  EXPECT_EQ(r.added, 3);
+  EXPECT_EQ(a.bytes(), b.bytes());
+  EXPECT_EQ(import(b, csv, Format::kCsv).added, 0);
+}
+
+TEST_F(Interchange, CsvRowsOfOtherLoggers) {
+  TempLog l(dir_);
+  std::string csv =
+      "JA1AAA,26/12/20,23:30U,599,579,7.050,CW,1001,PM95,J *,TARO,TOKYO,r1,r2,0,extra\r\n"  // 16 fields, UTC
+      "JA1BBB,26/12/21,08:30\r\n"                                                      // 3 fields
+      "\"JA1CCC\",\"26/13/01\",\"08:30J\",,,,,,,,,,,,\r\n"                            // no such day
+      + std::string(39, ',') + "\r\n";                                                 // 40 fields
+  ImportResult r = import(l, csv, Format::kCsv);
+  EXPECT_EQ(r.added, 1);
+  EXPECT_EQ(r.refused, 3);
+  std::vector<LogTexts> got = l.records();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], ixtest::texts({"JA1AAA", "Dec/21/2026", "08:30", "7.050_CW", "599", "579", "TARO", "TOKYO",
+                                   "1001", "r1 r2", "J*-", "PM95"}));  // the CSV's received mark is its third
+  std::string lines;
+  for (const std::string& s : r.lines) lines += s + "\n";
+  EXPECT_NE(lines.find("line 2: refused: 3 fields (15 or 16 wanted)"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("line 4: refused: 40 fields"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("line 3: refused: Date 26/13/01"), std::string::npos) << lines;
+}
+
+TEST_F(Interchange, HandMadeAdifGoesInAsTheOperatorWouldHaveTypedIt) {
+  TempLog l(dir_);
+  std::string adi = read_file(kFixtures + "handmade.adi");
+  ASSERT_EQ(format_of_text(adi, Format::kUnknown), Format::kAdi);
+  ImportResult r = import(l, adi, Format::kAdi);
+  EXPECT_EQ(r.records, 6);
+  EXPECT_EQ(r.added, 4);
+  EXPECT_EQ(r.refused, 2);
+  std::vector<LogTexts> got = l.records();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0], ixtest::texts({"JA1XYZ", "Dec/21/2026", "08:30", "7.012_CW", "599", "579", "*", "*", "*", "*",
+                                   "J--", "*"}));
+  EXPECT_EQ(got[1], ixtest::texts({"W1AW/", "Dec/21/2026", "10:05", "40m_LSB", "*", "*",
+                                   "\x8ER\x93\x63\x91\xBE\x98Y",  // 山田太郎: its length counted characters
+                                   "*", "*", "*", "J--", "*"}));
+  EXPECT_EQ(got[2][F_FRQ], "1296.123_FT4");  // band and mode whole in 12 bytes
+  EXPECT_EQ(got[3][F_JCCG], "100105");
+  EXPECT_EQ(got[3][F_QTH], "A PLACE NAME THAT IS LONGER THAN");
+  std::string lines;
+  for (const std::string& s : r.lines) lines += s + "\n";
+  EXPECT_NE(lines.find("record 4 (byte "), std::string::npos) << lines;
+  EXPECT_NE(lines.find("refused: no CALL"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("record 5 (byte "), std::string::npos) << lines;
+  EXPECT_NE(lines.find("Qth cut to 32 bytes"), std::string::npos) << lines;
+  // A second import finds what the first one added.
+  ImportResult again = import(l, adi, Format::kAdi);
+  EXPECT_EQ(again.added, 0);
+  EXPECT_EQ(again.already, 4);
+}
+
+TEST_F(Interchange, LotwReportConfirmsWithoutReplacingACard) {
+  TempLog l(dir_);
+  l.add({"JA1ABC", "Dec/21/2026", "08:30", "7.050_CW", "599", "579", "*", "*", "1001", "*", "J--", "*"});
+  l.add({"W1AW", "Dec/21/2026", "09:00", "14.074_FT8", "-10", "-12", "*", "*", "*", "*", "J*-", "*"});
+  std::string report = read_file(kFixtures + "lotwreport.adi");
+  ImportResult r = import(l, report, Format::kAdi);
+  EXPECT_EQ(r.confirmed, 1);
+  EXPECT_EQ(r.already, 1);
+  EXPECT_EQ(r.added, 1);
+  std::vector<LogTexts> got = l.records();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0][F_QSL], "JL-");  // View mode's keyword "JL" finds it
+  EXPECT_EQ(got[1][F_QSL], "J*-");  // the paper card's mark stays
+  EXPECT_EQ(got[2][F_CALL], "VK2XX");
+  EXPECT_EQ(got[2][F_FRQ], "15m_SSB");
+  EXPECT_EQ(got[2][F_QSL], "JL-");
+  std::string before = l.bytes();
+  ImportResult again = import(l, report, Format::kAdi);
+  EXPECT_EQ(again.confirmed + again.added, 0);
+  EXPECT_EQ(l.bytes(), before);
+}
+
+// One logged contact, JA1ABC at 2330 UTC on 40 m CW, against records of
+// other programs.
+TEST_F(Interchange, MatchingByCallBandModeGroupAndHalfAnHour) {
+  struct Case {
+    const char* fields;
+    bool matches;
+    char mark;  // the received mark afterwards
+  } cases[] = {
+      {"<CALL:6>ja1abc<QSO_DATE:8>20261220<TIME_ON:4>2359<BAND:3>40m<MODE:2>CW<LOTW_QSL_RCVD:1>Y", true, 'L'},
+      {"<CALL:6>JA1ABC<QSO_DATE:8>20261221<TIME_ON:4>0001<BAND:3>40m<MODE:2>CW", false, '-'},      // 31 minutes
+      {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>20m<MODE:2>CW", false, '-'},      // band
+      {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>40m<MODE:3>SSB", false, '-'},     // mode group
+      {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2300<FREQ:5>7.050<EQSL_QSL_RCVD:1>Y", true, 'E'},  // no mode
+      {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>40m<MODE:2>CW<QSL_RCVD:1>Y", true, '*'},  // a card
+      {"<CALL:6>JA1ABD<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>40m<MODE:2>CW", false, '-'},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_ + "/T.DBC");
+    std::filesystem::remove(dir_ + "/T.DBL");
+    TempLog l(dir_);
+    l.add({"JA1ABC", "Dec/21/2026", "08:30", "7.050_CW", "599", "579", "*", "*", "*", "*", "J--", "*"});
+    ImportResult r = import(l, std::string(c.fields) + "<EOR>", Format::kAdi);
+    EXPECT_EQ(r.added, c.matches ? 0 : 1) << c.fields;
+    EXPECT_EQ(l.records()[0][F_QSL][1], c.mark) << c.fields;
+  }
+}
+
+TEST_F(Interchange, AFullLogTakesWhatFitsAndSaysHowManyDidNot) {
+  // A log two records short of full, written straight into its files.
+  {
+    std::string idx, dat;
+    for (int i = 0; i < MAX_RECORDS - 2; ++i) {
+      char e[INDEX_SIZE] = {static_cast<char>(i & 0xFF), static_cast<char>(i >> 8)};
+      std::snprintf(e + 2, 12, "JA%d", i);
+      char rec[RECORD_SIZE] = {};
+      std::memcpy(rec, "Jan/05/1994", 11);
+      idx.append(e, sizeof e);
+      dat.append(rec, sizeof rec);
+    }
+    write_file(dir_ + "/T.DBC", idx);
+    write_file(dir_ + "/T.DBL", dat);
+  }
+  TempLog l(dir_);
+  std::string before = l.bytes();
+  std::string adi;
+  for (int i = 0; i < 5; ++i) {
+    adi += "<CALL:5>W1AW" + std::to_string(i) + "<QSO_DATE:8>20261220<TIME_ON:4>0000<BAND:3>40m<EOR>\n";
+  }
+  ImportResult r = import(l, adi, Format::kAdi);
+  EXPECT_EQ(r.added, 2);
+  EXPECT_EQ(r.not_fitted, 3);
+  EXPECT_EQ(l.log().count, MAX_RECORDS);
+  std::string after = l.bytes();
+  size_t bar = before.find('|');
+  EXPECT_EQ(after.compare(0, bar, before, 0, bar), 0);  // the index as it was, and more
+}
+
+TEST_F(Interchange, TextsThatCannotBeReadLeaveTheLogAsItWas) {
+  const struct {
+    const char* text;
+    Format format;
+  } cases[] = {
+      {"<?xml version=\"1.0\"?><ADX><RECORDS><RECORD><CALL>JA1ABC</CALL></RECORDS></ADX>", Format::kAdx},
+      {"<?xml version=\"1.0\"?><ADX><RECORDS><RECORD><CALL>JA1\xFF\xFE</CALL></RECORD></RECORDS></ADX>", Format::kAdx},
+      {"<?xml version=\"1.0\"?><LOG><RECORD/></LOG>", Format::kAdx},
+      {"no tags here at all", Format::kAdi},
+      {"", Format::kCsv},
+  };
+  TempLog l(dir_);
+  l.add(kLog[0]);
+  std::string before = l.bytes();
+  for (const auto& c : cases) {
+    ImportResult r = import_text(l.log(), c.text, c.format, tokyo_);
+    EXPECT_FALSE(r.read) << c.text;
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(l.bytes(), before);
+  }
+}
+
+TEST_F(Interchange, DamagedAdiKeepsWhatCanBeRead) {
+  TempLog l(dir_);
+  const std::string good = "<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>40m<EOR>";
+  const struct {
+    std::string tail;
+    const char* note;
+  } cases[] = {
+      {"<CALL:6", "a tag without"},                         // truncated tag
+      {"<CALL:60>JA2ABC<EOR>", "past the end of the file"},  // length past the end
+      {"<CALL:999999999999>JA2", "no length"},               // huge length
+      {"<CALL:6>JA2ABC<QSO_DATE:8>20261220", "without <EOR>"},
+      {std::string("<CALL:6>JA2\0BC<QSO_DATE:8>20261220<TIME_ON:4>0000<EOR>", 54), "zero byte"},
+  };
+  for (const auto& c : cases) {
+    ImportResult r = import(l, good + c.tail, Format::kAdi);
+    std::string lines;
+    for (const std::string& s : r.lines) lines += s + "\n";
+    EXPECT_NE(lines.find(c.note), std::string::npos) << c.tail << "\n" << lines;
+  }
+  EXPECT_EQ(l.log().count, 2);  // JA1ABC once, and JA2 of the zero byte
+}
+
+TEST(Formats, KnownByExtensionAndByContent) {
+  EXPECT_EQ(format_of_name("LOG.ADI"), Format::kAdi);
+  EXPECT_EQ(format_of_name("a.b.Adx"), Format::kAdx);
+  EXPECT_EQ(format_of_name("x.csv"), Format::kCsv);
+  EXPECT_EQ(format_of_name("x.txt"), Format::kUnknown);
+  EXPECT_EQ(format_of_text("\xEF\xBB\xBF<?xml version=\"1.0\"?><ADX/>", Format::kCsv), Format::kAdx);
+  EXPECT_EQ(format_of_text("header\n<eoh>\n<call:4>W1AW<eor>", Format::kCsv), Format::kAdi);
+  EXPECT_EQ(format_of_text("JA1ABC,26/12/21,08:30J,599\r\n", Format::kUnknown), Format::kCsv);
+  EXPECT_EQ(format_of_text("JA1ABC,26/12/21\r\n", Format::kAdi), Format::kAdi);
+  EXPECT_EQ(format_of_text("hello", Format::kUnknown), Format::kUnknown);
+}
+
+}  // namespace
