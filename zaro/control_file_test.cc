@@ -113,6 +113,28 @@ TEST_F(ControlFile, PathsAreHeldWhole) {
   EXPECT_EQ(g.cfg.database1, deep + ".dbl");
 }
 
+// TIMEZONE is looked for after the nine keys of old: a line that names one of
+// those goes to it, and a file without the key leaves the process's zone.
+TEST_F(ControlFile, TimezoneAfterTheNineKeys) {
+  const struct {
+    const char* text;
+    const char* timezone;
+    const char* memo;
+  } cases[] = {
+      {"DATA_PATH=./\r\nTIMEZONE=Asia/Tokyo\r\n", "Asia/Tokyo", "*"},
+      {"DATA_PATH=./\r\nTIMEZONE=+0900\r\nTIMEZONE=UTC\r\n", "UTC", "*"},
+      {"DATA_PATH=./\r\nMEMO=TIMEZONE=UTC\r\n", "", "TIMEZONE=UTC"},
+      {"DATA_PATH=./\r\n;TIMEZONE=UTC\r\ntimezone=UTC\r\n", "", "*"},
+      {"TIMEZONE=Asia/Tokyo\r\nDATA_PATH=./\r\n", "Asia/Tokyo", "*"},
+  };
+  for (const auto& c : cases) {
+    zaro::state_reset();
+    ASSERT_EQ(read(c.text), -1) << c.text;
+    EXPECT_EQ(g.cfg.timezone, c.timezone) << c.text;
+    EXPECT_STREQ(g.cfg.memo, c.memo) << c.text;
+  }
+}
+
 TEST_F(ControlFile, NoDataPath) {
   const std::string files[] = {"", ";DATA_PATH=./\r\n", "data_path=./\r\n", "DATA_PATH=\r\n", "DATA_PATH\r\n",
                                std::string("\x00\x01\x02\xFF\r\nDATA_PATH=\x00/x\r\n", 21)};
