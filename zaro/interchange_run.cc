@@ -74,11 +74,11 @@ bool read_whole(const std::string& name, std::string* out) {
 
 void export_run(State& s, const char* file_name) {
   const std::string name = file_name;
+  if (is_log_file(s.log, name)) refuse(kOwnFile, name + " is a file of the log itself; the log is unchanged");
   Format format = format_of_name(name);
   if (format == Format::kUnknown) {
     refuse(kNoFormat, name + ": the format follows the file's extension: .adi, .adx or .csv; nothing written");
   }
-  if (is_log_file(s.log, name)) refuse(kOwnFile, name + " is a file of the log itself; the log is unchanged");
   StationZone zone;
   set_zone(s.cfg, &zone);
   ExportResult r = export_log(s.log, format, zone, now_utc());

@@ -65,7 +65,9 @@ const char kUsage[] =
     "usage: a>zaro [/b | /t]  [zaro制御ﾌｧｲﾙ名]  [対象となる ﾃｷｽﾄﾌｧｲﾙ名]\n"
     "\nﾊﾟﾗﾒｰﾀ:\n"
     "    /t .. zaroのﾃﾞｰﾀをﾃｷｽﾄﾊﾞｯｸｱｯﾌﾟ\n"
-    "    /b .. ﾃｷｽﾄﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙから　zaroのﾃﾞｰﾀを作成\n";
+    "    /b .. ﾃｷｽﾄﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙから　zaroのﾃﾞｰﾀを作成\n"
+    "    /e .. zaroのﾃﾞｰﾀを ADIF(.adi .adx)か CSV(.csv)へ\n"
+    "    /i .. ADIF(.adi .adx)か CSVから zaroのﾃﾞｰﾀへ追加･QSL確認\n";
 
 TEST_F(CommandLine, SwitchWithTheWrongArgumentCountGivesTheUsage) {
   const std::vector<std::vector<std::string>> forms = {

@@ -215,7 +215,8 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
         q[1] = c.confirm;
         o.changed = true;
         ++r.confirmed;
-        r.lines.push_back(x.where + ": " + who(c) + ": confirmed, Qsl " + q);
+        r.lines.push_back(x.where + ": " + who(c) + ": confirms record " + std::to_string(o.record) + " (" +
+                          o.texts[F_DATE] + " " + o.texts[F_TIME] + "), Qsl " + q);
       } else {
         ++r.already;
       }
