@@ -127,6 +127,40 @@ SEEDS = {
         + b"REMARKS=A\r\nREMARKS=B\r\n21 SSB MEMO=X\r\n7=no\r\nno equals sign\r\nlast",
         log_pair(CONTACTS[2:3])[0] + log_pair(CONTACTS[2:3])[1],
     ],
+    # The interchange readers: what other programs write, and the damage the
+    # import must survive.
+    "adi_import": [
+        open(os.path.join(HERE, "..", "helpers", "interchange", "handmade.adi"), "rb").read(),
+        open(os.path.join(HERE, "..", "helpers", "interchange", "lotwreport.adi"), "rb").read(),
+        b"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>40m<MODE:2>CW<APP_ZARO_QSL:3>J--"
+        b"<APP_ZARO_CALL:6>JA1ABC<APP_ZARO_EMPTY:4>GRID<APP_ZARO_QRA_CP932:4>8E52<EOR>",
+        b"<CALL:6>JA1AB",                                   # truncated tag
+        b"<CALL:600>JA1ABC<EOR>",                           # length past the end
+        b"<CALL:99999999999999999999>JA1ABC<EOR>",          # huge length
+        b"<CALL:4>W1AW<QSO_DATE:8>20261220<TIME_ON:4>0000" + b"<X:1>x" * 600 + b"<EOR>",  # many fields
+        b"<CALL:6>JA\x00ABC<QSO_DATE:8>20261220<TIME_ON:6>233000<FREQ:5>7.050<EOR>".replace(b"\\x00", b"\x00"),
+    ],
+    "adx_import": [
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX><HEADER><PROGRAMID>LoTW</PROGRAMID>"
+        "<APP PROGRAMID=\"LoTW\" FIELDNAME=\"NUMREC\" TYPE=\"N\">1</APP></HEADER><RECORDS>"
+        "<RECORD><CALL>JA1ABC</CALL><QSO_DATE>20261220</QSO_DATE><TIME_ON>234000</TIME_ON><BAND>40M</BAND>"
+        "<MODE>CW</MODE><QSL_RCVD>Y</QSL_RCVD><NAME_INTL>山田</NAME_INTL></RECORD>"
+        "<RECORD><call>W1AW</call><qso_date>20261221</qso_date><time_on>0005</time_on><freq>14.080</freq>"
+        "<mode>MFSK</mode><submode>FT4</submode><USERDEF FIELDNAME=\"X\">y</USERDEF></RECORD></RECORDS></ADX>\n".encode(),
+        b"<?xml version=\"1.0\"?><ADX><RECORDS><RECORD><APP PROGRAMID=\"ZARO\" FIELDNAME=\"CALL\">JA1ABC</APP>"
+        b"<APP PROGRAMID=\"ZARO\" FIELDNAME=\"DATE\">Dec/21/2026</APP><APP PROGRAMID=\"ZARO\" FIELDNAME=\"TIME\">"
+        b"08:30</APP><APP PROGRAMID=\"ZARO\" FIELDNAME=\"QSL_CP932\">4A2D2D</APP></RECORD></RECORDS></ADX>",
+        b"<?xml version=\"1.0\"?><ADX><RECORDS><RECORD><CALL>JA1\xff</CALL></RECORD></RECORDS></ADX>",  # not UTF-8
+        b"<?xml version=\"1.0\"?><ADX><RECORDS><RECORD><CALL>JA1ABC</RECORD></RECORDS>",  # unbalanced
+    ],
+    "ja_csv_import": [
+        b'"JA1ABC","26/12/21","08:30J","599","579","7.050","CW","1001","PM95","J *","' + sj("山田") + b'","'
+        + sj("東京都") + b'","memo","","0"\r\n'
+        b"W1AW,26/12/20,23:59U,59,59,14.074,FT8,,FN31,N  ,,,,,,16th\r\n",
+        b"JA1ABC,26/12/21,08:30\r\n",   # 3 fields
+        b"," * 39 + b"\r\n",             # 40 fields
+        b'"JA1ABC","26/12/21","08:30J","5""9",' + b'"",' * 10 + b'""\r\n\x00,\r\n',
+    ],
     "key_script": [
         b"# a comment\nkey ESC\ntype JA1ABC\nkey SHIFT RET\n\nscreen\n",
         "key CTRL+KANA DOWN\nkey SHIFT+F6\nkey F10\ntype 東京 ｶﾅ\r\nkey KP7\n".encode(),

@@ -181,9 +181,11 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     Key k = key_of(c.texts, zone);
     k.utc = c.utc;
     k.timed = true;
-    // zaro's own record is the contact with the same texts (its Qsl aside:
-    // that is what a later file may confirm); any other is found by call
-    // sign, band, mode group and time.
+    // zaro's own record is a contact of the log before with the same texts
+    // (its Qsl aside: that is what a later file may confirm), so that a log
+    // that holds one contact twice comes back with both; any other record
+    // is found by call sign, band, mode group and time, among the records
+    // added from the file too.
     long best = -1;
     long long best_gap = 0;
     auto range = by_call.equal_range(upper(c.texts[F_CALL]));
@@ -191,6 +193,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       const Contact& o = contacts[it->second];
       long long gap;
       if (c.from_zaro) {
+        if (it->second >= old_count) continue;
         bool same = true;
         for (int f = 0; f < NFIELDS && same; ++f) {
           if (f != F_QSL && c.own[f] && c.texts[f] != o.texts[f]) same = false;
@@ -228,6 +231,9 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     }
     Contact n;
     n.texts = c.texts;
+    // Added with its marks, as a later file would set them.
+    std::string& q = n.texts[F_QSL];
+    if (c.confirm && q.size() >= 2 && q[1] == '-') q[1] = c.confirm;
     n.key = key_of(c.texts, zone);
     n.key.utc = c.utc;
     n.key.timed = true;

@@ -21,8 +21,8 @@ const std::string kFixtures = std::string(ZARO_SOURCE_DIR) + "/tests/helpers/int
 // its 32 bytes (no zero byte), a code CP932 holds twice (0xED40, which comes
 // back from UTF-8 as 0xFA5C), a control character, a text of no bytes at
 // all, Frq&Mode without a separator, a Date that is no date, the route N and
-// the marks, and two contacts with one station on one band within half an
-// hour.
+// the marks, two contacts with one station on one band within half an
+// hour, and one contact twice.
 const std::vector<std::vector<std::string>> kLog = {
     {"JA1ABC", "Dec/21/2026", "08:30", "7.050_CW", "599", "579", "TARO", "TOKYO", "1001", "*", "J--", "PM95"},
     {"JA1ABC", "Dec/21/2026", "08:45", "7.052_CW", "599", "599", "TARO", "TOKYO", "1001", "2nd", "J--", "PM95"},
@@ -32,6 +32,7 @@ const std::vector<std::vector<std::string>> kLog = {
      "110103", "\xED\x40 \x01", "N*-", ""},
     {"W1AW", "Dec/21/2026", "09:00", "14.074FT8", "-10", "-12", "", "*", "*", "hello, \"world\"", "JL*", "FN31"},
     {"VK2XX", "not a date", "25:99", "430.10 FM", "59", "59", "*", "*", "*", "*", "JE-", "*"},
+    {"JA1ABC", "Dec/21/2026", "08:30", "7.050_CW", "599", "579", "TARO", "TOKYO", "1001", "*", "J--", "PM95"},
 };
 
 class Interchange : public ixtest::Dir {
@@ -279,6 +280,20 @@ TEST_F(Interchange, DamagedAdiKeepsWhatCanBeRead) {
     EXPECT_NE(lines.find(c.note), std::string::npos) << c.tail << "\n" << lines;
   }
   EXPECT_EQ(l.log().count, 2);  // JA1ABC once, and JA2 of the zero byte
+}
+
+TEST_F(Interchange, ARecordOfTenThousandFields) {
+  std::string adi = "<CALL:4>W1AW<QSO_DATE:8>20261220<TIME_ON:4>0000", adx = "<ADX><RECORDS><RECORD>";
+  for (int i = 0; i < 10000; ++i) {
+    adi += "<F" + std::to_string(i) + ":1>x";
+    adx += "<F" + std::to_string(i) + ">x</F" + std::to_string(i) + ">";
+  }
+  adi += "<EOR>";
+  adx += "<CALL>W1AX</CALL><QSO_DATE>20261220</QSO_DATE><TIME_ON>0000</TIME_ON></RECORD></RECORDS></ADX>";
+  TempLog l(dir_);
+  EXPECT_EQ(import(l, adi, Format::kAdi).added, 1);
+  EXPECT_EQ(import(l, adx, Format::kAdx).added, 1);
+  EXPECT_EQ(l.records()[1][F_CALL], "W1AX");
 }
 
 TEST(Formats, KnownByExtensionAndByContent) {
