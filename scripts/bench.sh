@@ -8,6 +8,9 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench -j"$(nproc)" --target zaro_bench >/dev/null
 # The log store on a full log: search all = yes, /t, /b answer 1, each beside one plain read.
 build-bench/zaro_bench --benchmark_filter='BM_Log|BM_Backup|BM_Restore' "$@"
+# The interchange switches on a full log: /e to .adi, .adx, .csv and /i of
+# each into an empty log, beside /t and /b of the same log.
+build-bench/zaro_bench --benchmark_filter='BM_Export|BM_Import|BM_BackupWholeLog|BM_RestoreOverwrite' "$@"
 # Input mode: a call sign on a full log, an AJA lookup, each beside one plain read.
 build-bench/zaro_bench --benchmark_filter='BM_CallSign|BM_IndexRead|BM_Aja' "$@"
 # View mode: the keyword search (count, export) on a full log, beside one read of both log files.

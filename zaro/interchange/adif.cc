@@ -173,7 +173,7 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err) {
 std::string adi_header(const std::string& created_utc) {
   std::string h = "zaro ADIF export\r\n";
   auto field = [&](const char* n, const std::string& v) {
-    h += "<" + std::string(n) + ":" + std::to_string(v.size()) + ">" + v + "\r\n";
+    h.append("<").append(n).append(":").append(std::to_string(v.size())).append(">").append(v).append("\r\n");
   };
   field("ADIF_VER", "3.1.4");
   field("PROGRAMID", "zaro");
@@ -185,7 +185,8 @@ std::string adi_header(const std::string& created_utc) {
 void adi_append_record(const AdifRecord& r, std::string* out) {
   for (const AdifField& f : r.fields) {
     if (f.adx_only || !adif_ascii(f.value)) continue;
-    *out += "<" + f.name + ":" + std::to_string(f.value.size()) + ">" + f.value + " ";
+    out->append("<").append(f.name).append(":").append(std::to_string(f.value.size())).append(">");
+    out->append(f.value).append(" ");
   }
   *out += "<EOR>\r\n";
 }

@@ -151,13 +151,13 @@ void adx_append_record(const AdifRecord& r, std::string* out) {
   *out += "<RECORD>";
   for (const AdifField& f : r.fields) {
     if (f.name.compare(0, 9, "APP_ZARO_") == 0) {
-      *out += "<APP PROGRAMID=\"ZARO\" FIELDNAME=\"" + f.name.substr(9) + "\" TYPE=\"S\">";
+      out->append("<APP PROGRAMID=\"ZARO\" FIELDNAME=\"").append(f.name, 9).append("\" TYPE=\"S\">");
       escape(f.value, out);
       *out += "</APP>";
     } else {
-      *out += "<" + f.name + ">";
+      out->append("<").append(f.name).append(">");
       escape(f.value, out);
-      *out += "</" + f.name + ">";
+      out->append("</").append(f.name).append(">");
     }
   }
   *out += "</RECORD>\r\n";

@@ -175,54 +175,51 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   }
   const size_t old_count = contacts.size();
 
-  for (Incoming& x : in) {
-    ImportedContact& c = x.c;
-    for (const std::string& n : c.notes) r.lines.push_back(x.where + ": " + who(c) + ": " + n);
-    Key k = key_of(c.texts, zone);
-    k.utc = c.utc;
-    k.timed = true;
-    // zaro's own record is a contact of the log before with the same texts
-    // (its Qsl aside: that is what a later file may confirm), so that a log
-    // that holds one contact twice comes back with both; any other record
-    // is found by call sign, band, mode group and time, among the records
-    // added from the file too.
+  // First every record that matches no contact is added (records of the
+  // file match those added before them); then each confirmation goes to the
+  // contact it matches best among all of them, so that the same file read
+  // again finds the same contacts and changes nothing.
+  auto match = [&](const ImportedContact& c, const Key& k) {
     long best = -1;
     long long best_gap = 0;
     auto range = by_call.equal_range(upper(c.texts[F_CALL]));
     for (auto it = range.first; it != range.second; ++it) {
       const Contact& o = contacts[it->second];
-      long long gap;
+      long long gap = o.key.utc > k.utc ? o.key.utc - k.utc : k.utc - o.key.utc;
       if (c.from_zaro) {
+        // zaro's own record is a contact of the log before with the same
+        // texts (its Qsl aside: that is what a later file may confirm), so
+        // that a log that holds one contact twice comes back with both.
         if (it->second >= old_count) continue;
         bool same = true;
         for (int f = 0; f < NFIELDS && same; ++f) {
           if (f != F_QSL && c.own[f] && c.texts[f] != o.texts[f]) same = false;
         }
         if (!same) continue;
-        gap = o.key.timed ? (o.key.utc > k.utc ? o.key.utc - k.utc : k.utc - o.key.utc) : 0;
+        if (!o.key.timed) gap = 0;
       } else {
         if (!o.key.timed || o.key.band != k.band) continue;
         if (o.key.group != ModeGroup::kUnknown && k.group != ModeGroup::kUnknown && o.key.group != k.group) continue;
-        gap = o.key.utc > k.utc ? o.key.utc - k.utc : k.utc - o.key.utc;
         if (gap > kMatchSeconds) continue;
       }
-      if (best < 0 || gap < best_gap) {
+      if (best < 0 || gap < best_gap || (gap == best_gap && it->second < static_cast<size_t>(best))) {
         best = static_cast<long>(it->second);
         best_gap = gap;
       }
     }
-    if (best >= 0) {
-      Contact& o = contacts[static_cast<size_t>(best)];
-      std::string& q = o.texts[F_QSL];
-      if (c.confirm && q.size() >= 2 && q[1] == '-') {
-        q[1] = c.confirm;
-        o.changed = true;
-        ++r.confirmed;
-        r.lines.push_back(x.where + ": " + who(c) + ": confirms record " + std::to_string(o.record) + " (" +
-                          o.texts[F_DATE] + " " + o.texts[F_TIME] + "), Qsl " + q);
-      } else {
-        ++r.already;
-      }
+    return best;
+  };
+  std::vector<Key> keys(in.size());
+  std::vector<bool> matched(in.size(), false);
+  for (size_t i = 0; i < in.size(); ++i) {
+    Incoming& x = in[i];
+    ImportedContact& c = x.c;
+    for (const std::string& n : c.notes) r.lines.push_back(x.where + ": " + who(c) + ": " + n);
+    keys[i] = key_of(c.texts, zone);
+    keys[i].utc = c.utc;
+    keys[i].timed = true;
+    if (match(c, keys[i]) >= 0) {
+      matched[i] = true;
       continue;
     }
     if (static_cast<long>(contacts.size()) >= MAX_RECORDS) {
@@ -234,12 +231,26 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     // Added with its marks, as a later file would set them.
     std::string& q = n.texts[F_QSL];
     if (c.confirm && q.size() >= 2 && q[1] == '-') q[1] = c.confirm;
-    n.key = key_of(c.texts, zone);
-    n.key.utc = c.utc;
-    n.key.timed = true;
+    n.key = keys[i];
     n.record = static_cast<int16_t>(contacts.size());
     by_call.emplace(upper(n.texts[F_CALL]), contacts.size());
     contacts.push_back(std::move(n));
+  }
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (!matched[i]) continue;
+    const ImportedContact& c = in[i].c;
+    long best = c.confirm ? match(c, keys[i]) : -1;
+    std::string* q = best >= 0 ? &contacts[static_cast<size_t>(best)].texts[F_QSL] : nullptr;
+    if (q && q->size() >= 2 && (*q)[1] == '-') {
+      Contact& o = contacts[static_cast<size_t>(best)];
+      (*q)[1] = c.confirm;
+      o.changed = true;
+      ++r.confirmed;
+      r.lines.push_back(in[i].where + ": " + who(c) + ": confirms record " + std::to_string(o.record) + " (" +
+                        o.texts[F_DATE] + " " + o.texts[F_TIME] + "), Qsl " + *q);
+    } else {
+      ++r.already;
+    }
   }
 
   // Only now the log: the confirmations of its own records, then the new ones.

@@ -1,0 +1,143 @@
+// The interchange switches on a full log (32767 records), beside /t and /b of
+// the same size (log_bench.cc): /e to .adi, .adx and .csv, and /i of each of
+// those files into an empty log. Each runs as the switch run does, standard
+// output to /dev/null, the station's zone Asia/Tokyo.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "bench/full_log.h"
+#include "platform/program_exit.h"
+#include "zaro/interchange_run.h"
+#include "zaro/state.h"
+
+namespace fs = std::filesystem;
+using namespace zaro;
+
+namespace {
+
+constexpr int kRecords = bench::kFullLog;
+
+std::string g_dir;
+
+// Texts that differ from record to record as a real log's do: a day and a
+// minute of their own, four bands and modes, a name in kanji every tenth.
+const char* text_of(int i, int f) {
+  static char buf[NFIELDS][40];
+  static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static const char* const kFrq[4] = {"7.050_CW", "14.074_FT8", "21.200_SSB", "430.10 FM"};
+  switch (f) {
+    case F_DATE:
+      std::snprintf(buf[f], sizeof buf[f], "%s/%02d/%04d", kMonths[i / 28 % 12], i % 28 + 1, 1994 + i / 336);
+      return buf[f];
+    case F_TIME:
+      std::snprintf(buf[f], sizeof buf[f], "%02d:%02d", i / 60 % 24, i % 60);
+      return buf[f];
+    case F_FRQ: return kFrq[i % 4];
+    case F_QRA: return i % 10 == 0 ? "\x8E\x52\x93\x63" : "TARO";  // 山田
+    default: return nullptr;
+  }
+}
+
+struct Quiet {
+  Quiet() {
+    std::fflush(stdout);
+    out = dup(1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    close(null);
+  }
+  ~Quiet() {
+    std::fflush(stdout);
+    dup2(out, 1);
+    close(out);
+  }
+  int out;
+};
+
+// The log BASE.DBC / BASE.DBL of g_dir as a switch run holds it.
+struct Run {
+  explicit Run(const char* base) {
+    s.cfg.timezone = "Asia/Tokyo";
+    s.run.switch_run = true;
+    s.log.idx_name = g_dir + "/" + base + ".DBC";
+    s.log.dat_name = g_dir + "/" + base + ".DBL";
+    s.log.idx_fd = open(s.log.idx_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    s.log.dat_fd = open(s.log.dat_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    s.log.count = static_cast<int16_t>(lseek(s.log.idx_fd, 0, SEEK_END) / INDEX_SIZE);
+  }
+  ~Run() {
+    close(s.log.idx_fd);
+    close(s.log.dat_fd);
+  }
+  template <class F>
+  void operator()(F f) {
+    Quiet q;
+    try {
+      f(s);
+    } catch (const ProgramExit&) {
+    }
+  }
+  State s{};
+};
+
+void setup_once() {
+  if (!g_dir.empty()) return;
+  setenv("ZARO_SPEECH", "none", 1);
+  g_dir = bench::make_scratch_dir("zaro-ixbench");
+  bench::write_full_log(g_dir, "L", [](int i, char* call, size_t size) { std::snprintf(call, size, "JA%d", 1000 + i); },
+                        text_of);
+  Run full("L");
+  for (const char* ext : {"adi", "adx", "csv"}) {
+    std::string name = g_dir + "/L." + ext;
+    full([&](State& s) { export_run(s, name.c_str()); });
+  }
+}
+
+void export_to(benchmark::State& state, const char* ext) {
+  setup_once();
+  std::string name = g_dir + "/OUT." + ext;
+  Run full("L");
+  for (auto _ : state) full([&](State& s) { export_run(s, name.c_str()); });
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * (INDEX_SIZE + RECORD_SIZE));
+  state.counters["file_MB"] = static_cast<double>(fs::file_size(name)) / 1e6;
+}
+
+void import_from(benchmark::State& state, const char* ext) {
+  setup_once();
+  std::string name = g_dir + "/L." + ext;
+  long count = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(g_dir + "/E.DBC");
+    fs::remove(g_dir + "/E.DBL");
+    state.ResumeTiming();
+    Run empty("E");
+    empty([&](State& s) { import_run(s, name.c_str()); });
+    count = empty.s.log.count;
+  }
+  if (count != kRecords) state.SkipWithError("not every record went in");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(name)));
+}
+
+void BM_ExportAdi(benchmark::State& state) { export_to(state, "adi"); }
+void BM_ExportAdx(benchmark::State& state) { export_to(state, "adx"); }
+void BM_ExportCsv(benchmark::State& state) { export_to(state, "csv"); }
+void BM_ImportAdiIntoEmptyLog(benchmark::State& state) { import_from(state, "adi"); }
+void BM_ImportAdxIntoEmptyLog(benchmark::State& state) { import_from(state, "adx"); }
+void BM_ImportCsvIntoEmptyLog(benchmark::State& state) { import_from(state, "csv"); }
+BENCHMARK(BM_ExportAdi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportAdx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAdiIntoEmptyLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAdxIntoEmptyLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportCsvIntoEmptyLog)->Unit(benchmark::kMillisecond);
+
+}  // namespace
