@@ -182,6 +182,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   auto match = [&](const ImportedContact& c, const Key& k) {
     long best = -1;
     long long best_gap = 0;
+    bool best_exact = false;
     auto range = by_call.equal_range(upper(c.texts[F_CALL]));
     for (auto it = range.first; it != range.second; ++it) {
       const Contact& o = contacts[it->second];
@@ -202,9 +203,17 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
         if (o.key.group != ModeGroup::kUnknown && k.group != ModeGroup::kUnknown && o.key.group != k.group) continue;
         if (gap > kMatchSeconds) continue;
       }
-      if (best < 0 || gap < best_gap || (gap == best_gap && it->second < static_cast<size_t>(best))) {
+      // The contact with the very same texts first (the one this record
+      // became, read again), then the nearest in time, then the first.
+      bool exact = true;
+      for (int f = 0; f < NFIELDS && exact; ++f) {
+        if (f != F_QSL && c.texts[f] != o.texts[f]) exact = false;
+      }
+      if (best < 0 || (exact && !best_exact) ||
+          (exact == best_exact && (gap < best_gap || (gap == best_gap && it->second < static_cast<size_t>(best))))) {
         best = static_cast<long>(it->second);
         best_gap = gap;
+        best_exact = exact;
       }
     }
     return best;
