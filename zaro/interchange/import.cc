@@ -71,6 +71,14 @@ bool lotw_report(const AdifFile& f) {
   return false;
 }
 
+// The Qsl a record is added with: its received mark set as a later file
+// would set it.
+std::string added_qsl(const ImportedContact& c) {
+  std::string q = c.texts[F_QSL];
+  if (c.confirm && q.size() >= 2 && q[1] == '-') q[1] = c.confirm;
+  return q;
+}
+
 std::string who(const ImportedContact& c) { return c.texts[F_CALL] + " " + c.texts[F_DATE] + " " + c.texts[F_TIME]; }
 
 }  // namespace
@@ -182,7 +190,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   auto match = [&](const ImportedContact& c, const Key& k) {
     long best = -1;
     long long best_gap = 0;
-    bool best_exact = false;
+    int best_same = 0;
     auto range = by_call.equal_range(upper(c.texts[F_CALL]));
     for (auto it = range.first; it != range.second; ++it) {
       const Contact& o = contacts[it->second];
@@ -204,16 +212,18 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
         if (gap > kMatchSeconds) continue;
       }
       // The contact with the very same texts first (the one this record
-      // became, read again), then the nearest in time, then the first.
-      bool exact = true;
-      for (int f = 0; f < NFIELDS && exact; ++f) {
-        if (f != F_QSL && c.texts[f] != o.texts[f]) exact = false;
+      // became, read again: its Qsl too, as it was added), then the nearest
+      // in time, then the first.
+      int same = 2;
+      for (int f = 0; f < NFIELDS && same; ++f) {
+        if (f != F_QSL && c.texts[f] != o.texts[f]) same = 0;
       }
-      if (best < 0 || (exact && !best_exact) ||
-          (exact == best_exact && (gap < best_gap || (gap == best_gap && it->second < static_cast<size_t>(best))))) {
+      if (same && o.texts[F_QSL] != added_qsl(c)) same = 1;
+      if (best < 0 || same > best_same ||
+          (same == best_same && (gap < best_gap || (gap == best_gap && it->second < static_cast<size_t>(best))))) {
         best = static_cast<long>(it->second);
         best_gap = gap;
-        best_exact = exact;
+        best_same = same;
       }
     }
     return best;
@@ -237,9 +247,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     }
     Contact n;
     n.texts = c.texts;
-    // Added with its marks, as a later file would set them.
-    std::string& q = n.texts[F_QSL];
-    if (c.confirm && q.size() >= 2 && q[1] == '-') q[1] = c.confirm;
+    n.texts[F_QSL] = added_qsl(c);
     n.key = keys[i];
     n.record = static_cast<int16_t>(contacts.size());
     by_call.emplace(upper(n.texts[F_CALL]), contacts.size());
