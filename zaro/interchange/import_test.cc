@@ -208,6 +208,37 @@ TEST_F(Interchange, MatchingByCallBandModeGroupAndHalfAnHour) {
   }
 }
 
+// Files whose records match each other: the second import must find every
+// contact the first one added or confirmed, and change nothing.
+TEST_F(Interchange, ASecondImportFindsWhatTheFirstOneAddedOrConfirmed) {
+  const char* const files[] = {
+      // A confirmation ten minutes off, then a record closer to the contact
+      // that matches nothing in the log: it is added, and the confirmation
+      // goes to it.
+      "<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2340<BAND:3>40m<MODE:2>CW<LOTW_QSL_RCVD:1>Y<EOR>"
+      "<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2350<BAND:3>40m<MODE:2>CW<EOR>",
+      // zaro's own record twice, the second one confirmed.
+      "<APP_ZARO_CALL:4>W1AW<APP_ZARO_DATE:11>Dec/21/2026<APP_ZARO_TIME:5>09:00<QSO_DATE:8>20261221"
+      "<TIME_ON:4>0000<EOR>"
+      "<APP_ZARO_CALL:4>W1AW<APP_ZARO_DATE:11>Dec/21/2026<APP_ZARO_TIME:5>09:00<QSO_DATE:8>20261221"
+      "<TIME_ON:4>0000<LOTW_QSL_RCVD:1>Y<EOR>",
+      // zaro's own record and one of another program for the same contact.
+      "<APP_ZARO_CALL:4>K1JT<APP_ZARO_QRA:3>JOE<QSO_DATE:8>20261221<TIME_ON:4>0100<EOR>"
+      "<CALL:4>K1JT<QSO_DATE:8>20261221<TIME_ON:4>0100<EQSL_QSL_RCVD:1>Y<EOR>",
+  };
+  for (const char* file : files) {
+    std::filesystem::remove(dir_ + "/T.DBC");
+    std::filesystem::remove(dir_ + "/T.DBL");
+    TempLog l(dir_);
+    l.add({"JA1ABC", "Dec/21/2026", "08:30", "7.050_CW", "599", "579", "*", "*", "*", "*", "J--", "*"});
+    import(l, file, Format::kAdi);
+    std::string once = l.bytes();
+    ImportResult again = import(l, file, Format::kAdi);
+    EXPECT_EQ(again.added + again.confirmed, 0) << file;
+    EXPECT_EQ(l.bytes(), once) << file;
+  }
+}
+
 TEST_F(Interchange, AFullLogTakesWhatFitsAndSaysHowManyDidNot) {
   // A log two records short of full, written straight into its files.
   {
