@@ -155,10 +155,15 @@ std::string utf8_to_cp932_lossy(const std::string& utf8, bool* changed) {
   return out;
 }
 
-std::string fit_field(int f, const std::string& cp932, const char* what, std::vector<std::string>* notes) {
+std::string fit_field(int f, const std::string& text, const char* what, std::vector<std::string>* notes) {
+  // A zero byte would end the text in its field.
+  std::string cp932 = text.substr(0, text.find('\0'));
+  if (cp932.size() != text.size()) notes->push_back(std::string(what) + " holds a zero byte; taken up to it");
+  // Cut as the field will hold it: a lead byte left alone at the end is
+  // dropped even from a text that fits.
   size_t w = static_cast<size_t>(field_width(f));
-  if (cp932.size() <= w) return cp932;
   size_t n = cp932_cut(cp932.data(), cp932.size(), w);
+  if (n == cp932.size()) return cp932;
   notes->push_back(std::string(what) + " cut to " + std::to_string(n) + " bytes (it had " +
                    std::to_string(cp932.size()) + ")");
   return cp932.substr(0, n);

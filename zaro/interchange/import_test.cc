@@ -222,6 +222,10 @@ TEST_F(Interchange, ASecondImportFindsWhatTheFirstOneAddedOrConfirmed) {
       "<TIME_ON:4>0000<EOR>"
       "<APP_ZARO_CALL:4>W1AW<APP_ZARO_DATE:11>Dec/21/2026<APP_ZARO_TIME:5>09:00<QSO_DATE:8>20261221"
       "<TIME_ON:4>0000<LOTW_QSL_RCVD:1>Y<EOR>",
+      // Texts the log's fields hold otherwise: a lead byte alone at the end,
+      // a zero byte inside.
+      "<APP_ZARO_CALL:4>K1AB<APP_ZARO_QRA_CP932:2>8E<APP_ZARO_MEMO_CP932:6>410042<QSO_DATE:8>20261221"
+      "<TIME_ON:4>0100<EOR>",
       // zaro's own record and one of another program for the same contact.
       "<APP_ZARO_CALL:4>K1JT<APP_ZARO_QRA:3>JOE<QSO_DATE:8>20261221<TIME_ON:4>0100<EOR>"
       "<CALL:4>K1JT<QSO_DATE:8>20261221<TIME_ON:4>0100<EQSL_QSL_RCVD:1>Y<EOR>",

@@ -227,7 +227,7 @@ bool ja_csv_to_contact(const CsvRow& row, const StationZone& zone, ImportedConta
     char route = q[0] == ' ' ? 'J' : q[0];
     char sent = q[1] == ' ' ? '-' : q[1];
     char rcvd = q[2] == ' ' ? '-' : q[2];
-    c.texts[F_QSL] = std::string(1, route) + rcvd + sent;
+    c.texts[F_QSL] = fit_field(F_QSL, std::string(1, route) + rcvd + sent, "QSL", &c.notes);
     if (rcvd != '-') c.confirm = rcvd == 'L' || rcvd == 'E' ? rcvd : '*';
     if (f[9].size() > 3) c.notes.push_back("QSL " + f[9] + " has more than three characters; the first three taken");
   }
