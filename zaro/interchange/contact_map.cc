@@ -377,7 +377,7 @@ bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, Im
     bool changed = false;
     m = upper(utf8_to_cp932_lossy(m, &changed));
     std::string t = frq_mode_text(has_hz, hz, band, m);
-    if (t.size() > 12) t = fit_field(F_FRQ, t, "Frq&Mode", &c.notes);
+    t = fit_field(F_FRQ, t, "Frq&Mode", &c.notes);
     c.texts[F_FRQ] = t.empty() ? "*" : t;
   }
   auto text_of = [&](int f, const char* intl, const char* plain) {

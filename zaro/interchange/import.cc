@@ -248,7 +248,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     Contact n;
     n.texts = c.texts;
     n.texts[F_QSL] = added_qsl(c);
-    n.key = keys[i];
+    n.key = key_of(n.texts, zone);  // as it will read back from the log
     n.record = static_cast<int16_t>(contacts.size());
     by_call.emplace(upper(n.texts[F_CALL]), contacts.size());
     contacts.push_back(std::move(n));

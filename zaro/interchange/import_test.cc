@@ -226,6 +226,10 @@ TEST_F(Interchange, ASecondImportFindsWhatTheFirstOneAddedOrConfirmed) {
       // a zero byte inside.
       "<APP_ZARO_CALL:4>K1AB<APP_ZARO_QRA_CP932:2>8E<APP_ZARO_MEMO_CP932:6>410042<QSO_DATE:8>20261221"
       "<TIME_ON:4>0100<EOR>",
+      // zaro's own Date that is no date, then another program's record of
+      // the same contact: the log's record has no time to match by.
+      "<APP_ZARO_DATE:4>none<CALL:6>JH1ABC<QSO_DATE:8>20261221<TIME_ON:4>0400<FREQ:5>7.050<EOR>"
+      "<CALL:6>JH1ABC<QSO_DATE:8>20261221<TIME_ON:4>0400<FREQ:5>7.050<QTH:1>X<EOR>",
       // zaro's own record and one of another program for the same contact.
       "<APP_ZARO_CALL:4>K1JT<APP_ZARO_QRA:3>JOE<QSO_DATE:8>20261221<TIME_ON:4>0100<EOR>"
       "<CALL:4>K1JT<QSO_DATE:8>20261221<TIME_ON:4>0100<EQSL_QSL_RCVD:1>Y<EOR>",
