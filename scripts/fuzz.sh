@@ -7,6 +7,7 @@
 #   scripts/fuzz.sh                 60 s of fuzzing per target
 #   scripts/fuzz.sh --ci            5 s per target (what scripts/test.sh runs)
 #   scripts/fuzz.sh --time 600 log_open backup_restore
+#   scripts/fuzz.sh --time 600 adi_import adx_import ja_csv_import   (zaro /i's readers)
 #
 # What a run adds to the corpus goes to a temporary directory, never into the
 # repository. A crash fails the run; outside --ci the crashing input is also
@@ -22,7 +23,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --ci) ci=1; seconds=5 ;;
     --time) seconds="$2"; shift ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) names+=("$1") ;;
   esac
