@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --ci) ci=1; seconds=5 ;;
     --time) seconds="$2"; shift ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) names+=("$1") ;;
   esac
