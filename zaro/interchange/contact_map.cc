@@ -312,8 +312,11 @@ bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, Im
       continue;
     }
     c.own[f] = true;
-    c.from_zaro = true;
   }
+  // zaro's own record says every text; one that says only some (an .adi
+  // file's record with kanji left out) is matched as any other program's.
+  c.from_zaro = true;
+  for (int f = 0; f < NFIELDS; ++f) c.from_zaro = c.from_zaro && c.own[f];
 
   // The start in UTC: from QSO_DATE and TIME_ON, or from zaro's own texts.
   const std::string* date = adif_find(fs, "QSO_DATE");

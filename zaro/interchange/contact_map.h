@@ -33,7 +33,7 @@ ExportedContact contact_to_adif(const LogTexts& t, const StationZone& zone);
 struct ImportedContact {
   LogTexts texts;
   std::array<bool, NFIELDS> own{};  // the text came from zaro's own APP_ZARO_ field
-  bool from_zaro = false;           // any did
+  bool from_zaro = false;           // all twelve did
   char confirm = 0;                 // 'L' LoTW, 'E' eQSL, '*' a card; 0 none
   long long utc = 0;                // start, UTC seconds
   std::vector<std::string> notes;   // texts cut or changed on the way

@@ -183,10 +183,39 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   }
   const size_t old_count = contacts.size();
 
-  // First every record that matches no contact is added (records of the
-  // file match those added before them); then each confirmation goes to the
-  // contact it matches best among all of them, so that the same file read
-  // again finds the same contacts and changes nothing.
+  // First every record that matches no contact is added; then each
+  // confirmation goes to the contact its record matches, so that the same
+  // file read again finds the same contacts and changes nothing.
+  //
+  // zaro's own record (all twelve texts its own) is a contact with the same
+  // texts, Qsl aside (that is what a later file may confirm); each contact
+  // stands for one such record of the file at most, so that a log that holds
+  // one contact twice comes back with both. Any other record is found by
+  // call sign, band, mode group and time, among the records added from the
+  // file too.
+  std::vector<bool> claimed(contacts.size() + in.size(), false);
+  auto own_match = [&](const ImportedContact& c) {
+    long best = -1;
+    bool best_qsl = false;
+    auto range = by_call.equal_range(upper(c.texts[F_CALL]));
+    for (auto it = range.first; it != range.second; ++it) {
+      if (claimed[it->second]) continue;
+      const Contact& o = contacts[it->second];
+      bool same = true;
+      for (int f = 0; f < NFIELDS && same; ++f) {
+        if (f != F_QSL && c.texts[f] != o.texts[f]) same = false;
+      }
+      if (!same) continue;
+      // The copy with the Qsl the record is added with first (the one it
+      // became, read again), then the first.
+      bool qsl = o.texts[F_QSL] == added_qsl(c);
+      if (best < 0 || (qsl && !best_qsl) || (qsl == best_qsl && it->second < static_cast<size_t>(best))) {
+        best = static_cast<long>(it->second);
+        best_qsl = qsl;
+      }
+    }
+    return best;
+  };
   auto match = [&](const ImportedContact& c, const Key& k) {
     long best = -1;
     long long best_gap = 0;
@@ -194,23 +223,10 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     auto range = by_call.equal_range(upper(c.texts[F_CALL]));
     for (auto it = range.first; it != range.second; ++it) {
       const Contact& o = contacts[it->second];
+      if (!o.key.timed || o.key.band != k.band) continue;
+      if (o.key.group != ModeGroup::kUnknown && k.group != ModeGroup::kUnknown && o.key.group != k.group) continue;
       long long gap = o.key.utc > k.utc ? o.key.utc - k.utc : k.utc - o.key.utc;
-      if (c.from_zaro) {
-        // zaro's own record is a contact of the log before with the same
-        // texts (its Qsl aside: that is what a later file may confirm), so
-        // that a log that holds one contact twice comes back with both.
-        if (it->second >= old_count) continue;
-        bool same = true;
-        for (int f = 0; f < NFIELDS && same; ++f) {
-          if (f != F_QSL && c.own[f] && c.texts[f] != o.texts[f]) same = false;
-        }
-        if (!same) continue;
-        if (!o.key.timed) gap = 0;
-      } else {
-        if (!o.key.timed || o.key.band != k.band) continue;
-        if (o.key.group != ModeGroup::kUnknown && k.group != ModeGroup::kUnknown && o.key.group != k.group) continue;
-        if (gap > kMatchSeconds) continue;
-      }
+      if (gap > kMatchSeconds) continue;
       // The contact with the very same texts first (the one this record
       // became, read again: its Qsl too, as it was added), then the nearest
       // in time, then the first.
@@ -229,6 +245,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     return best;
   };
   std::vector<Key> keys(in.size());
+  std::vector<long> own_of(in.size(), -1);  // the contact zaro's own record stands for
   std::vector<bool> matched(in.size(), false);
   for (size_t i = 0; i < in.size(); ++i) {
     Incoming& x = in[i];
@@ -237,8 +254,13 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     keys[i] = key_of(c.texts, zone);
     keys[i].utc = c.utc;
     keys[i].timed = true;
-    if (match(c, keys[i]) >= 0) {
+    long m = c.from_zaro ? own_match(c) : match(c, keys[i]);
+    if (m >= 0) {
       matched[i] = true;
+      if (c.from_zaro) {
+        claimed[static_cast<size_t>(m)] = true;
+        own_of[i] = m;
+      }
       continue;
     }
     if (static_cast<long>(contacts.size()) >= MAX_RECORDS) {
@@ -251,12 +273,13 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     n.key = key_of(n.texts, zone);  // as it will read back from the log
     n.record = static_cast<int16_t>(contacts.size());
     by_call.emplace(upper(n.texts[F_CALL]), contacts.size());
+    claimed[contacts.size()] = c.from_zaro;
     contacts.push_back(std::move(n));
   }
   for (size_t i = 0; i < in.size(); ++i) {
     if (!matched[i]) continue;
     const ImportedContact& c = in[i].c;
-    long best = c.confirm ? match(c, keys[i]) : -1;
+    long best = !c.confirm ? -1 : c.from_zaro ? own_of[i] : match(c, keys[i]);
     std::string* q = best >= 0 ? &contacts[static_cast<size_t>(best)].texts[F_QSL] : nullptr;
     if (q && q->size() >= 2 && (*q)[1] == '-') {
       Contact& o = contacts[static_cast<size_t>(best)];
