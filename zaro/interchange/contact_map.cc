@@ -341,7 +341,7 @@ bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, Im
     }
     c.utc = civil_to_seconds(u);
     have_time = true;
-  } else if (c.own[F_DATE] && c.own[F_TIME]) {
+  } else if (c.from_zaro) {
     CivilTime local;
     long long s;
     if (parse_log_date(c.texts[F_DATE], &local) && parse_log_time(c.texts[F_TIME], &local) &&
@@ -362,10 +362,12 @@ bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, Im
     }
     c.texts[F_CALL] = take(F_CALL, upper(*call), &c.notes);
   }
-  if (!c.own[F_DATE] || !c.own[F_TIME]) {
+  if (!c.from_zaro) {
+    // Date and Time as the start says them: a record that is not wholly
+    // zaro's own is found again by its time.
     CivilTime local = zone.utc_to_local(c.utc);
-    if (!c.own[F_DATE]) c.texts[F_DATE] = log_date_text(local);
-    if (!c.own[F_TIME]) c.texts[F_TIME] = log_time_text(local);
+    c.texts[F_DATE] = log_date_text(local);
+    c.texts[F_TIME] = log_time_text(local);
   }
   if (!c.own[F_FRQ]) {
     long long hz = 0;
