@@ -277,7 +277,8 @@ ExportedContact contact_to_adif(const LogTexts& t, const StationZone& zone) {
     std::string name = std::string("APP_ZARO_") + kOwnNames[f];
     std::string u;
     if (t[f].empty()) {
-      empties += (empties.empty() ? "" : ",") + std::string(kOwnNames[f]);
+      if (!empties.empty()) empties += ',';
+      empties += kOwnNames[f];
     } else if (adif_ascii(t[f])) {
       e.fields.push_back({name, t[f], false});
     } else {
@@ -306,7 +307,7 @@ bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, Im
       c.texts[f] = fit_field(f, bytes, kFieldWhat[f], &c.notes);
     } else if (const std::string* v = adif_find(fs, name)) {
       c.texts[f] = take(f, *v, &c.notes);
-    } else if (empties.find("," + std::string(kOwnNames[f]) + ",") != std::string::npos) {
+    } else if (empties.find(std::string(",").append(kOwnNames[f]).append(",")) != std::string::npos) {
       c.texts[f].clear();
     } else {
       continue;
