@@ -63,7 +63,7 @@ int aja_lookup(const char* call, int f, const char* text) {
     name.push_back(static_cast<char>(area));
     name += "AJA.DBL";
   }
-  int fd = list_open(name);
+  int fd = list_open(*g.files, name);
   if (fd < 0) {
     speakf("%s not found", name.c_str());
     return AJA_NONE;
@@ -78,8 +78,8 @@ int aja_lookup(const char* call, int f, const char* text) {
   size_t n = std::strlen(text);
 
   // The buffer keeps the record that passed, or else the last one read.
-  bool found = list_find<AJA_SIZE>(fd, g.aja, [&](const unsigned char* rec) { return passes(rec, mode, text, n); });
-  close(fd);
+  bool found = list_find<AJA_SIZE>(*g.files, fd, g.aja, [&](const unsigned char* rec) { return passes(rec, mode, text, n); });
+  g.files->close(fd);
   if (!found) return AJA_NONE;
   con_beep();
   return mode;

@@ -2,8 +2,6 @@
 // twelve field texts joined by commas.
 #include "zaro/backup.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +9,7 @@
 #include "common/cp932.h"
 #include "common/dos_text.h"
 #include "common/field.h"
+#include "platform/file.h"
 #include "platform/program_exit.h"
 #include "platform/speech.h"
 #include "zaro/log_store.h"
@@ -28,10 +27,9 @@ void print_name(const char* name, const char* what) {
 
 // True when st is one of the two open log files, under whatever name: a
 // backup written over it, or a restore read from it, would destroy the log.
-bool is_log_file(const struct stat& st) {
+bool is_log_file(const char* name) {
   for (int fd : {g.log.idx_fd, g.log.dat_fd}) {
-    struct stat ls;
-    if (fd >= 0 && fstat(fd, &ls) == 0 && ls.st_dev == st.st_dev && ls.st_ino == st.st_ino) return true;
+    if (fd >= 0 && g.files->same_file(name, fd)) return true;
   }
   return false;
 }
@@ -164,14 +162,15 @@ void fill_entry(const std::string& line) {
 }  // namespace
 
 void backup_write(const char* text_name) {
-  struct stat st;
-  if (stat(text_name, &st) == 0 && is_log_file(st)) {
+  if (is_log_file(text_name)) {
     print_name(text_name, " create error");
     std::printf("\nzaro: %s is a file of the log itself; the log is unchanged\n", text_name);
     std::fflush(stdout);
     program_exit(1);
   }
-  FILE* out = std::fopen(text_name, "wb");
+  FileSystem& files = *g.files;
+  int out_fd = files.open(text_name, FileMode::kReplace);
+  FILE* out = out_fd < 0 ? nullptr : file_stream(files, out_fd, "wb");
   if (!out) {
     print_name(text_name, " create error");
     program_exit(1);
@@ -200,6 +199,9 @@ void backup_write(const char* text_name) {
     }
     i = static_cast<int16_t>(i + got);
   }
+  // The count printed below is the operator's word that the text is kept:
+  // it and its name reach the disk first.
+  if (std::fflush(out) != 0 || !files.sync(out_fd) || !files.sync_folder(text_name)) ok = false;
   if (std::fclose(out) != 0) ok = false;
   if (!read_ok) {
     print_name(g.log.dat_name.c_str(), " read error\n");
@@ -220,17 +222,12 @@ void backup_restore(const char* text_name) {
   if (!read_answer(&answer) || (answer != 1 && answer != 2)) program_exit(1);
   bool overwrite = answer == 1;
 
-  FILE* in = std::fopen(text_name, "rb");
-  struct stat st;
-  if (in && (fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode))) {
-    std::fclose(in);
-    in = nullptr;
-  }
+  FILE* in = file_open_stream(*g.files, text_name, FileMode::kRead, "rb");
   if (!in) {
     print_name(text_name, " not found");
     program_exit(1);
   }
-  if (is_log_file(st)) {
+  if (is_log_file(text_name)) {
     std::fclose(in);
     std::printf("zaro: %s is a file of the log itself, not a backup text; the log is unchanged\n", text_name);
     std::fflush(stdout);

@@ -27,7 +27,7 @@ bool same_call(const unsigned char* rec, const char* call, size_t n) {
 }  // namespace
 
 int club_lookup() {
-  int fd = list_open(g.cfg.database1);
+  int fd = list_open(*g.files, g.cfg.database1);
   if (fd < 0) {
     speak(kNoDatabase);
     return -1;
@@ -35,8 +35,8 @@ int club_lookup() {
   const char* call = g.log.entry[F_CALL];
   size_t n = strnlen(call, SLOT_SIZE);
 
-  bool found = list_find<CLUB_SIZE>(fd, g.club, [&](const unsigned char* rec) { return same_call(rec, call, n); });
-  close(fd);
+  bool found = list_find<CLUB_SIZE>(*g.files, fd, g.club, [&](const unsigned char* rec) { return same_call(rec, call, n); });
+  g.files->close(fd);
   return found ? 0 : -1;
 }
 

@@ -1,8 +1,6 @@
 // The control file: read once at start-up, line by line, each line read whole.
 #include "zaro/control_file.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +9,7 @@
 #include "common/dos_path.h"
 #include "common/dos_text.h"
 #include "common/field.h"
+#include "platform/file.h"
 #include "platform/program_exit.h"
 #include "zaro/state.h"
 
@@ -53,12 +52,7 @@ char yes_no(char c, char fallback) { return c == 'Y' || c == 'N' ? c : fallback;
 void control_file_read(const char* name) {
   g.cfg.data_path.clear();
   std::string path = dos_find(name);
-  FILE* f = std::fopen(path.c_str(), "rb");
-  struct stat st;
-  if (f && (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
-    std::fclose(f);
-    f = nullptr;
-  }
+  FILE* f = file_open_stream(*g.files, path, FileMode::kReadAny, "rb");
   if (!f) not_found(name);
 
   std::string line;

@@ -3,16 +3,12 @@
 // is written to an export file in the layout of a backup line, ended by LF.
 #include "zaro/keyword_export.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "common/field.h"
-#include "common/record_file.h"
+#include "platform/file.h"
 #include "platform/speech.h"
 #include "zaro/log_store.h"
 #include "zaro/message_line.h"
@@ -56,43 +52,35 @@ unsigned char g_records[kBlock * RECORD_SIZE];
 
 // An export that failed keeps its whole lines only: a line cut off by a full
 // disk would read as a record of its own.
-void keep_whole_lines(const char* name) {
-  int fd = open(name, O_RDWR | O_CLOEXEC);
+void keep_whole_lines(FileSystem& files, const char* name) {
+  int fd = files.open(name, FileMode::kReadWrite);
   if (fd < 0) return;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    char buf[256];
-    off_t end = st.st_size, keep = 0;
-    bool found = false;
-    while (!found && end > 0) {
-      off_t from = end > static_cast<off_t>(sizeof buf) ? end - static_cast<off_t>(sizeof buf) : 0;
-      ssize_t n = pread(fd, buf, static_cast<size_t>(end - from), from);
-      if (n <= 0) break;
-      for (ssize_t i = n; !found && i-- > 0;) {
-        if (buf[i] == '\n') {
-          keep = from + i + 1;
-          found = true;
-        }
+  char buf[256];
+  long long size = files.length(fd), end = size, keep = 0;
+  bool found = false;
+  while (!found && end > 0) {
+    long long from = end > static_cast<long long>(sizeof buf) ? end - static_cast<long long>(sizeof buf) : 0;
+    long n = files.read_at(fd, from, buf, static_cast<size_t>(end - from));
+    if (n <= 0) break;
+    for (long i = n; !found && i-- > 0;) {
+      if (buf[i] == '\n') {
+        keep = from + i + 1;
+        found = true;
       }
-      end = from;
     }
-    if (keep < st.st_size && ftruncate(fd, keep) != 0) {
-      // Nothing more can be done: the operator has heard of the failure.
-    }
+    end = from;
   }
-  close(fd);
+  if (keep < size && !files.truncate(fd, keep)) {
+    // Nothing more can be done: the operator has heard of the failure.
+  }
+  files.close(fd);
 }
 
 // True when name is one of the two log files held open: creating the export
 // file there would empty the log under the running program.
-bool is_log_file(const char* name) {
-  struct stat st;
-  if (stat(name, &st) != 0) return false;
+bool is_log_file(FileSystem& files, const char* name) {
   for (int fd : {g.log.idx_fd, g.log.dat_fd}) {
-    struct stat log_st;
-    if (fd >= 0 && fstat(fd, &log_st) == 0 && log_st.st_dev == st.st_dev && log_st.st_ino == st.st_ino) {
-      return true;
-    }
+    if (fd >= 0 && files.same_file(name, fd)) return true;
   }
   return false;
 }
@@ -104,8 +92,12 @@ int keyword_scan(int f, const char* keyword, FILE* out) {
   int matches = 0;
   for (int first = 0; first < g.log.count; first += kBlock) {
     const int want = g.log.count - first < kBlock ? g.log.count - first : kBlock;
-    long got_e = rec_read_block(g.log.idx_fd, first, INDEX_SIZE, g_entries, want);
-    long got_r = rec_read_block(g.log.dat_fd, first, RECORD_SIZE, g_records, want);
+    long got_e = g.files->read_at(g.log.idx_fd, static_cast<long long>(first) * INDEX_SIZE, g_entries,
+                                  static_cast<size_t>(want) * INDEX_SIZE);
+    long got_r = g.files->read_at(g.log.dat_fd, static_cast<long long>(first) * RECORD_SIZE, g_records,
+                                  static_cast<size_t>(want) * RECORD_SIZE);
+    got_e = got_e < 0 ? 0 : got_e / INDEX_SIZE;
+    got_r = got_r < 0 ? 0 : got_r / RECORD_SIZE;
     for (int j = 0; j < want; ++j) {
       const int16_t i = static_cast<int16_t>(first + j);
       // Each record passes through the two buffers, as read entry and read
@@ -148,7 +140,9 @@ int keyword_search(int f, bool export_file) {
 
   FILE* out = nullptr;
   if (export_file) {
-    out = is_log_file(file_name.c_str()) ? nullptr : std::fopen(file_name.c_str(), "wb");
+    out = is_log_file(*g.files, file_name.c_str())
+              ? nullptr
+              : file_open_stream(*g.files, file_name, FileMode::kReplace, "wb");
     if (!out) {
       speak(kNotCreated);
       return -1;
@@ -161,7 +155,7 @@ int keyword_search(int f, bool export_file) {
     bool ok = matches != -2 && std::fflush(out) == 0;
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
-      keep_whole_lines(file_name.c_str());
+      keep_whole_lines(*g.files, file_name.c_str());
       speak(kWriteError);
       return -1;
     }

@@ -3,10 +3,7 @@
 // contact is never reported as written when it is not.
 #include "zaro/log_store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,7 +13,7 @@
 #include "common/cp932.h"
 #include "common/dos_path.h"
 #include "common/field.h"
-#include "common/record_file.h"
+#include "platform/file.h"
 #include "platform/program_exit.h"
 #include "platform/speech.h"
 #include "zaro/message_line.h"
@@ -46,6 +43,30 @@ unsigned char g_block[kSearchBlock * INDEX_SIZE];
 
 std::string errtext(int e) { return std::strerror(e); }
 
+FileSystem& files() { return *g.files; }
+
+// Record n of a file of size-byte records into buf; false (buf untouched) at
+// or past the end, or for a torn last record.
+bool read_rec(int fd, long n, size_t size, void* buf) {
+  if (n < 0) return false;
+  unsigned char tmp[RECORD_SIZE];
+  if (size > sizeof tmp) return false;
+  if (files().read_at(fd, static_cast<long long>(n) * static_cast<long long>(size), tmp, size) !=
+      static_cast<long>(size)) {
+    return false;
+  }
+  std::memcpy(buf, tmp, size);
+  return true;
+}
+
+// Up to max whole records from record `first` on; how many were read.
+long read_recs(int fd, long first, size_t size, void* buf, long max) {
+  if (first < 0 || max <= 0) return 0;
+  long got = files().read_at(fd, static_cast<long long>(first) * static_cast<long long>(size), buf,
+                             size * static_cast<size_t>(max));
+  return got < 0 ? 0 : got / static_cast<long>(size);
+}
+
 // A message the operator must notice: on the message line in an ordinary run;
 // in a switch run (no screen) spoken and printed as a line.
 void notice(const char* cp932) {
@@ -71,9 +92,8 @@ void notice(const char* cp932) {
 
 // A second zaro on the same log would interleave its writes with ours.
 void lock_index(int fd, const std::string& name) {
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return;
-  if (errno == EWOULDBLOCK) {
-    close(fd);
+  if (files().lock(fd) == LockResult::kHeld) {
+    files().close(fd);
     fatal(kInUse, name + " is in use by another zaro");
   }
   // A file system without locks: the log is still usable.
@@ -85,12 +105,14 @@ void put_number(unsigned char* e, int16_t n) {
 }
 
 void sync_fd(int fd, const std::string& name) {
-  if (fdatasync(fd) != 0 && errno != EINVAL) write_failed(name, errno);
+  if (!files().sync(fd)) write_failed(name, errno);
 }
 
 void write_entry(const void* buf, int fd, size_t size, const std::string& name) {
   if (g.log.current < 0) write_failed(name, EINVAL);
-  if (rec_write(fd, g.log.current, size, buf) != 0) write_failed(name, errno);
+  if (!files().write_at(fd, static_cast<long long>(g.log.current) * static_cast<long long>(size), buf, size)) {
+    write_failed(name, errno);
+  }
   if (g.log.sync) sync_fd(fd, name);
 }
 
@@ -135,22 +157,22 @@ const char kRefuseAdvice[] =
     " holds records: zaro does not start, so that nothing is lost. Put the index file back, or "
     "move both files away and rebuild the log from a backup text with zaro /b.";
 
-void open_existing(int ifd, const std::string& idx, const std::string& dat_found) {
+void open_log_files(int ifd, const std::string& idx, const std::string& dat_found) {
   lock_index(ifd, idx);
-  int dfd = open(dat_found.c_str(), O_RDWR | O_CLOEXEC);
+  int dfd = files().open(dat_found, FileMode::kReadWrite);
   if (dfd < 0) {
     int e = errno;
-    close(ifd);
+    files().close(ifd);
     fatal(kNoDataFile, dat_found + ": " + errtext(e));
   }
-  long long ilen = file_length(ifd), dlen = file_length(dfd);
+  long long ilen = files().length(ifd), dlen = files().length(dfd);
   long entries = ilen < 0 ? 0 : static_cast<long>(ilen / INDEX_SIZE);
   long records = dlen < 0 ? 0 : static_cast<long>(dlen / RECORD_SIZE);
   // An index that holds no call sign beside records is as good as missing:
   // the next contact would be written over record 0.
   if (entries == 0 && records > 0) {
-    close(dfd);
-    close(ifd);
+    files().close(dfd);
+    files().close(ifd);
     fatal(kNoIndex, idx + " holds no entry, but " + dat_found + kRefuseAdvice);
   }
   g.log.idx_fd = ifd;
@@ -178,15 +200,24 @@ void create_new(const std::string& idx_made, const std::string& dat_found) {
   if (stat(dat_found.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     fatal(kNoIndex, idx_made + " is missing, but " + dat_found + kRefuseAdvice);
   }
-  int ifd = open(idx_made.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int ifd = files().open(idx_made, FileMode::kCreate);
   if (ifd < 0) fatal(kCannotCreate, idx_made + ": " + errtext(errno));
   lock_index(ifd, idx_made);
-  int dfd = open(dat_found.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int dfd = files().open(dat_found, FileMode::kCreate);
   if (dfd < 0) {
     int e = errno;
-    unlink(idx_made.c_str());  // ours, and empty
-    close(ifd);
+    files().remove(idx_made);  // ours, and empty
+    files().close(ifd);
     fatal(kCannotCreate, dat_found + ": " + errtext(e));
+  }
+  // The new names must outlast a power cut before the first contact is
+  // confirmed: until their folder is synced, both files may vanish with every
+  // record written into them.
+  if (!files().sync_folder(idx_made) || !files().sync_folder(dat_found)) {
+    int e = errno;
+    files().close(dfd);
+    files().close(ifd);
+    fatal(kCannotCreate, idx_made + ": " + errtext(e));
   }
   g.log.idx_fd = ifd;
   g.log.dat_fd = dfd;
@@ -216,9 +247,9 @@ void log_open() {
   std::string idx, dat;
   log_names(g.cfg.data_path, g.run.control_name, &idx, &dat);
   std::string idx_found = dos_find(idx), dat_found = dos_find(dat);
-  int ifd = open(idx_found.c_str(), O_RDWR | O_CLOEXEC);
+  int ifd = files().open(idx_found, FileMode::kReadWrite);
   if (ifd >= 0) {
-    open_existing(ifd, idx_found, dat_found);
+    open_log_files(ifd, idx_found, dat_found);
   } else if (errno == ENOENT) {
     create_new(idx, dat_found);
   } else {
@@ -230,29 +261,29 @@ void log_close() {
   if (g.log.idx_fd < 0) return;
   // An empty log leaves no files behind; removed while still locked, so that
   // no other zaro can have opened them in between.
-  if (g.log.count == 0 && file_length(g.log.idx_fd) < INDEX_SIZE &&
-      file_length(g.log.dat_fd) < RECORD_SIZE) {
-    unlink(g.log.dat_name.c_str());
-    unlink(g.log.idx_name.c_str());
+  if (g.log.count == 0 && files().length(g.log.idx_fd) < INDEX_SIZE &&
+      files().length(g.log.dat_fd) < RECORD_SIZE) {
+    files().remove(g.log.dat_name);
+    files().remove(g.log.idx_name);
   }
-  if (g.log.dat_fd >= 0) close(g.log.dat_fd);
-  close(g.log.idx_fd);
+  if (g.log.dat_fd >= 0) files().close(g.log.dat_fd);
+  files().close(g.log.idx_fd);
   g.log.idx_fd = g.log.dat_fd = -1;
 }
 
 void log_release() {
-  if (g.log.dat_fd >= 0) close(g.log.dat_fd);
-  if (g.log.idx_fd >= 0) close(g.log.idx_fd);
+  if (g.log.dat_fd >= 0) files().close(g.log.dat_fd);
+  if (g.log.idx_fd >= 0) files().close(g.log.idx_fd);
   g.log.idx_fd = g.log.dat_fd = -1;
 }
 
-void log_read_entry(int16_t n) { rec_read(g.log.idx_fd, n, INDEX_SIZE, g.log.index_entry); }
+void log_read_entry(int16_t n) { read_rec(g.log.idx_fd, n, INDEX_SIZE, g.log.index_entry); }
 
-void log_read_record(int16_t n) { rec_read(g.log.dat_fd, n, RECORD_SIZE, g.log.record); }
+void log_read_record(int16_t n) { read_rec(g.log.dat_fd, n, RECORD_SIZE, g.log.record); }
 
 int log_read_block(int16_t first, int n, unsigned char* entries, unsigned char* records) {
-  long ne = rec_read_block(g.log.idx_fd, first, INDEX_SIZE, entries, n);
-  long nr = rec_read_block(g.log.dat_fd, first, RECORD_SIZE, records, ne);
+  long ne = read_recs(g.log.idx_fd, first, INDEX_SIZE, entries, n);
+  long nr = read_recs(g.log.dat_fd, first, RECORD_SIZE, records, ne);
   if (nr > 0) {
     std::memcpy(g.log.index_entry, entries + (nr - 1) * INDEX_SIZE, INDEX_SIZE);
     std::memcpy(g.log.record, records + (nr - 1) * RECORD_SIZE, RECORD_SIZE);
@@ -293,7 +324,7 @@ int16_t log_search(const char* pattern, int16_t start, bool all) {
   // looked at, as if each had been read on its own.
   while (i < g.log.count) {
     long want = g.log.count - i < kSearchBlock ? g.log.count - i : kSearchBlock;
-    long got = rec_read_block(g.log.idx_fd, i, INDEX_SIZE, g_block, want);
+    long got = read_recs(g.log.idx_fd, i, INDEX_SIZE, g_block, want);
     if (got <= 0) break;
     for (long j = 0; j < got; ++j) {
       const unsigned char* e = g_block + j * INDEX_SIZE;
@@ -320,8 +351,8 @@ void log_sync() {
 
 void log_truncate(int16_t n) {
   if (n < 0) n = 0;
-  if (ftruncate(g.log.idx_fd, static_cast<off_t>(n) * INDEX_SIZE) != 0) write_failed(g.log.idx_name, errno);
-  if (ftruncate(g.log.dat_fd, static_cast<off_t>(n) * RECORD_SIZE) != 0) write_failed(g.log.dat_name, errno);
+  if (!files().truncate(g.log.idx_fd, static_cast<long long>(n) * INDEX_SIZE)) write_failed(g.log.idx_name, errno);
+  if (!files().truncate(g.log.dat_fd, static_cast<long long>(n) * RECORD_SIZE)) write_failed(g.log.dat_name, errno);
   if (g.log.count > n) g.log.count = n;
 }
 

@@ -3,10 +3,6 @@
 // file: CR LF line ends) or sent to the printer (LF alone) as one job.
 #include "zaro/qsl_label.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +10,7 @@
 #include "common/dos_path.h"
 #include "common/dos_text.h"
 #include "common/field.h"
+#include "platform/file.h"
 #include "platform/printer.h"
 #include "platform/speech.h"
 #include "zaro/log_store.h"
@@ -32,20 +29,18 @@ const char kMade[] = "\x8D\xEC\x90\xAC\x82\xB5\x82\xDC\x82\xB5\x82\xBD";  // "ä½
 
 // Appends the label to the open label file in DOS text form. On a failed
 // write the file is cut back to where it was, so no half label stays.
-bool append_label(FILE* out, const std::string& label) {
-  struct stat st;
-  const bool sized = fstat(fileno(out), &st) == 0 && S_ISREG(st.st_mode);
+bool append_label(FileSystem& files, int fd, const std::string& label) {
+  const long long size = files.length(fd);
   std::string dos;
   dos.reserve(label.size() + 16);
   for (char c : label) {
     if (c == '\n') dos.push_back('\r');
     dos.push_back(c);
   }
-  bool ok = std::fwrite(dos.data(), 1, dos.size(), out) == dos.size();
-  ok = std::fflush(out) == 0 && ok;
+  bool ok = files.write_at(fd, size, dos.data(), dos.size());
   // A device (a printer port behind the name) cannot be synced, and need not be.
-  if (ok && g.log.sync && fdatasync(fileno(out)) != 0 && errno != EINVAL) ok = false;
-  if (!ok && sized && ftruncate(fileno(out), st.st_size) != 0) {
+  if (ok && g.log.sync && !files.sync(fd)) ok = false;
+  if (!ok && size >= 0 && !files.truncate(fd, size)) {
     // Nothing more can be done: the failure is reported all the same.
   }
   return ok;
@@ -116,7 +111,8 @@ std::string label_text(const RemarksValues& v) {
 
 int qsl_label(bool printer) {
   RemarksValues values;
-  FILE* rmk = std::fopen(dos_find(kRemarksFile).c_str(), "rb");
+  FileSystem& files = *g.files;
+  FILE* rmk = file_open_stream(files, dos_find(kRemarksFile), FileMode::kReadAny, "rb");
   if (!rmk) {
     speak(kNoRemarks);
     return 1;
@@ -130,10 +126,10 @@ int qsl_label(bool printer) {
     speak(kNoRemarks);
     return 1;
   }
-  FILE* tac = nullptr;
+  int tac = -1;
   if (!printer) {
-    tac = std::fopen(kLabelFile, "ab");
-    if (!tac) {
+    tac = files.open(kLabelFile, FileMode::kAppend);
+    if (tac < 0) {
       speak(kLabelOpenError);
       return 1;
     }
@@ -147,8 +143,8 @@ int qsl_label(bool printer) {
   if (printer) {
     ok = printer_send(label.data(), label.size()) == 0;
   } else {
-    ok = append_label(tac, label);
-    ok = std::fclose(tac) == 0 && ok;
+    ok = append_label(files, tac, label);
+    files.close(tac);
   }
   if (!ok) {
     speak(printer ? kPrinterError : kLabelWriteError);

@@ -77,8 +77,9 @@ void ordinary_run() {
   con_end();
 }
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv, FileSystem& files) {
   state_reset();
+  g.files = &files;
   speech_start();
   speech_get_settings(&g.run.speech_p1, &g.run.speech_p2);
   if (argc > 1 && argv[1][0] == '/') {
@@ -114,14 +115,14 @@ void stdout_flush_kept() {
   std::fflush(stdout);
 }
 
-int zaro_main(int argc, char** argv) {
+int zaro_main(int argc, char** argv, FileSystem& files) {
   std::setlocale(LC_ALL, "");
   // A file size limit makes a write fail (and "ｶｷｺﾐｴﾗｰ" be heard) instead of
   // killing the program silently.
   std::signal(SIGXFSZ, SIG_IGN);
   int code = 1;
   try {
-    code = run(argc, argv);
+    code = run(argc, argv, files);
   } catch (const ProgramExit& e) {
     code = e.code;
   } catch (const std::exception& e) {

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/file.h"
+
 namespace zaro {
 
 // The date text Mmm/DD/YYYY of a local time (out has room for 14 bytes).
@@ -11,8 +13,8 @@ void make_date_text(const struct tm* t, char* out);
 
 // Runs the program with its arguments; returns the exit code. Every end of
 // the program (ProgramExit) comes back here: the terminal is restored, speech
-// closed, and the code returned.
-int zaro_main(int argc, char** argv);
+// closed, and the code returned. Every file of the run goes through files.
+int zaro_main(int argc, char** argv, FileSystem& files = posix_files());
 
 // Standard output while the screen may be in use: text (in the locale's
 // character set) is written at once when no console runs; otherwise it is kept

@@ -34,6 +34,7 @@ void state_reset() {
 
   std::memset(g.aja, 0, sizeof g.aja);
   std::memset(g.club, 0, sizeof g.club);
+  g.files = &posix_files();
 }
 
 }  // namespace zaro

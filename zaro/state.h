@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file.h"
+
 namespace zaro {
 
 constexpr int NFIELDS = 12;
@@ -65,6 +67,7 @@ struct State {
   Run run;
   unsigned char aja[AJA_SIZE];    // AJA record buffer: the record the last lookup found
   unsigned char club[CLUB_SIZE];  // club record buffer
+  FileSystem* files;              // every file of the run goes through it
 };
 
 extern State g;
