@@ -200,20 +200,24 @@ void create_new(const std::string& idx_made, const std::string& dat_found) {
   if (stat(dat_found.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     fatal(kNoIndex, idx_made + " is missing, but " + dat_found + kRefuseAdvice);
   }
-  int ifd = files().open(idx_made, FileMode::kCreate);
-  if (ifd < 0) fatal(kCannotCreate, idx_made + ": " + errtext(errno));
-  lock_index(ifd, idx_made);
+  // The data file is made first: a power cut between the two leaves an empty
+  // data file, over which the next start makes the log again, where an index
+  // without its data file would keep zaro from starting.
+  const bool dat_was_there = stat(dat_found.c_str(), &st) == 0;
   int dfd = files().open(dat_found, FileMode::kCreate);
-  if (dfd < 0) {
+  if (dfd < 0) fatal(kCannotCreate, dat_found + ": " + errtext(errno));
+  int ifd = files().open(idx_made, FileMode::kCreate);
+  if (ifd < 0) {
     int e = errno;
-    files().remove(idx_made);  // ours, and empty
-    files().close(ifd);
-    fatal(kCannotCreate, dat_found + ": " + errtext(e));
+    files().close(dfd);
+    if (!dat_was_there) files().remove(dat_found);  // ours, and empty
+    fatal(kCannotCreate, idx_made + ": " + errtext(e));
   }
+  lock_index(ifd, idx_made);
   // The new names must outlast a power cut before the first contact is
-  // confirmed: until their folder is synced, both files may vanish with every
-  // record written into them.
-  if (!files().sync_folder(idx_made) || !files().sync_folder(dat_found)) {
+  // confirmed: until their folder (DATA_PATH, the same for both) is synced,
+  // both files may vanish with every record written into them.
+  if (!files().sync_folder(idx_made)) {
     int e = errno;
     files().close(dfd);
     files().close(ifd);
@@ -345,14 +349,23 @@ int16_t log_search(const char* pattern, int16_t start, bool all) {
 }
 
 void log_sync() {
+  // The index first: entries on the disk without their records are not
+  // counted, but records without any entry beside them would keep zaro from
+  // starting (see log_open).
   sync_fd(g.log.idx_fd, g.log.idx_name);
   sync_fd(g.log.dat_fd, g.log.dat_name);
 }
 
 void log_truncate(int16_t n) {
   if (n < 0) n = 0;
-  if (!files().truncate(g.log.idx_fd, static_cast<long long>(n) * INDEX_SIZE)) write_failed(g.log.idx_name, errno);
+  // Each cut reaches the disk before anything else is written: were the old
+  // index entries to outlast a cut of the data file, or the old records that
+  // of the index, the records written next would be paired with call signs
+  // (or the call signs with records) of the log being replaced.
   if (!files().truncate(g.log.dat_fd, static_cast<long long>(n) * RECORD_SIZE)) write_failed(g.log.dat_name, errno);
+  sync_fd(g.log.dat_fd, g.log.dat_name);
+  if (!files().truncate(g.log.idx_fd, static_cast<long long>(n) * INDEX_SIZE)) write_failed(g.log.idx_name, errno);
+  sync_fd(g.log.idx_fd, g.log.idx_name);
   if (g.log.count > n) g.log.count = n;
 }
 

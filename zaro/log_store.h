@@ -59,10 +59,13 @@ void log_rewrite_record();  // g.log.record at g.log.current
 // Leaves the last matching record in g.log.record and the last entry read in
 // g.log.index_entry.
 int16_t log_search(const char* pattern, int16_t start, bool all);
-// Syncs both files to disk (used once at the end of a restore).
+// Syncs both files to disk, the index first (used once at the end of a
+// restore).
 void log_sync();
-// Cuts both files to n records (record count at most n): an overwriting
-// restore leaves exactly the records it wrote.
+// Cuts both files to n records (record count at most n), the data file
+// first, each cut synced before the next change: an overwriting restore
+// leaves exactly the records it wrote, and a power cut during it leaves a
+// log of whole records, never new call signs beside old records.
 void log_truncate(int16_t n);
 // The message for a log that takes no more records ("ﾃﾞｰﾀｶﾞ ｲｯﾊﾟｲﾃﾞｽ").
 const char* log_full_text();
