@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
 
 namespace bench {

@@ -19,6 +19,7 @@
 #include "bench/full_log.h"
 #include "platform/program_exit.h"
 #include "zaro/backup.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
 

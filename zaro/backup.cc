@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "platform/program_exit.h"
 #include "platform/speech.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
 

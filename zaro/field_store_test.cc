@@ -17,6 +17,7 @@
 #include "platform/speech.h"
 #include "tests/run_process.h"
 #include "zaro/temp_log_test.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
 

@@ -12,6 +12,7 @@
 #include "zaro/club_lookup.h"
 #include "zaro/field_store.h"
 #include "zaro/keys.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/message_line.h"
 #include "zaro/phonetic.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "zaro/temp_log_test.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
 

@@ -14,10 +14,6 @@
 #include "common/dos_path.h"
 #include "common/field.h"
 #include "platform/file.h"
-#include "platform/program_exit.h"
-#include "platform/speech.h"
-#include "zaro/message_line.h"
-#include "zaro/startup.h"
 
 namespace zaro {
 
@@ -67,36 +63,27 @@ long read_recs(int fd, long first, size_t size, void* buf, long max) {
   return got < 0 ? 0 : got / static_cast<long>(size);
 }
 
-// A message the operator must notice: on the message line in an ordinary run;
-// in a switch run (no screen) spoken and printed as a line.
-void notice(const char* cp932) {
-  if (g.run.switch_run) {
-    speak(cp932);
-    stdout_text(cp932_to_locale(cp932) + "\n");
-  } else {
-    message_line(cp932, ML_MESSAGE);
-  }
+LogStatus notice(const char* spoken, const std::string& detail = std::string()) {
+  return LogStatus{LogStatus::kNotice, spoken, detail};
 }
 
-// A fatal log-file error: spoken, with a line for standard output naming the
-// file and the cause, then the end of the program with exit code 1.
-[[noreturn]] void fatal(const char* spoken, const std::string& detail) {
-  speak(spoken);
-  stdout_text("zaro: " + detail + "\n");
-  program_exit(1);
+LogStatus fatal(const char* spoken, const std::string& detail) {
+  return LogStatus{LogStatus::kFatal, spoken, detail};
 }
 
-[[noreturn]] void write_failed(const std::string& name, int e) {
-  fatal(kWriteError, name + ": write error: " + errtext(e));
+LogStatus write_failed(const std::string& name, int e) {
+  return fatal(kWriteError, name + ": write error: " + errtext(e));
 }
 
 // A second zaro on the same log would interleave its writes with ours.
-void lock_index(int fd, const std::string& name) {
+// Closes fd when it is refused.
+LogStatus lock_index(int fd, const std::string& name) {
   if (files().lock(fd) == LockResult::kHeld) {
     files().close(fd);
-    fatal(kInUse, name + " is in use by another zaro");
+    return fatal(kInUse, name + " is in use by another zaro");
   }
   // A file system without locks: the log is still usable.
+  return LogStatus{};
 }
 
 void put_number(unsigned char* e, int16_t n) {
@@ -104,16 +91,18 @@ void put_number(unsigned char* e, int16_t n) {
   e[1] = static_cast<unsigned char>(static_cast<uint16_t>(n) >> 8);
 }
 
-void sync_fd(int fd, const std::string& name) {
-  if (!files().sync(fd)) write_failed(name, errno);
+LogStatus sync_fd(int fd, const std::string& name) {
+  if (!files().sync(fd)) return write_failed(name, errno);
+  return LogStatus{};
 }
 
-void write_entry(const void* buf, int fd, size_t size, const std::string& name) {
-  if (g.log.current < 0) write_failed(name, EINVAL);
+LogStatus write_entry(const void* buf, int fd, size_t size, const std::string& name) {
+  if (g.log.current < 0) return write_failed(name, EINVAL);
   if (!files().write_at(fd, static_cast<long long>(g.log.current) * static_cast<long long>(size), buf, size)) {
-    write_failed(name, errno);
+    return write_failed(name, errno);
   }
-  if (g.log.sync) sync_fd(fd, name);
+  if (g.log.sync) return sync_fd(fd, name);
+  return LogStatus{};
 }
 
 inline unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
@@ -157,13 +146,14 @@ const char kRefuseAdvice[] =
     " holds records: zaro does not start, so that nothing is lost. Put the index file back, or "
     "move both files away and rebuild the log from a backup text with zaro /b.";
 
-void open_log_files(int ifd, const std::string& idx, const std::string& dat_found) {
-  lock_index(ifd, idx);
+LogStatus open_log_files(int ifd, const std::string& idx, const std::string& dat_found) {
+  LogStatus locked = lock_index(ifd, idx);
+  if (!locked.ok()) return locked;
   int dfd = files().open(dat_found, FileMode::kReadWrite);
   if (dfd < 0) {
     int e = errno;
     files().close(ifd);
-    fatal(kNoDataFile, dat_found + ": " + errtext(e));
+    return fatal(kNoDataFile, dat_found + ": " + errtext(e));
   }
   long long ilen = files().length(ifd), dlen = files().length(dfd);
   long entries = ilen < 0 ? 0 : static_cast<long>(ilen / INDEX_SIZE);
@@ -173,7 +163,7 @@ void open_log_files(int ifd, const std::string& idx, const std::string& dat_foun
   if (entries == 0 && records > 0) {
     files().close(dfd);
     files().close(ifd);
-    fatal(kNoIndex, idx + " holds no entry, but " + dat_found + kRefuseAdvice);
+    return fatal(kNoIndex, idx + " holds no entry, but " + dat_found + kRefuseAdvice);
   }
   g.log.idx_fd = ifd;
   g.log.dat_fd = dfd;
@@ -187,33 +177,37 @@ void open_log_files(int ifd, const std::string& idx, const std::string& dat_foun
   g.log.current = 0;
   if (n > 0) log_read_entry(static_cast<int16_t>(n - 1));
   if (ilen % INDEX_SIZE != 0 || dlen % RECORD_SIZE != 0 || entries != records || entries > MAX_RECORDS) {
-    stdout_text("zaro: " + idx + " and " + dat_found + " do not agree: " + std::to_string(n) +
-                " whole records are used, the rest is written over by the next contact\n");
-    notice(kTornTail);
+    return notice(kTornTail, idx + " and " + dat_found + " do not agree: " + std::to_string(n) +
+                                 " whole records are used, the rest is written over by the next contact");
   }
+  return LogStatus{};
 }
 
-void create_new(const std::string& idx_made, const std::string& dat_found) {
+LogStatus create_new(const std::string& idx_made, const std::string& dat_found) {
   // The call signs live only in the index file: without it the data file
   // cannot be read, and starting a new log over it would lose it.
   struct stat st;
   if (stat(dat_found.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    fatal(kNoIndex, idx_made + " is missing, but " + dat_found + kRefuseAdvice);
+    return fatal(kNoIndex, idx_made + " is missing, but " + dat_found + kRefuseAdvice);
   }
   // The data file is made first: a power cut between the two leaves an empty
   // data file, over which the next start makes the log again, where an index
   // without its data file would keep zaro from starting.
   const bool dat_was_there = stat(dat_found.c_str(), &st) == 0;
   int dfd = files().open(dat_found, FileMode::kCreate);
-  if (dfd < 0) fatal(kCannotCreate, dat_found + ": " + errtext(errno));
+  if (dfd < 0) return fatal(kCannotCreate, dat_found + ": " + errtext(errno));
   int ifd = files().open(idx_made, FileMode::kCreate);
   if (ifd < 0) {
     int e = errno;
     files().close(dfd);
     if (!dat_was_there) files().remove(dat_found);  // ours, and empty
-    fatal(kCannotCreate, idx_made + ": " + errtext(e));
+    return fatal(kCannotCreate, idx_made + ": " + errtext(e));
   }
-  lock_index(ifd, idx_made);
+  LogStatus locked = lock_index(ifd, idx_made);
+  if (!locked.ok()) {
+    files().close(dfd);
+    return locked;
+  }
   // The new names must outlast a power cut before the first contact is
   // confirmed: until their folder (DATA_PATH, the same for both) is synced,
   // both files may vanish with every record written into them.
@@ -221,7 +215,7 @@ void create_new(const std::string& idx_made, const std::string& dat_found) {
     int e = errno;
     files().close(dfd);
     files().close(ifd);
-    fatal(kCannotCreate, idx_made + ": " + errtext(e));
+    return fatal(kCannotCreate, idx_made + ": " + errtext(e));
   }
   g.log.idx_fd = ifd;
   g.log.dat_fd = dfd;
@@ -229,7 +223,7 @@ void create_new(const std::string& idx_made, const std::string& dat_found) {
   g.log.dat_name = dat_found;
   g.log.count = 0;
   g.log.current = 0;
-  notice(kNewLog);
+  return notice(kNewLog);
 }
 
 }  // namespace
@@ -247,18 +241,14 @@ void log_names(const std::string& data_path, const std::string& control_name,
   *dat_name = data_path + base + ".DBL";
 }
 
-void log_open() {
+LogStatus log_store_open() {
   std::string idx, dat;
   log_names(g.cfg.data_path, g.run.control_name, &idx, &dat);
   std::string idx_found = dos_find(idx), dat_found = dos_find(dat);
   int ifd = files().open(idx_found, FileMode::kReadWrite);
-  if (ifd >= 0) {
-    open_log_files(ifd, idx_found, dat_found);
-  } else if (errno == ENOENT) {
-    create_new(idx, dat_found);
-  } else {
-    fatal(kCannotCreate, idx_found + ": " + errtext(errno));
-  }
+  if (ifd >= 0) return open_log_files(ifd, idx_found, dat_found);
+  if (errno == ENOENT) return create_new(idx, dat_found);
+  return fatal(kCannotCreate, idx_found + ": " + errtext(errno));
 }
 
 void log_close() {
@@ -295,29 +285,30 @@ int log_read_block(int16_t first, int n, unsigned char* entries, unsigned char* 
   return static_cast<int>(nr);
 }
 
-int log_append() {
-  if (g.log.count >= MAX_RECORDS) {
-    notice(kLogFull);
-    return -1;
-  }
+LogStatus log_store_append() {
+  if (g.log.count >= MAX_RECORDS) return LogStatus{LogStatus::kFull, kLogFull, ""};
   unsigned char* e = g.log.index_entry;
   put_number(e, g.log.count);
   const char* call = g.log.entry[F_CALL];
   field_put(reinterpret_cast<char*>(e + 2), 12, call, strnlen(call, SLOT_SIZE));
-  write_entry(e, g.log.idx_fd, INDEX_SIZE, g.log.idx_name);
+  LogStatus st = write_entry(e, g.log.idx_fd, INDEX_SIZE, g.log.idx_name);
+  if (!st.ok()) return st;
   for (int f = F_DATE; f < NFIELDS; ++f) {
     const char* t = g.log.entry[f];
     field_put(reinterpret_cast<char*>(g.log.record + kFieldSlots[f].offset),
               static_cast<size_t>(kFieldSlots[f].width), t, strnlen(t, SLOT_SIZE));
   }
-  write_entry(g.log.record, g.log.dat_fd, RECORD_SIZE, g.log.dat_name);
+  st = write_entry(g.log.record, g.log.dat_fd, RECORD_SIZE, g.log.dat_name);
+  if (!st.ok()) return st;
   ++g.log.count;
-  return 0;
+  return LogStatus{};
 }
 
-void log_rewrite_entry() { write_entry(g.log.index_entry, g.log.idx_fd, INDEX_SIZE, g.log.idx_name); }
+LogStatus log_store_rewrite_entry() {
+  return write_entry(g.log.index_entry, g.log.idx_fd, INDEX_SIZE, g.log.idx_name);
+}
 
-void log_rewrite_record() { write_entry(g.log.record, g.log.dat_fd, RECORD_SIZE, g.log.dat_name); }
+LogStatus log_store_rewrite_record() { return write_entry(g.log.record, g.log.dat_fd, RECORD_SIZE, g.log.dat_name); }
 
 int16_t log_search(const char* pattern, int16_t start, bool all) {
   int16_t result = -1;
@@ -348,25 +339,32 @@ int16_t log_search(const char* pattern, int16_t start, bool all) {
   return result;
 }
 
-void log_sync() {
+LogStatus log_store_sync() {
   // The index first: entries on the disk without their records are not
   // counted, but records without any entry beside them would keep zaro from
   // starting (see log_open).
-  sync_fd(g.log.idx_fd, g.log.idx_name);
-  sync_fd(g.log.dat_fd, g.log.dat_name);
+  LogStatus st = sync_fd(g.log.idx_fd, g.log.idx_name);
+  return st.ok() ? sync_fd(g.log.dat_fd, g.log.dat_name) : st;
 }
 
-void log_truncate(int16_t n) {
+LogStatus log_store_truncate(int16_t n) {
   if (n < 0) n = 0;
   // Each cut reaches the disk before anything else is written: were the old
   // index entries to outlast a cut of the data file, or the old records that
   // of the index, the records written next would be paired with call signs
   // (or the call signs with records) of the log being replaced.
-  if (!files().truncate(g.log.dat_fd, static_cast<long long>(n) * RECORD_SIZE)) write_failed(g.log.dat_name, errno);
-  sync_fd(g.log.dat_fd, g.log.dat_name);
-  if (!files().truncate(g.log.idx_fd, static_cast<long long>(n) * INDEX_SIZE)) write_failed(g.log.idx_name, errno);
-  sync_fd(g.log.idx_fd, g.log.idx_name);
+  if (!files().truncate(g.log.dat_fd, static_cast<long long>(n) * RECORD_SIZE)) {
+    return write_failed(g.log.dat_name, errno);
+  }
+  LogStatus st = sync_fd(g.log.dat_fd, g.log.dat_name);
+  if (!st.ok()) return st;
+  if (!files().truncate(g.log.idx_fd, static_cast<long long>(n) * INDEX_SIZE)) {
+    return write_failed(g.log.idx_name, errno);
+  }
+  st = sync_fd(g.log.idx_fd, g.log.idx_name);
+  if (!st.ok()) return st;
   if (g.log.count > n) g.log.count = n;
+  return LogStatus{};
 }
 
 void record_field_get(int f, char* out) {

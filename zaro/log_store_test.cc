@@ -1,3 +1,4 @@
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
 
 #include <fcntl.h>

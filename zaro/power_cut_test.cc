@@ -27,6 +27,7 @@
 #include "platform/speech.h"
 #include "tests/helpers/fault_files.h"
 #include "tests/run_process.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/startup.h"
 #include "zaro/state.h"

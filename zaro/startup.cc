@@ -15,7 +15,8 @@
 #include "zaro/backup.h"
 #include "zaro/control_file.h"
 #include "zaro/input_mode.h"
-#include "zaro/log_store.h"
+#include "zaro/kept_output.h"
+#include "zaro/log_report.h"
 #include "zaro/state.h"
 
 namespace zaro {
@@ -23,9 +24,6 @@ namespace {
 
 constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-// Written at the end of the run, once the terminal is itself again.
-std::string g_kept;
 
 [[noreturn]] void usage() {
   // "usage: a>zaro [/b | /t]  [zaro制御ﾌｧｲﾙ名]  [対象となる ﾃｷｽﾄﾌｧｲﾙ名]"
@@ -96,23 +94,6 @@ int run(int argc, char** argv, FileSystem& files) {
 void make_date_text(const struct tm* t, char* out) {
   int m = t->tm_mon >= 0 && t->tm_mon < 12 ? t->tm_mon : 0;
   std::snprintf(out, 14, "%s/%02d/%04d", kMonths[m], t->tm_mday % 100, (t->tm_year + 1900) % 10000);
-}
-
-void stdout_text(const std::string& text) {
-  if (con_active()) {
-    g_kept += text;
-    return;
-  }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
-
-void stdout_flush_kept() {
-  std::string t;
-  t.swap(g_kept);
-  if (t.empty()) return;
-  std::fwrite(t.data(), 1, t.size(), stdout);
-  std::fflush(stdout);
 }
 
 int zaro_main(int argc, char** argv, FileSystem& files) {

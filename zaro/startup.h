@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/file.h"
+#include "zaro/kept_output.h"  // stdout_text, for what the start-up prints
 
 namespace zaro {
 
@@ -15,12 +16,5 @@ void make_date_text(const struct tm* t, char* out);
 // the program (ProgramExit) comes back here: the terminal is restored, speech
 // closed, and the code returned. Every file of the run goes through files.
 int zaro_main(int argc, char** argv, FileSystem& files = posix_files());
-
-// Standard output while the screen may be in use: text (in the locale's
-// character set) is written at once when no console runs; otherwise it is kept
-// and written once the terminal has been restored at the end of the run.
-void stdout_text(const std::string& text);
-// Writes what stdout_text kept (zaro_main does this at the end).
-void stdout_flush_kept();
 
 }  // namespace zaro

@@ -12,6 +12,7 @@
 #include "zaro/aja_lookup.h"
 #include "zaro/keys.h"
 #include "zaro/keyword_export.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/message_line.h"
 #include "zaro/phonetic.h"

@@ -10,6 +10,7 @@
 
 #include "zaro/temp_log_test.h"
 #include "zaro/keyword_export.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/fuzz/fuzz_support.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/fuzz/fuzz_support.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/qsl_label.h"
 #include "zaro/state.h"
