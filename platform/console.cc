@@ -61,12 +61,13 @@ ScreenBuffer& con_screen() { return g_screen; }
 int con_start() {
   if (g_backend) return 0;
   trace_open();
+  const ConsoleParts parts{&g_screen, con_beep, con_dump_screen, speak, con_end};
   const char* keys = std::getenv("ZARO_KEYS");
   if (keys && *keys) {
-    g_backend = make_script_console(keys);
+    g_backend = make_script_console(keys, parts);
     if (!g_backend) return -1;
   } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    g_backend = make_tty_console();
+    g_backend = make_tty_console(parts);
     if (!g_backend) return -1;
   } else {
     std::fprintf(stderr,
@@ -148,7 +149,8 @@ uint16_t con_wait_key() {
   changed();
   uint16_t code = 0;
   uint8_t sh = 0;
-  g_backend->next_key(code, sh);
+  int end_code = 1;
+  if (!g_backend->next_key(code, sh, &end_code)) program_exit(end_code);
   g_last_shift = sh;
   return code;
 }
