@@ -31,49 +31,50 @@ struct Config {
   std::string data_path;  // DATA_PATH, held whole
   std::string aja_path;   // AJAPATH, held whole
   std::string database1;  // DATABASE1, held whole
-  char freq[13];          // FREQ, at most 12 bytes
-  char rsnum[4];          // RSNUM, at most 3 bytes
-  char memo[32];          // MEMO, at most 31 bytes
-  char autojump;          // 'Y' or 'N'
-  char knjqra;            // 'Y' or 'N'
-  char knjqth;            // 'Y' or 'N'
+  char freq[13] = {};     // FREQ, at most 12 bytes
+  char rsnum[4] = {};     // RSNUM, at most 3 bytes
+  char memo[32] = {};     // MEMO, at most 31 bytes
+  char autojump = 0;      // 'Y' or 'N' (0 before the control file is read)
+  char knjqra = 0;        // 'Y' or 'N'
+  char knjqth = 0;        // 'Y' or 'N'
 };
 
 struct LogStore {
-  int idx_fd;  // log index file (.DBC), -1 when closed
-  int dat_fd;  // log data file (.DBL), -1 when closed
+  int idx_fd = -1;  // log index file (.DBC), -1 when closed
+  int dat_fd = -1;  // log data file (.DBL), -1 when closed
   std::string idx_name, dat_name;
-  int16_t count;    // record count
-  int16_t current;  // current record number
-  unsigned char index_entry[INDEX_SIZE];  // the entry last read or about to be rewritten
-  unsigned char record[RECORD_SIZE];      // the record last read or about to be rewritten
-  char entry[NFIELDS][SLOT_SIZE];         // the contact being entered
-  bool sync;  // fdatasync each write (interactive use); a restore syncs once at its end
+  int16_t count = 0;    // record count
+  int16_t current = 0;  // current record number
+  unsigned char index_entry[INDEX_SIZE] = {};  // the entry last read or about to be rewritten
+  unsigned char record[RECORD_SIZE] = {};      // the record last read or about to be rewritten
+  char entry[NFIELDS][SLOT_SIZE] = {};         // the contact being entered
+  bool sync = false;  // fdatasync each write (interactive use); a restore syncs once at its end
 };
 
 struct Run {
-  std::string control_name;  // control file name, held whole
-  bool switch_run;           // /t or /b: no screen, messages to standard output
-  char date_text[14];        // Mmm/DD/YYYY, made once at start-up
-  char remembered_call[LINE_SIZE];  // held whole (it comes from the line buffer or Call)
-  int16_t past_qso;          // record number found by the last past-QSO check, -1 none
-  char line_buf[LINE_SIZE];  // the message line's line buffer
-  int speech_p1, speech_p2;  // the speech settings read at start-up
+  std::string control_name = "ZARO.CFG";  // control file name, held whole
+  bool switch_run = false;   // /t or /b: no screen, messages to standard output
+  char date_text[14] = {};   // Mmm/DD/YYYY, made once at start-up
+  char remembered_call[LINE_SIZE] = {};  // held whole (it comes from the line buffer or Call)
+  int16_t past_qso = -1;     // record number found by the last past-QSO check, -1 none
+  char line_buf[LINE_SIZE] = {};  // the message line's line buffer
+  int speech_p1 = 0, speech_p2 = 0;  // the speech settings read at start-up
 };
 
 struct State {
   Config cfg;
   LogStore log;
   Run run;
-  unsigned char aja[AJA_SIZE];    // AJA record buffer: the record the last lookup found
-  unsigned char club[CLUB_SIZE];  // club record buffer
-  FileSystem* files;              // every file of the run goes through it
+  unsigned char aja[AJA_SIZE] = {};    // AJA record buffer: the record the last lookup found
+  unsigned char club[CLUB_SIZE] = {};  // club record buffer
+  FileSystem* files = &posix_files();  // every file of the run goes through it
 };
 
 extern State g;
 
-// Sets every record to its value at the start of a run (files closed, texts
-// empty, counts 0, past-QSO record number -1). Does not close open files.
+// Sets every record to its value at the start of a run, State{} (files
+// closed, texts empty, counts 0, past-QSO record number -1). Does not close
+// open files.
 void state_reset();
 
 }  // namespace zaro
