@@ -33,15 +33,15 @@ int main(int argc, char** argv) {
   bool to_list;
   if (sw == 'b' || sw == 'B') {
     to_list = true;
-    cp932_printf("\nZaro\xC3\xDE\xB0\xC0\x8D\xEC\x90\xAC  \n");  // "\nZaroﾃﾞｰﾀ作成  "
+    cp932_printf("\nZaro\xC3\xDE\xB0\xC0\x8D\xEC\x90\xAC  \n");  // "\nZaroﾃﾞｰﾀ作成  \n"
   } else if (sw == 't' || sw == 'T') {
     to_list = false;
-    cp932_printf("\n\xC3\xB7\xBD\xC4\xC3\xDE\xB0\xC0\x8D\xEC\x90\xAC  \n");  // "\nﾃｷｽﾄﾃﾞｰﾀ作成  "
+    cp932_printf("\n\xC3\xB7\xBD\xC4\xC3\xDE\xB0\xC0\x8D\xEC\x90\xAC  \n");  // "\nﾃｷｽﾄﾃﾞｰﾀ作成  \n"
   } else {
     cp932_printf("switch error");
     return 1;
   }
-  cp932_printf("esc\xB7\xB0\x82\xC5\x8FI\x97\xB9\n\n");  // "escｷｰで終了\n"
+  cp932_printf("esc\xB7\xB0\x82\xC5\x8FI\x97\xB9\n\n");  // "escｷｰで終了\n\n"
   for (;;) {
     cp932_printf("\n\x83G\x83\x8A\x83" "A\x83i\x83\x93\x83o\x81[?: ");  // "\nエリアナンバー?: "
     int key = area_key_read();

@@ -15,10 +15,10 @@ int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");  // standard output speaks the locale's character set
   if (argc < 2) {
     cp932_printf("usage: a>clubconv  /t | /b   <return>\n");
+    // "\t/t : club.dbl を ﾃｷｽﾄﾌｧｲﾙに変換\n"
     cp932_printf("\t/t : club.dbl \x82\xF0 \xC3\xB7\xBD\xC4\xCC\xA7\xB2\xD9\x82\xC9\x95\xCF\x8A\xB7\n");
-    // "\t/t : club.dbl を ﾃｷｽﾄﾌｧｲﾙに変換"
+    // "\t/b : club.txt を club.dbl に変換\n"
     cp932_printf("\t/b : club.txt \x82\xF0 club.dbl \x82\xC9\x95\xCF\x8A\xB7\n");
-    // "\t/b : club.txt を club.dbl に変換"
     return 1;
   }
   // Only the second character counts: /t, -t and /tx all choose binary to text.
