@@ -4,7 +4,7 @@
 #include <string>
 
 #include "awdconv/aja_convert.h"
-#include "awdconv/aja_record.h"
+#include "common/aja_record.h"
 #include "common/cp932.h"
 #include "common/file_io.h"
 #include "common/record_file.h"

@@ -21,9 +21,6 @@ namespace {
 
 const char kAreaQuestion[] = "\xB4\xD8\xB1\xC5\xDD\xCA\xDE\xB0?";  // "ｴﾘｱﾅﾝﾊﾞｰ?"
 
-constexpr int CODE_OFF = 0, CODE_W = 8;
-constexpr int NAME_OFF = 8, NAME_W = 32;
-constexpr int READING_OFF = 40, READING_W = 32;
 
 // The area character of a call sign: after its first "/", else asked for
 // when it begins with 7, else its third character (0 when it has none).
@@ -44,12 +41,12 @@ bool contains(const unsigned char* field, size_t width, const char* text, size_t
 bool passes(const unsigned char* rec, int mode, const char* text, size_t n) {
   switch (mode) {
     case AJA_BY_NAME:
-      return contains(rec + NAME_OFF, NAME_W, text, n);
+      return contains(rec + aja::kNameAt, aja::kNameSlot, text, n);
     case AJA_BY_READING:
-      return contains(rec + READING_OFF, READING_W, text, n);
+      return contains(rec + aja::kReadingAt, aja::kReadingSlot, text, n);
     default:
-      return field_len(reinterpret_cast<const char*>(rec + CODE_OFF), CODE_W) == n &&
-             std::memcmp(rec + CODE_OFF, text, n) == 0;
+      return field_len(reinterpret_cast<const char*>(rec + aja::kCodeAt), aja::kCodeSlot) == n &&
+             std::memcmp(rec + aja::kCodeAt, text, n) == 0;
   }
 }
 

@@ -16,11 +16,10 @@ namespace zaro {
 namespace {
 
 const char kNoDatabase[] = "database not found";
-constexpr int CALL_W = 9;
 
 bool same_call(const unsigned char* rec, const char* call, size_t n) {
   const char* c = reinterpret_cast<const char*>(rec);
-  if (field_len(c, CALL_W) != n) return false;
+  if (field_len(c + club::kFieldAt[club::kCall], club::kFieldWidth[club::kCall]) != n) return false;
   return starts_with_icase(c, n, call, n);
 }
 

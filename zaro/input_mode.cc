@@ -3,6 +3,7 @@
 #include "zaro/input_mode.h"
 
 #include <cstring>
+#include <tuple>
 
 #include "common/field.h"
 #include "platform/console.h"
@@ -82,20 +83,20 @@ void aja_key(int* cursor) {
     speak(kEnterField);
     return;
   }
-  const unsigned char* code = g.aja + 0;
-  const unsigned char* name = g.aja + 8;
+  const unsigned char* code = g.aja + aja::kCodeAt;
+  const unsigned char* name = g.aja + aja::kNameAt;
   switch (aja_lookup(g.log.entry[F_CALL], *cursor, g.log.entry[*cursor])) {
     case AJA_BY_NAME:
-      put_looked_up(F_JCCG, JCCG_W, code, 8);
+      put_looked_up(F_JCCG, JCCG_W, code, aja::kCodeSlot);
       speak(kRegistering);
       break;
     case AJA_BY_READING:
-      put_looked_up(F_QTH, QTH_W, name, 32);
-      put_looked_up(F_JCCG, JCCG_W, code, 8);
+      put_looked_up(F_QTH, QTH_W, name, aja::kNameSlot);
+      put_looked_up(F_JCCG, JCCG_W, code, aja::kCodeSlot);
       speak(kRegistering);
       break;
     case AJA_BY_CODE:
-      put_looked_up(F_QTH, QTH_W, name, 32);
+      put_looked_up(F_QTH, QTH_W, name, aja::kNameSlot);
       speak(kRegistering);
       break;
     default:
@@ -114,9 +115,10 @@ void club_key(int* cursor) {
     speak(kNotFound);
     return;
   }
-  put_looked_up(F_QTH, QTH_W, g.club + 17, 32);
-  put_looked_up(F_JCCG, JCCG_W, g.club + 9, 8);
-  put_looked_up(F_MEMO, MEMO_W, g.club + 49, 32);
+  for (auto [f, width, c] : {std::tuple{F_QTH, QTH_W, club::kPlace}, std::tuple{F_JCCG, JCCG_W, club::kCode},
+                              std::tuple{F_MEMO, MEMO_W, club::kMemo}}) {
+    put_looked_up(f, width, g.club + club::kFieldAt[c], club::kFieldWidth[c]);
+  }
   *cursor = F_MEMO;
   speak(kOk);
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/aja_record.h"
+#include "common/club_record.h"
 #include "platform/file.h"
 
 namespace zaro {
@@ -23,8 +25,8 @@ constexpr int INDEX_SIZE = 14;    // log index entry: 2-byte record number, 12-b
 constexpr int RECORD_SIZE = 131;  // log data record: Date .. Grid
 constexpr int SLOT_SIZE = 40;     // entry buffer slot: at most 39 bytes and a zero byte
 constexpr int LINE_SIZE = 64;     // line buffer: at most 63 bytes and a zero byte
-constexpr int AJA_SIZE = 72;      // AJA record: code 8, name 32, reading 32
-constexpr int CLUB_SIZE = 81;     // club record: call 9, code 8, place 32, memo 32
+constexpr int AJA_SIZE = static_cast<int>(aja::kRecordSize);    // common/aja_record.h
+constexpr int CLUB_SIZE = static_cast<int>(club::kRecordSize);  // common/club_record.h
 constexpr int16_t MAX_RECORDS = 32767;
 
 struct Config {

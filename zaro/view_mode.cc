@@ -158,9 +158,13 @@ void aja_data(int f) {
     speak(kAjaNone);
     return;
   }
-  const char* aja = reinterpret_cast<const char*>(g.aja);
-  if (answer == AJA_BY_READING || answer == AJA_BY_CODE) put_looked_up(F_QTH, aja + 8, 32);
-  if (answer == AJA_BY_NAME || answer == AJA_BY_READING) put_looked_up(F_JCCG, aja, 8);
+  const char* rec = reinterpret_cast<const char*>(g.aja);
+  if (answer == AJA_BY_READING || answer == AJA_BY_CODE) {
+    put_looked_up(F_QTH, rec + aja::kNameAt, aja::kNameSlot);
+  }
+  if (answer == AJA_BY_NAME || answer == AJA_BY_READING) {
+    put_looked_up(F_JCCG, rec + aja::kCodeAt, aja::kCodeSlot);
+  }
   log_rewrite_record();
   speak(kStored);
 }
