@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "tests/helpers/speechd_server.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 #ifdef ZARO_BENCH_SPEECHD
 #include <libspeechd.h>
 #endif

@@ -12,7 +12,7 @@
 
 #include "tests/helpers/speechd_server.h"
 #include "tests/helpers/tmux_session.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 namespace {
 

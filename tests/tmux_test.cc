@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "tests/helpers/tmux_session.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "common/cp932.h"
 #include "platform/console.h"
 #include "platform/speech.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 #include "zaro/state.h"
 
 namespace fs = std::filesystem;

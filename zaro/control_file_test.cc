@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/program_exit.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 #include "zaro/state.h"
 
 using zaro::g;

@@ -48,9 +48,9 @@ void clear_entry() {
   }
 }
 
-// A looked-up text goes in within the field's width, cut at a character
+// A looked-up text goes into the entry buffer within the field's width, cut at a character
 // boundary; an empty one leaves the field empty, so it is announced by label.
-void put_looked_up(int f, int width, const unsigned char* src, int src_width) {
+void entry_put_looked_up(int f, int width, const unsigned char* src, int src_width) {
   char text[SLOT_SIZE];
   size_t n = field_len(reinterpret_cast<const char*>(src), src_width);
   if (n > sizeof text - 1) n = sizeof text - 1;
@@ -65,9 +65,10 @@ void put_looked_up(int f, int width, const unsigned char* src, int src_width) {
   }
 }
 
-// Shows the cursor field's text (its label when empty) in its cell and on
-// the message line; returns what was announced in `announced`.
-void announce(int f, char* announced) {
+// Shows the cursor field's text of the entry buffer (its label when empty)
+// in its cell and on the message line; returns what was announced in
+// `announced`.
+void announce_entry_field(int f, char* announced) {
   const char* text = field_is_empty(g.log.entry[f]) ? label(MODE_INPUT, f) : g.log.entry[f];
   text_copy(announced, SLOT_SIZE, text);
   show_field(f, announced);
@@ -87,16 +88,16 @@ void aja_key(int* cursor) {
   const unsigned char* name = g.aja + aja::kNameAt;
   switch (aja_lookup(g.log.entry[F_CALL], *cursor, g.log.entry[*cursor])) {
     case AJA_BY_NAME:
-      put_looked_up(F_JCCG, JCCG_W, code, aja::kCodeSlot);
+      entry_put_looked_up(F_JCCG, JCCG_W, code, aja::kCodeSlot);
       speak(kRegistering);
       break;
     case AJA_BY_READING:
-      put_looked_up(F_QTH, QTH_W, name, aja::kNameSlot);
-      put_looked_up(F_JCCG, JCCG_W, code, aja::kCodeSlot);
+      entry_put_looked_up(F_QTH, QTH_W, name, aja::kNameSlot);
+      entry_put_looked_up(F_JCCG, JCCG_W, code, aja::kCodeSlot);
       speak(kRegistering);
       break;
     case AJA_BY_CODE:
-      put_looked_up(F_QTH, QTH_W, name, aja::kNameSlot);
+      entry_put_looked_up(F_QTH, QTH_W, name, aja::kNameSlot);
       speak(kRegistering);
       break;
     default:
@@ -117,7 +118,7 @@ void club_key(int* cursor) {
   }
   for (auto [f, width, c] : {std::tuple{F_QTH, QTH_W, club::kPlace}, std::tuple{F_JCCG, JCCG_W, club::kCode},
                               std::tuple{F_MEMO, MEMO_W, club::kMemo}}) {
-    put_looked_up(f, width, g.club + club::kFieldAt[c], club::kFieldWidth[c]);
+    entry_put_looked_up(f, width, g.club + club::kFieldAt[c], club::kFieldWidth[c]);
   }
   *cursor = F_MEMO;
   speak(kOk);
@@ -222,7 +223,7 @@ void input_mode() {
   bool quiet = false;  // F7 on Call: no new announcement
   try {
     for (;;) {
-      if (!quiet) announce(cursor, announced);
+      if (!quiet) announce_entry_field(cursor, announced);
       quiet = false;
       fep = fep_for(cursor);
       uint16_t k = con_wait_key();

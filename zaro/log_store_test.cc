@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "zaro/temp_log_test.h"
+#include "tests/helpers/temp_log_dir.h"
 #include "zaro/state.h"
 
 using zaro::g;

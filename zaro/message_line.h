@@ -5,7 +5,9 @@
 
 namespace zaro {
 
-enum MessageMode : int { ML_MESSAGE = 0, ML_FIELD = 1, ML_LINE = 2, ML_KEY = 4 };
+// What the message line reads after showing its text: one of these, never
+// combined.
+enum MessageMode : int { ML_MESSAGE, ML_FIELD, ML_LINE, ML_KEY };
 
 // Shows text on row 12 from column 4 (after blanking columns 2-34), places the
 // cursor at column 5 + its length, speaks it unless mode is ML_FIELD, then

@@ -26,7 +26,7 @@
 #include "platform/program_exit.h"
 #include "platform/speech.h"
 #include "tests/helpers/fault_files.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/startup.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "zaro/temp_log_test.h"
+#include "tests/helpers/temp_log_dir.h"
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"

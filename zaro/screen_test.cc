@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zaro/headless_test.h"
+#include "tests/helpers/headless_console.h"
 #include "zaro/keys.h"
 #include "zaro/state.h"
 

@@ -64,7 +64,8 @@ void field_or_label(int f, char* out) {
   if (field_is_empty(out)) text_copy(out, 33, label(MODE_VIEW, f));
 }
 
-void announce(int f) {
+// Shows field f of the record shown (its label when empty) and says it.
+void announce_record_field(int f) {
   char text[33];
   field_or_label(f, text);
   show_field(f, blank_text(f));  // a shorter text must not leave the old one's end
@@ -137,9 +138,9 @@ bool qsl_mark(int mark) {
   return true;
 }
 
-// A text from the AJA record into field f, within the field's width; an
-// empty one leaves the field empty, as Input mode does.
-void put_looked_up(int f, const char* src, int width) {
+// A text from the AJA record into field f of the record buffer, within the
+// field's width; an empty one leaves the field empty, as Input mode does.
+void record_put_looked_up(int f, const char* src, int width) {
   char text[33];
   field_get(src, width, text);
   record_field_put(f, text[0] ? text : "*");
@@ -160,10 +161,10 @@ void aja_data(int f) {
   }
   const char* rec = reinterpret_cast<const char*>(g.aja);
   if (answer == AJA_BY_READING || answer == AJA_BY_CODE) {
-    put_looked_up(F_QTH, rec + aja::kNameAt, aja::kNameSlot);
+    record_put_looked_up(F_QTH, rec + aja::kNameAt, aja::kNameSlot);
   }
   if (answer == AJA_BY_NAME || answer == AJA_BY_READING) {
-    put_looked_up(F_JCCG, rec + aja::kCodeAt, aja::kCodeSlot);
+    record_put_looked_up(F_JCCG, rec + aja::kCodeAt, aja::kCodeSlot);
   }
   log_rewrite_record();
   speak(kStored);
@@ -213,7 +214,7 @@ int view_mode() {
   for (;;) {
     if (announce_next) {
       con_discard_keys();
-      announce(cursor);
+      announce_record_field(cursor);
     }
     announce_next = true;
     const uint16_t k = con_wait_key();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "zaro/temp_log_test.h"
+#include "tests/helpers/temp_log_dir.h"
 #include "zaro/keyword_export.h"
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"

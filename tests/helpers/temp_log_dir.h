@@ -13,8 +13,8 @@
 
 #include "platform/program_exit.h"
 #include "platform/speech.h"
-#include "tests/run_process.h"
-#include "zaro/headless_test.h"
+#include "tests/helpers/run_process.h"
+#include "tests/helpers/headless_console.h"
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
