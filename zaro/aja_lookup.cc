@@ -14,12 +14,12 @@
 #include "zaro/list_file.h"
 #include "zaro/message_line.h"
 #include "zaro/state.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 
 namespace {
 
-const char kAreaQuestion[] = "\xB4\xD8\xB1\xC5\xDD\xCA\xDE\xB0?";  // "ｴﾘｱﾅﾝﾊﾞｰ?"
 
 
 // The area character of a call sign: after its first "/", else asked for
@@ -28,7 +28,7 @@ unsigned char area_of(const char* call) {
   if (const char* slash = std::strchr(call, '/')) return static_cast<unsigned char>(slash[1]);
   if (call[0] == '7') {
     // ESC answers -1; its low byte stands as the area like any other key.
-    return static_cast<unsigned char>(message_line(kAreaQuestion, ML_KEY) & 0xFF);
+    return static_cast<unsigned char>(message_line(text::kAreaQuestion, ML_KEY) & 0xFF);
   }
   return std::strlen(call) >= 3 ? static_cast<unsigned char>(call[2]) : 0;
 }

@@ -15,6 +15,7 @@
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 namespace {
@@ -212,13 +213,13 @@ void backup_write(const char* text_name) {
     print_name(text_name, " write error\n");
     program_exit(1);
   }
-  cp932_printf("%d \x8C\x8F \x8D\xEC\x90\xAC\n", static_cast<int>(written));  // "%d 件 作成\n"
+  cp932_printf(text::kBackupWritten, static_cast<int>(written));
   program_exit(1);
 }
 
 void backup_restore(const char* text_name) {
-  cp932_printf("%s\n", "\n\xC3\xB7\xBD\xC4 \x82\xA9\x82\xE7 \xC3\xDE\xB0\xC0\xCC\xA7\xB2\xD9\x82\xF0\x8D\xEC\x90\xAC\x82\xB5\x82\xDC\x82\xB7");  // "\nﾃｷｽﾄ から ﾃﾞｰﾀﾌｧｲﾙを作成します"
-  cp932_printf("%s\n", "\x82P\x81" "F\x8F\xE3\x8F\x91\x82\xAB     \x82Q\x81" "F\x92\xC7\x89\xC1     \x82R\x81" "F\x92\x86\x8E~ ?");  // "１：上書き     ２：追加     ３：中止 ?"
+  cp932_printf("%s\n", text::kRestoreFromText);
+  cp932_printf("%s\n", text::kRestoreQuestion);
   long answer = 0;
   if (!read_answer(&answer) || (answer != 1 && answer != 2)) program_exit(1);
   bool overwrite = answer == 1;
@@ -275,7 +276,7 @@ void backup_restore(const char* text_name) {
   }
   std::fclose(in);
   log_sync();
-  cp932_printf("%d \x8C\x8F \x93o\x98^\n", static_cast<int>(restored));  // "%d 件 登録\n"
+  cp932_printf(text::kRestored, static_cast<int>(restored));
   program_exit(1);
 }
 

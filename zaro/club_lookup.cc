@@ -10,12 +10,12 @@
 #include "platform/speech.h"
 #include "zaro/list_file.h"
 #include "zaro/state.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 
 namespace {
 
-const char kNoDatabase[] = "database not found";
 
 bool same_call(const unsigned char* rec, const char* call, size_t n) {
   const char* c = reinterpret_cast<const char*>(rec);
@@ -28,7 +28,7 @@ bool same_call(const unsigned char* rec, const char* call, size_t n) {
 int club_lookup() {
   int fd = list_open(*g.files, g.cfg.database1);
   if (fd < 0) {
-    speak(kNoDatabase);
+    speak(text::kNoDatabase);
     return -1;
   }
   const char* call = g.log.entry[F_CALL];

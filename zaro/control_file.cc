@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "platform/program_exit.h"
 #include "zaro/state.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 namespace {
@@ -88,16 +89,12 @@ void control_file_read(const char* name) {
   switch (control_file_load(*g.files, name, &g.cfg)) {
     case ControlFileResult::kRead: return;
     case ControlFileResult::kNotFound:
-      cp932_printf("%s", "\x90\xA7\x8C\xE4\xCC\xA7\xB2\xD9 ");  // "制御ﾌｧｲﾙ "
+      cp932_printf("%s", text::kControlFile);
       std::printf("%s  not found\n", name);
       std::fflush(stdout);
       program_exit(1);
     case ControlFileResult::kNoDataPath:
-      // "ﾃﾞｰﾀﾊﾟｽの指定がないか　制御ﾌｧｲﾙではありません。"
-      cp932_printf("%s\n",
-                   "\xC3\xDE\xB0\xC0\xCA\xDF\xBD\x82\xCC\x8Ew\x92\xE8\x82\xAA\x82\xC8\x82\xA2\x82\xA9\x81@"
-                   "\x90\xA7\x8C\xE4\xCC\xA7\xB2\xD9\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
-                   "B");
+      cp932_printf("%s\n", text::kNoDataPath);
       program_exit(1);
   }
 }

@@ -15,14 +15,12 @@
 #include "zaro/message_line.h"
 #include "zaro/screen.h"
 #include "zaro/state.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 
 namespace {
 
-const char kTooLong[] = "\x83T\x83" "C\x83Y\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82\xB7";  // "サイズが大きすぎます"
-const char kPastQso[] = "\xB6\xBA\xC6QSO\xB6\xDE\xB1\xD8\xCF\xBD";  // "ｶｺﾆQSOｶﾞｱﾘﾏｽ"
-const char kQslDefault[] = "J--";
 
 // The text RET puts into field f.
 const char* default_text(int f) {
@@ -33,7 +31,7 @@ const char* default_text(int f) {
     case F_MEMO:
       return g.cfg.memo;
     case F_QSL:
-      return kQslDefault;
+      return text::kQslDefault;
     default:
       return "";
   }
@@ -65,7 +63,7 @@ void past_qso_check() {
   if (g.run.past_qso < 0) return;
   con_beep();
   con_beep();
-  speak(kPastQso);
+  speak(text::kPastQso);
   // The Call passed the size check, so it is held whole within its width.
   text_copy(g.run.remembered_call, sizeof g.run.remembered_call, g.log.entry[F_CALL]);
   take_over_from_record();
@@ -104,7 +102,7 @@ int field_store(uint16_t k, int f) {
   }
 
   if (size_check(f, t)) {
-    message_line(kTooLong, ML_MESSAGE);
+    message_line(text::kTooLong, ML_MESSAGE);
     return -1;
   }
   if (t[0] == 0) {

@@ -19,23 +19,13 @@
 #include "zaro/phonetic.h"
 #include "zaro/screen.h"
 #include "zaro/state.h"
+#include "zaro/texts.h"
 #include "zaro/view_mode.h"
 
 namespace zaro {
 
 namespace {
 
-const char kEnterCall[] = "\xBA\xB0\xD9\xBB\xB2\xDD\xA6\xC6\xAD\xB0\xD8\xAE\xB8\xBC\xC3\xB8\xC0\xDE\xBB\xB2";  // "ｺｰﾙｻｲﾝｦﾆｭｰﾘｮｸｼﾃｸﾀﾞｻｲ"
-const char kEnterField[] = "\xB6\xB0\xBF\xD9\xB2\xC1\xC9\xC3\xDE\xB0\xC0\xA6 \xC4\xB0\xDB\xB8\xBC\xC3\xB8\xC0\xDE\xBB\xB2";  // "ｶｰｿﾙｲﾁﾉﾃﾞｰﾀｦ ﾄｰﾛｸｼﾃｸﾀﾞｻｲ"
-const char kNoAjaData[] = "\xB6\xDE\xB2\xC4\xB0\xC3\xDE\xB0\xC0\xB6\xDE\xB1\xD8\xCF\xBE\xDD";  // "ｶﾞｲﾄｰﾃﾞｰﾀｶﾞｱﾘﾏｾﾝ"
-const char kRegistering[] = "\xC4\xB0\xDB\xB8\xBC\xCF\xBD";  // "ﾄｰﾛｸｼﾏｽ"
-const char kNotFound[] = "\xD0\xC2\xB6\xD8\xCF\xBE\xDD";  // "ﾐﾂｶﾘﾏｾﾝ"
-const char kOk[] = "ok";
-const char kDataMissing[] = "\x83" "f\x81[\x83^\x82\xAA\x95s\x91\xAB\x82\xC5\x82\xB7";  // "データが不足です"
-const char kWritten[] = "\x93o\x98^\x82\xB5\x82\xDC\x82\xB5\x82\xBD";  // "登録しました"
-const char kAllClear[] = "\xB5\xB0\xD9\xB8\xD8\xB1";  // "ｵｰﾙｸﾘｱ"
-const char kInput[] = "\xB2\xDD\xCC\xDF\xAF\xC4";  // "ｲﾝﾌﾟｯﾄ"
-const char kEnd[] = "\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB7";  // "終了します"
 
 // Log field widths of the fields a lookup fills.
 constexpr int QTH_W = 32, JCCG_W = 8, MEMO_W = 32;
@@ -77,11 +67,11 @@ void announce_entry_field(int f, char* announced) {
 
 void aja_key(int* cursor) {
   if (field_is_empty(g.log.entry[F_CALL])) {
-    speak(kEnterCall);
+    speak(text::kEnterCall);
     return;
   }
   if (field_is_empty(g.log.entry[*cursor])) {
-    speak(kEnterField);
+    speak(text::kEnterField);
     return;
   }
   const unsigned char* code = g.aja + aja::kCodeAt;
@@ -89,19 +79,19 @@ void aja_key(int* cursor) {
   switch (aja_lookup(g.log.entry[F_CALL], *cursor, g.log.entry[*cursor])) {
     case AJA_BY_NAME:
       entry_put_looked_up(F_JCCG, JCCG_W, code, aja::kCodeSlot);
-      speak(kRegistering);
+      speak(text::kRegistering);
       break;
     case AJA_BY_READING:
       entry_put_looked_up(F_QTH, QTH_W, name, aja::kNameSlot);
       entry_put_looked_up(F_JCCG, JCCG_W, code, aja::kCodeSlot);
-      speak(kRegistering);
+      speak(text::kRegistering);
       break;
     case AJA_BY_CODE:
       entry_put_looked_up(F_QTH, QTH_W, name, aja::kNameSlot);
-      speak(kRegistering);
+      speak(text::kRegistering);
       break;
     default:
-      speak(kNoAjaData);
+      speak(text::kNoAjaData);
       break;
   }
   *cursor = F_QTH;
@@ -109,11 +99,11 @@ void aja_key(int* cursor) {
 
 void club_key(int* cursor) {
   if (field_is_empty(g.log.entry[F_CALL])) {
-    speak(kEnterCall);
+    speak(text::kEnterCall);
     return;
   }
   if (club_lookup() != 0) {
-    speak(kNotFound);
+    speak(text::kClubNotFound);
     return;
   }
   for (auto [f, width, c] : {std::tuple{F_QTH, QTH_W, club::kPlace}, std::tuple{F_JCCG, JCCG_W, club::kCode},
@@ -121,13 +111,13 @@ void club_key(int* cursor) {
     entry_put_looked_up(f, width, g.club + club::kFieldAt[c], club::kFieldWidth[c]);
   }
   *cursor = F_MEMO;
-  speak(kOk);
+  speak(text::kOk);
 }
 
 void write_key(int* cursor) {
   for (int f = F_CALL; f <= F_HRS; ++f) {
     if (field_is_empty(g.log.entry[f])) {
-      message_line(kDataMissing, ML_MESSAGE);
+      message_line(text::kDataMissing, ML_MESSAGE);
       return;
     }
   }
@@ -135,7 +125,7 @@ void write_key(int* cursor) {
   g.log.current = g.log.count;
   // A full log takes no more: the log store has said so, the contact stays.
   if (log_append() != 0) return;
-  message_line(kWritten, ML_MESSAGE);
+  message_line(text::kContactWritten, ML_MESSAGE);
   *cursor = F_CALL;
   clear_entry();
   draw_screen(MODE_INPUT);
@@ -177,7 +167,7 @@ bool handle_key(uint16_t k, int* cursor, const char* announced) {
     case key::SPACE:
       g.log.current = g.run.past_qso >= 0 ? g.run.past_qso : 0;
       view_mode();
-      speak(kInput);
+      speak(text::kInput);
       draw_screen(MODE_INPUT);
       break;
     case key::F1: case key::F2: case key::F3: case key::F4:
@@ -190,7 +180,7 @@ bool handle_key(uint16_t k, int* cursor, const char* announced) {
       break;
     case key::F10: write_key(cursor); break;
     case key::TAB:
-      speak(kAllClear);
+      speak(text::kAllClear);
       *cursor = F_CALL;
       g.run.past_qso = -1;
       clear_entry();
@@ -202,7 +192,7 @@ bool handle_key(uint16_t k, int* cursor, const char* announced) {
       ++*cursor;
       break;
     case key::ESC:
-      speak(kEnd);
+      speak(text::kEnd);
       return false;
     default:
       type_key(k, cursor, announced);

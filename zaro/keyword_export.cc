@@ -13,21 +13,11 @@
 #include "zaro/log_store.h"
 #include "zaro/message_line.h"
 #include "zaro/state.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 namespace {
 
-const char kAskFile[] = "\x95\xDB\x91\xB6\x82\xB7\x82\xE9\xCC\xA7\xB2\xD9\x96\xBC: ";  // "保存するﾌｧｲﾙ名: "
-const char kAskKeyword[] =
-    "\x8C\x9F\x8D\xF5\x82\xB7\x82\xE9\xB7\xB0\xDC\xB0\xC4\xDE: ";  // "検索するｷｰﾜｰﾄﾞ: "
-const char kNoMatch[] =
-    "\xB6\xDE\xB2\xC4\xB0\xC3\xDE\xB0\xC0\xDC\xB1\xD8\xCF\xBE\xDD";  // "ｶﾞｲﾄｰﾃﾞｰﾀﾜｱﾘﾏｾﾝ"
-const char kWritten[] =
-    "\xB6\xDE\xB2\xC4\xB0\xC3\xDE\xB0\xC0 %d \xB9\xDD\xB6\xB7\xBA\xD0\xCF\xBC\xC0";  // "ｶﾞｲﾄｰﾃﾞｰﾀ %d ｹﾝｶｷｺﾐﾏｼﾀ"
-const char kCounted[] =
-    "\xB6\xDE\xB2\xC4\xB0\xC3\xDE\xB0\xC0\xDC %d \xB9\xDD\xB1\xD8\xCF\xBD";  // "ｶﾞｲﾄｰﾃﾞｰﾀﾜ %d ｹﾝｱﾘﾏｽ"
-const char kNotCreated[] = "text file not create";
-const char kWriteError[] = "file write error";
 
 // The twelve texts of the record last read, as stored, joined by ",", then LF.
 // Returns the line's length (at most 143 + 11 + 1 bytes).
@@ -131,10 +121,10 @@ int keyword_scan(int f, const char* keyword, FILE* out) {
 int keyword_search(int f, bool export_file) {
   std::string file_name;
   if (export_file) {
-    if (message_line(kAskFile, ML_LINE) != 0) return -1;
+    if (message_line(text::kAskFile, ML_LINE) != 0) return -1;
     file_name = g.run.line_buf;
   }
-  if (message_line(kAskKeyword, ML_LINE) != 0) return -1;
+  if (message_line(text::kAskKeyword, ML_LINE) != 0) return -1;
   char keyword[LINE_SIZE];  // the whole answer: the line buffer holds at most 63 bytes
   text_copy(keyword, sizeof keyword, g.run.line_buf);
 
@@ -144,7 +134,7 @@ int keyword_search(int f, bool export_file) {
               ? nullptr
               : file_open_stream(*g.files, file_name, FileMode::kReplace, "wb");
     if (!out) {
-      speak(kNotCreated);
+      speak(text::kNotCreated);
       return -1;
     }
   }
@@ -156,18 +146,18 @@ int keyword_search(int f, bool export_file) {
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
       keep_whole_lines(*g.files, file_name.c_str());
-      speak(kWriteError);
+      speak(text::kExportWriteError);
       return -1;
     }
   }
   if (matches < 0) return -1;  // hRS or mRS: nothing is said
 
   if (matches == 0) {
-    speak(kNoMatch);
+    speak(text::kNoMatch);
   } else if (export_file) {
-    speakf(kWritten, matches);
+    speakf(text::kMatchesWritten, matches);
   } else {
-    speakf(kCounted, matches);
+    speakf(text::kCounted, matches);
   }
   return 0;
 }

@@ -15,6 +15,8 @@
 #include "common/field.h"
 #include "platform/file.h"
 
+#include "zaro/texts.h"
+
 namespace zaro {
 
 const FieldSlot kFieldSlots[NFIELDS] = {
@@ -24,14 +26,6 @@ const FieldSlot kFieldSlots[NFIELDS] = {
 
 namespace {
 
-const char kNewLog[] = "\x90V\x8BK\xC3\xDE\xB0\xC0\x8D\xEC\x90\xAC\x82\xB5\x82\xDC\x82\xB5\x82\xBD";  // "新規ﾃﾞｰﾀ作成しました"
-const char kNoDataFile[] = "\xDB\xB8\xDE\xCC\xA7\xB2\xD9\xB6\xDE\xC2\xB8\xDA\xCF\xBE\xDD";  // "ﾛｸﾞﾌｧｲﾙｶﾞﾂｸﾚﾏｾﾝ"
-const char kCannotCreate[] = "\xDB\xB8\xDE\xCC\xA7\xB2\xD9\xB6\xDE \xC2\xB8\xDA\xCF\xBE\xDD";  // "ﾛｸﾞﾌｧｲﾙｶﾞ ﾂｸﾚﾏｾﾝ"
-const char kWriteError[] = "\xB6\xB7\xBA\xD0\xB4\xD7\xB0";  // "ｶｷｺﾐｴﾗｰ"
-const char kInUse[] = "\xDB\xB8\xDE\xCC\xA7\xB2\xD9\xB6\xDE \xBC\xD6\xB3\xC1\xAD\xB3\xC3\xDE\xBD";  // "ﾛｸﾞﾌｧｲﾙｶﾞ ｼﾖｳﾁｭｳﾃﾞｽ"
-const char kNoIndex[] = "\xB2\xDD\xC3\xDE\xAF\xB8\xBD\xCC\xA7\xB2\xD9\xB6\xDE \xB1\xD8\xCF\xBE\xDD";  // "ｲﾝﾃﾞｯｸｽﾌｧｲﾙｶﾞ ｱﾘﾏｾﾝ"
-const char kLogFull[] = "\xC3\xDE\xB0\xC0\xB6\xDE \xB2\xAF\xCA\xDF\xB2\xC3\xDE\xBD";  // "ﾃﾞｰﾀｶﾞ ｲｯﾊﾟｲﾃﾞｽ"
-const char kTornTail[] = "\xCC\xB6\xDD\xBE\xDE\xDD\xC5 \xC3\xDE\xB0\xC0\xA6 \xD1\xBC\xBC\xCF\xBD";  // "ﾌｶﾝｾﾞﾝﾅ ﾃﾞｰﾀｦ ﾑｼｼﾏｽ"
 
 // Entries of the index read at once by the search.
 constexpr long kSearchBlock = 4096;
@@ -72,7 +66,7 @@ LogStatus fatal(const char* spoken, const std::string& detail) {
 }
 
 LogStatus write_failed(const std::string& name, int e) {
-  return fatal(kWriteError, name + ": write error: " + errtext(e));
+  return fatal(text::kWriteError, name + ": write error: " + errtext(e));
 }
 
 // A second zaro on the same log would interleave its writes with ours.
@@ -80,7 +74,7 @@ LogStatus write_failed(const std::string& name, int e) {
 LogStatus lock_index(int fd, const std::string& name) {
   if (files().lock(fd) == LockResult::kHeld) {
     files().close(fd);
-    return fatal(kInUse, name + " is in use by another zaro");
+    return fatal(text::kInUse, name + " is in use by another zaro");
   }
   // A file system without locks: the log is still usable.
   return LogStatus{};
@@ -142,9 +136,6 @@ bool call_matches(const unsigned char* call, const Pattern& p) {
   return true;
 }
 
-const char kRefuseAdvice[] =
-    " holds records: zaro does not start, so that nothing is lost. Put the index file back, or "
-    "move both files away and rebuild the log from a backup text with zaro /b.";
 
 LogStatus open_log_files(int ifd, const std::string& idx, const std::string& dat_found) {
   LogStatus locked = lock_index(ifd, idx);
@@ -153,7 +144,7 @@ LogStatus open_log_files(int ifd, const std::string& idx, const std::string& dat
   if (dfd < 0) {
     int e = errno;
     files().close(ifd);
-    return fatal(kNoDataFile, dat_found + ": " + errtext(e));
+    return fatal(text::kNoDataFile, dat_found + ": " + errtext(e));
   }
   long long ilen = files().length(ifd), dlen = files().length(dfd);
   long entries = ilen < 0 ? 0 : static_cast<long>(ilen / INDEX_SIZE);
@@ -163,7 +154,7 @@ LogStatus open_log_files(int ifd, const std::string& idx, const std::string& dat
   if (entries == 0 && records > 0) {
     files().close(dfd);
     files().close(ifd);
-    return fatal(kNoIndex, idx + " holds no entry, but " + dat_found + kRefuseAdvice);
+    return fatal(text::kNoIndex, idx + " holds no entry, but " + dat_found + text::kRefuseAdvice);
   }
   g.log.idx_fd = ifd;
   g.log.dat_fd = dfd;
@@ -177,7 +168,7 @@ LogStatus open_log_files(int ifd, const std::string& idx, const std::string& dat
   g.log.current = 0;
   if (n > 0) log_read_entry(static_cast<int16_t>(n - 1));
   if (ilen % INDEX_SIZE != 0 || dlen % RECORD_SIZE != 0 || entries != records || entries > MAX_RECORDS) {
-    return notice(kTornTail, idx + " and " + dat_found + " do not agree: " + std::to_string(n) +
+    return notice(text::kTornTail, idx + " and " + dat_found + " do not agree: " + std::to_string(n) +
                                  " whole records are used, the rest is written over by the next contact");
   }
   return LogStatus{};
@@ -188,20 +179,20 @@ LogStatus create_new(const std::string& idx_made, const std::string& dat_found) 
   // cannot be read, and starting a new log over it would lose it.
   struct stat st;
   if (stat(dat_found.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    return fatal(kNoIndex, idx_made + " is missing, but " + dat_found + kRefuseAdvice);
+    return fatal(text::kNoIndex, idx_made + " is missing, but " + dat_found + text::kRefuseAdvice);
   }
   // The data file is made first: a power cut between the two leaves an empty
   // data file, over which the next start makes the log again, where an index
   // without its data file would keep zaro from starting.
   const bool dat_was_there = stat(dat_found.c_str(), &st) == 0;
   int dfd = files().open(dat_found, FileMode::kCreate);
-  if (dfd < 0) return fatal(kCannotCreate, dat_found + ": " + errtext(errno));
+  if (dfd < 0) return fatal(text::kCannotCreate, dat_found + ": " + errtext(errno));
   int ifd = files().open(idx_made, FileMode::kCreate);
   if (ifd < 0) {
     int e = errno;
     files().close(dfd);
     if (!dat_was_there) files().remove(dat_found);  // ours, and empty
-    return fatal(kCannotCreate, idx_made + ": " + errtext(e));
+    return fatal(text::kCannotCreate, idx_made + ": " + errtext(e));
   }
   LogStatus locked = lock_index(ifd, idx_made);
   if (!locked.ok()) {
@@ -215,7 +206,7 @@ LogStatus create_new(const std::string& idx_made, const std::string& dat_found) 
     int e = errno;
     files().close(dfd);
     files().close(ifd);
-    return fatal(kCannotCreate, idx_made + ": " + errtext(e));
+    return fatal(text::kCannotCreate, idx_made + ": " + errtext(e));
   }
   g.log.idx_fd = ifd;
   g.log.dat_fd = dfd;
@@ -223,7 +214,7 @@ LogStatus create_new(const std::string& idx_made, const std::string& dat_found) 
   g.log.dat_name = dat_found;
   g.log.count = 0;
   g.log.current = 0;
-  return notice(kNewLog);
+  return notice(text::kNewLog);
 }
 
 }  // namespace
@@ -248,7 +239,7 @@ LogStatus log_store_open() {
   int ifd = files().open(idx_found, FileMode::kReadWrite);
   if (ifd >= 0) return open_log_files(ifd, idx_found, dat_found);
   if (errno == ENOENT) return create_new(idx, dat_found);
-  return fatal(kCannotCreate, idx_found + ": " + errtext(errno));
+  return fatal(text::kCannotCreate, idx_found + ": " + errtext(errno));
 }
 
 void log_close() {
@@ -286,7 +277,7 @@ int log_read_block(int16_t first, int n, unsigned char* entries, unsigned char* 
 }
 
 LogStatus log_store_append() {
-  if (g.log.count >= MAX_RECORDS) return LogStatus{LogStatus::kFull, kLogFull, ""};
+  if (g.log.count >= MAX_RECORDS) return LogStatus{LogStatus::kFull, text::kLogFull, ""};
   unsigned char* e = g.log.index_entry;
   put_number(e, g.log.count);
   const char* call = g.log.entry[F_CALL];
@@ -382,6 +373,6 @@ void record_field_put(int f, const char* text) {
             text);
 }
 
-const char* log_full_text() { return kLogFull; }
+const char* log_full_text() { return text::kLogFull; }
 
 }  // namespace zaro

@@ -15,17 +15,13 @@
 #include "platform/speech.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 namespace {
 
 const char kRemarksFile[] = "ZARO.RMK";
 const char kLabelFile[] = "ZARO.TAC";
-const char kNoRemarks[] = "ZARO.RMK not found";
-const char kLabelOpenError[] = " ZARO.TAC  open error";
-const char kLabelWriteError[] = " ZARO.TAC  write error";
-const char kPrinterError[] = "printer error";
-const char kMade[] = "\x8D\xEC\x90\xAC\x82\xB5\x82\xDC\x82\xB5\x82\xBD";  // "作成しました"
 
 // Appends the label to the open label file in DOS text form. On a failed
 // write the file is cut back to where it was, so no half label stays.
@@ -114,7 +110,7 @@ int qsl_label(bool printer) {
   FileSystem& files = *g.files;
   FILE* rmk = file_open_stream(files, dos_find(kRemarksFile), FileMode::kReadAny, "rb");
   if (!rmk) {
-    speak(kNoRemarks);
+    speak(text::kNoRemarks);
     return 1;
   }
   char frq[33];
@@ -123,14 +119,14 @@ int qsl_label(bool printer) {
   std::fclose(rmk);
   if (!read_ok) {
     // A remarks file that cannot be read (a directory, a read error) gives no label.
-    speak(kNoRemarks);
+    speak(text::kNoRemarks);
     return 1;
   }
   int tac = -1;
   if (!printer) {
     tac = files.open(kLabelFile, FileMode::kAppend);
     if (tac < 0) {
-      speak(kLabelOpenError);
+      speak(text::kLabelOpenError);
       return 1;
     }
   }
@@ -147,10 +143,10 @@ int qsl_label(bool printer) {
     files.close(tac);
   }
   if (!ok) {
-    speak(printer ? kPrinterError : kLabelWriteError);
+    speak(printer ? text::kPrinterError : text::kLabelWriteError);
     return 1;
   }
-  speak(kMade);
+  speak(text::kMade);
   return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "zaro/kept_output.h"
 #include "zaro/log_report.h"
 #include "zaro/state.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 namespace {
@@ -26,17 +27,9 @@ constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 [[noreturn]] void usage() {
-  // "usage: a>zaro [/b | /t]  [zaro制御ﾌｧｲﾙ名]  [対象となる ﾃｷｽﾄﾌｧｲﾙ名]"
-  cp932_printf("%s\n",
-               "usage: a>zaro [/b | /t]  [zaro\x90\xA7\x8C\xE4\xCC\xA7\xB2\xD9\x96\xBC]  "
-               "[\x91\xCE\x8F\xDB\x82\xC6\x82\xC8\x82\xE9 \xC3\xB7\xBD\xC4\xCC\xA7\xB2\xD9\x96\xBC]");
-  cp932_printf("%s\n", "\n\xCA\xDF\xD7\xD2\xB0\xC0:");  // "\nﾊﾟﾗﾒｰﾀ:"
-  // "    /t .. zaroのﾃﾞｰﾀをﾃｷｽﾄﾊﾞｯｸｱｯﾌﾟ"
-  cp932_printf("%s\n", "    /t .. zaro\x82\xCC\xC3\xDE\xB0\xC0\x82\xF0\xC3\xB7\xBD\xC4\xCA\xDE\xAF\xB8\xB1\xAF\xCC\xDF");
-  // "    /b .. ﾃｷｽﾄﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙから　zaroのﾃﾞｰﾀを作成"
-  cp932_printf("%s\n",
-               "    /b .. \xC3\xB7\xBD\xC4\xCA\xDE\xAF\xB8\xB1\xAF\xCC\xDF\xCC\xA7\xB2\xD9\x82\xA9\x82\xE7\x81@"
-               "zaro\x82\xCC\xC3\xDE\xB0\xC0\x82\xF0\x8D\xEC\x90\xAC");
+  for (const char* line : {text::kUsage, text::kUsageParameters, text::kUsageBackup, text::kUsageRestore}) {
+    cp932_printf("%s\n", line);
+  }
   program_exit(1);
 }
 
@@ -63,8 +56,8 @@ void ordinary_run() {
   if (con_start() != 0) program_exit(1);
   g.log.sync = true;
   log_open();
-  speakf("\xC3\xDE\xB0\xC0 %d \xB9\xDD", g.log.count);  // "ﾃﾞｰﾀ %d ｹﾝ"
-  speak("\xB2\xDD\xCC\xDF\xAF\xC4");                    // "ｲﾝﾌﾟｯﾄ"
+  speakf(text::kRecordCount, g.log.count);
+  speak(text::kInput);
   input_mode();
 
   log_close();

@@ -19,28 +19,11 @@
 #include "zaro/qsl_label.h"
 #include "zaro/screen.h"
 #include "zaro/state.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 namespace {
 
-const char kNoData[] = "\xC3\xDE\xB0\xC0\xB6\xDE\xB1\xD8\xCF\xBE\xDD";  // "ﾃﾞｰﾀｶﾞｱﾘﾏｾﾝ"
-const char kView[] = "\xCB\xDE\xAD\xB0      ";                         // "ﾋﾞｭｰ      "
-const char kSearchCall[] = "\x8C\x9F\x8D\xF5" "Call:";                  // "検索Call:"
-const char kSearchCallOn[] = "\x8C\x9F\x8D\xF5" "call:";                // "検索call:"
-const char kNotFound[] =
-    "\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";  // "見つかりません"
-const char kNonQsl[] = "\xBC\xDE\xBD\xB2\xBD\xDE \xC9\xDDQSL";      // "ｼﾞｽｲｽﾞ ﾉﾝQSL"
-const char kEnterFirst[] =
-    "\xB6\xB0\xBF\xD9\xB2\xC1\xC9\xC3\xDE\xB0\xC0\xA6\xC4\xB0\xDB\xB8\xBC\xC3\xB8\xC0\xDE\xBB"
-    "\xB2";  // "ｶｰｿﾙｲﾁﾉﾃﾞｰﾀｦﾄｰﾛｸｼﾃｸﾀﾞｻｲ"
-const char kAjaNone[] =
-    "\xB6\xDE\xB2\xC4\xB0\xC3\xDE\xB0\xC0\xCA\xD0\xC2\xB6\xD8\xCF\xBE\xDD\xC3\xDE\xBC"
-    "\xC0";                                                     // "ｶﾞｲﾄｰﾃﾞｰﾀﾊﾐﾂｶﾘﾏｾﾝﾃﾞｼﾀ"
-const char kStored[] = "\xC4\xB0\xDB\xB8\xBC\xCF\xBC\xC0";  // "ﾄｰﾛｸｼﾏｼﾀ"
-const char kNewData[] = "\x90V\x82\xB5\x82\xA2\x83" "f\x81[\x83^ :";  // "新しいデータ :"
-const char kTooLong[] =
-    "\x83T\x83" "C\x83Y\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82\xB7";  // "サイズが大きすぎます"
-const char kCorrected[] = "\x8F" "C\x90\xB3\x82\xB5\x82\xDC\x82\xB5\x82\xBD";  // "修正しました"
 
 // A modifier counts only when it is held alone or with CAPS: with KANA, GRPH
 // or a second modifier the key counts as pressed alone.
@@ -94,7 +77,7 @@ bool search_from(const char* pattern, int16_t start) {
   std::memcpy(kept, g.log.index_entry, sizeof kept);
   int16_t found = log_search(pattern, start, false);
   if (found < 0) {
-    message_line(kNotFound, ML_MESSAGE);
+    message_line(text::kCallNotFound, ML_MESSAGE);
     std::memcpy(g.log.index_entry, kept, sizeof kept);
     return false;
   }
@@ -104,7 +87,7 @@ bool search_from(const char* pattern, int16_t start) {
 }
 
 void call_search() {
-  if (message_line(kSearchCall, ML_LINE) != 0) return;
+  if (message_line(text::kSearchCall, ML_LINE) != 0) return;
   char pattern[LINE_SIZE];
   text_copy(pattern, sizeof pattern, g.run.line_buf);
   if (search_from(pattern, 0)) text_copy(g.run.remembered_call, LINE_SIZE, pattern);
@@ -112,7 +95,7 @@ void call_search() {
 
 void continued_search() {
   if (g.run.remembered_call[0] == '\0') {
-    if (message_line(kSearchCallOn, ML_LINE) != 0) return;
+    if (message_line(text::kSearchCallOn, ML_LINE) != 0) return;
     text_copy(g.run.remembered_call, LINE_SIZE, g.run.line_buf);
   }
   search_from(g.run.remembered_call, static_cast<int16_t>(g.log.current + 1));
@@ -126,7 +109,7 @@ bool qsl_mark(int mark) {
   unsigned char* q = g.log.record + kFieldSlots[F_QSL].offset;
   const int width = kFieldSlots[F_QSL].width;
   if (q[0] == 'N' || q[0] == 'n' || q[0] == '\0') {
-    speak(kNonQsl);
+    speak(text::kNonQsl);
     return false;
   }
   con_beep();
@@ -150,13 +133,13 @@ void aja_data(int f) {
   char text[33], call[33];
   record_field_get(f, text);
   if (field_is_empty(text)) {
-    speak(kEnterFirst);
+    speak(text::kEnterFirst);
     return;
   }
   record_field_get(F_CALL, call);
   int answer = aja_lookup(call, f, text);
   if (answer < AJA_BY_NAME || answer > AJA_BY_CODE) {
-    speak(kAjaNone);
+    speak(text::kAjaNone);
     return;
   }
   const char* rec = reinterpret_cast<const char*>(g.aja);
@@ -167,7 +150,7 @@ void aja_data(int f) {
     record_put_looked_up(F_JCCG, rec + aja::kCodeAt, aja::kCodeSlot);
   }
   log_rewrite_record();
-  speak(kStored);
+  speak(text::kStored);
 }
 
 void keyword(int f, bool export_file) {
@@ -180,18 +163,18 @@ void keyword(int f, bool export_file) {
 // The typed text replaces field f whole, as typed (no capitals for Call).
 void correct(int f) {
   g.run.line_buf[0] = '\0';
-  if (message_line(kNewData, ML_LINE) != 0) return;
+  if (message_line(text::kNewData, ML_LINE) != 0) return;
   if (size_check(f, g.run.line_buf)) {
-    message_line(kTooLong, ML_MESSAGE);
+    message_line(text::kTooLong, ML_MESSAGE);
     return;
   }
   record_field_put(f, g.run.line_buf);
   if (f == F_CALL) {
     log_rewrite_entry();
-    speak(kCorrected);
+    speak(text::kCorrected);
   } else {
     log_rewrite_record();
-    message_line(kCorrected, ML_MESSAGE);
+    message_line(text::kCorrected, ML_MESSAGE);
   }
 }
 
@@ -200,13 +183,13 @@ void correct(int f) {
 int view_mode() {
   if (g.log.count <= 0) {
     // No record to show, and none that a change could be written to.
-    speak(kNoData);
+    speak(text::kNoData);
     return 0;
   }
   if (g.log.current < 0 || g.log.current >= g.log.count) g.log.current = 0;
 
   con_attr(attr::WHITE);
-  speak(kView);
+  speak(text::kView);
   show_record();
   int cursor = F_CALL;
   bool announce_next = true;
