@@ -301,33 +301,48 @@ LogStatus log_store_rewrite_entry() {
 
 LogStatus log_store_rewrite_record() { return write_entry(g.log.record, g.log.dat_fd, RECORD_SIZE, g.log.dat_name); }
 
-int16_t log_search(const char* pattern, int16_t start, bool all) {
-  int16_t result = -1;
+LogMatch log_find(FileSystem& fs, const LogStore& log, const char* pattern, int16_t start, bool all) {
+  LogMatch m;
   Pattern p;
   make_pattern(pattern, &p);
   long i = start < 0 ? 0 : start;
-  // The index is read in blocks; the entry buffer ends holding the last entry
-  // looked at, as if each had been read on its own.
-  while (i < g.log.count) {
-    long want = g.log.count - i < kSearchBlock ? g.log.count - i : kSearchBlock;
-    long got = read_recs(g.log.idx_fd, i, INDEX_SIZE, g_block, want);
+  // The index is read in blocks.
+  while (i < log.count) {
+    long want = log.count - i < kSearchBlock ? log.count - i : kSearchBlock;
+    long bytes = fs.read_at(log.idx_fd, static_cast<long long>(i) * INDEX_SIZE, g_block,
+                            static_cast<size_t>(want) * INDEX_SIZE);
+    long got = bytes < 0 ? 0 : bytes / INDEX_SIZE;
     if (got <= 0) break;
+    m.looked = true;
     for (long j = 0; j < got; ++j) {
       const unsigned char* e = g_block + j * INDEX_SIZE;
       if (!call_matches(e + 2, p)) continue;
-      result = static_cast<int16_t>(i + j);
+      m.n = static_cast<int16_t>(i + j);
+      std::memcpy(m.entry, e, INDEX_SIZE);
       if (!all) {
-        std::memcpy(g.log.index_entry, e, INDEX_SIZE);
-        log_read_record(result);
-        return result;
+        std::memcpy(m.last_entry, e, INDEX_SIZE);
+        break;
       }
     }
-    std::memcpy(g.log.index_entry, g_block + (got - 1) * INDEX_SIZE, INDEX_SIZE);
+    if (m.n >= 0 && !all) break;
+    std::memcpy(m.last_entry, g_block + (got - 1) * INDEX_SIZE, INDEX_SIZE);
     i += got;
     if (got < want) break;
   }
-  if (result >= 0) log_read_record(result);
-  return result;
+  if (m.n >= 0) {
+    m.record_read = fs.read_at(log.dat_fd, static_cast<long long>(m.n) * RECORD_SIZE, m.record, RECORD_SIZE) ==
+                    RECORD_SIZE;
+  }
+  return m;
+}
+
+int16_t log_search(const char* pattern, int16_t start, bool all) {
+  LogMatch m = log_find(files(), g.log, pattern, start, all);
+  // The entry buffer ends holding the last entry looked at, as if each had
+  // been read on its own.
+  if (m.looked) std::memcpy(g.log.index_entry, m.last_entry, INDEX_SIZE);
+  if (m.record_read) std::memcpy(g.log.record, m.record, RECORD_SIZE);
+  return m.n;
 }
 
 LogStatus log_store_sync() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file.h"
 #include "zaro/state.h"
 
 namespace zaro {
@@ -68,11 +69,20 @@ int log_read_block(int16_t first, int n, unsigned char* entries, unsigned char* 
 LogStatus log_store_append();
 LogStatus log_store_rewrite_entry();   // g.log.index_entry at g.log.current
 LogStatus log_store_rewrite_record();  // g.log.record at g.log.current
-// Record number of the first (all = false) or last (all = true) entry from
-// record `start` on whose Call matches the pattern ("?" = any one character,
-// letters without regard to case, the Call must begin with the pattern), or -1.
-// Leaves the last matching record in g.log.record and the last entry read in
-// g.log.index_entry.
+// The first (all = false) or last (all = true) entry from record `start` on
+// whose Call matches the pattern ("?" = any one character, letters without
+// regard to case, the Call must begin with the pattern), with its record.
+struct LogMatch {
+  int16_t n = -1;                          // its record number, -1 for none
+  unsigned char entry[INDEX_SIZE] = {};    // its index entry
+  unsigned char record[RECORD_SIZE] = {};  // its data record, when record_read
+  bool record_read = false;
+  unsigned char last_entry[INDEX_SIZE] = {};  // the last entry looked at, when looked
+  bool looked = false;
+};
+LogMatch log_find(FileSystem& fs, const LogStore& log, const char* pattern, int16_t start, bool all);
+// log_find's record number, leaving the record found in g.log.record and the
+// last entry looked at in g.log.index_entry (as the past-QSO check reads them).
 int16_t log_search(const char* pattern, int16_t start, bool all);
 // Syncs both files to disk, the index first (used once at the end of a
 // restore).

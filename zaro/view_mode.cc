@@ -73,15 +73,14 @@ void previous_record(int* cursor) {
 // Searches from `start` for `pattern`; shows the record found, or says so and
 // puts the current entry back. Returns whether a record was found.
 bool search_from(const char* pattern, int16_t start) {
-  unsigned char kept[INDEX_SIZE];
-  std::memcpy(kept, g.log.index_entry, sizeof kept);
-  int16_t found = log_search(pattern, start, false);
-  if (found < 0) {
+  const LogMatch found = log_find(*g.files, g.log, pattern, start, false);
+  if (found.n < 0) {
     message_line(text::kCallNotFound, ML_MESSAGE);
-    std::memcpy(g.log.index_entry, kept, sizeof kept);
     return false;
   }
-  g.log.current = found;
+  std::memcpy(g.log.index_entry, found.entry, INDEX_SIZE);
+  if (found.record_read) std::memcpy(g.log.record, found.record, RECORD_SIZE);
+  g.log.current = found.n;
   show_record();
   return true;
 }
