@@ -83,7 +83,7 @@ void make_time_text(char* out) {
   out[5] = 0;
 }
 
-int field_store(uint16_t k, int f) {
+int field_store(uint16_t k, int f, const char* typed) {
   if (f < 0 || f >= NFIELDS) return -1;
   char time_text[6];
   make_time_text(time_text);
@@ -97,8 +97,7 @@ int field_store(uint16_t k, int f) {
     t[1] = t[2] = '-';
     t[3] = 0;
   } else {
-    std::memcpy(t, g.run.line_buf, LINE_SIZE);
-    t[LINE_SIZE - 1] = 0;
+    text_copy(t, sizeof t, typed);
   }
 
   if (size_check(f, t)) {

@@ -77,10 +77,10 @@ class FieldStore : public ::testing::Test {
   // Typing: the first byte's key begins the text, the rest is in the line buffer.
   int type(int f, const std::string& utf8) {
     std::string t = cp(utf8);
-    EXPECT_LT(t.size(), sizeof g.run.line_buf);
-    std::memset(g.run.line_buf, 0, sizeof g.run.line_buf);
-    std::memcpy(g.run.line_buf, t.data(), t.size());
-    return field_store(key_code_of_byte(static_cast<unsigned char>(t[0])), f);
+    char line[zaro::LINE_SIZE] = {};
+    EXPECT_LT(t.size(), sizeof line);
+    std::memcpy(line, t.data(), std::min(t.size(), sizeof line - 1));
+    return field_store(key_code_of_byte(static_cast<unsigned char>(t[0])), f, line);
   }
   std::string field(int f) { return cp932_to_utf8(g.log.entry[f]); }
   void set(int f, const std::string& utf8) { std::strcpy(g.log.entry[f], cp(utf8).c_str()); }
@@ -119,8 +119,7 @@ TEST_F(FieldStore, QslTakesOnlyTheKeyThatBeganTheTyping) {
   EXPECT_EQ(type(F_QSL, "B" + std::string(62, 'x')), 0);
   EXPECT_EQ(field(F_QSL), "B--");
   // The first key decides, whatever the line buffer holds after BS and retyping.
-  std::strcpy(g.run.line_buf, "X");
-  EXPECT_EQ(field_store(key::Q_SMALL, F_QSL), 0);
+  EXPECT_EQ(field_store(key::Q_SMALL, F_QSL, "X"), 0);
   EXPECT_EQ(field(F_QSL), "q--");
 }
 

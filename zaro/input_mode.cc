@@ -132,13 +132,11 @@ void write_key(int* cursor) {
 }
 
 void type_key(uint16_t k, int* cursor, const char* announced) {
-  g.run.line_buf[0] = static_cast<char>(key_char(k));
-  g.run.line_buf[1] = 0;
-  if (message_line(announced, ML_FIELD) == 0) {
-    field_store(k, *cursor);
+  char typed[LINE_SIZE] = {static_cast<char>(key_char(k)), 0};
+  if (message_line(announced, ML_FIELD, typed) == 0) {
+    field_store(k, *cursor, typed);
     *cursor = (*cursor == F_CALL && g.cfg.autojump == 'Y') ? F_HRS : *cursor + 1;
   }
-  g.run.line_buf[0] = 0;
 }
 
 // The input method, on only while a key on Qra or Qth is handled.

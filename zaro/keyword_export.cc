@@ -121,12 +121,12 @@ int keyword_scan(int f, const char* keyword, FILE* out) {
 int keyword_search(int f, bool export_file) {
   std::string file_name;
   if (export_file) {
-    if (message_line(text::kAskFile, ML_LINE) != 0) return -1;
-    file_name = g.run.line_buf;
+    char name[LINE_SIZE] = {};
+    if (message_line(text::kAskFile, ML_LINE, name) != 0) return -1;
+    file_name = name;
   }
-  if (message_line(text::kAskKeyword, ML_LINE) != 0) return -1;
-  char keyword[LINE_SIZE];  // the whole answer: the line buffer holds at most 63 bytes
-  text_copy(keyword, sizeof keyword, g.run.line_buf);
+  char keyword[LINE_SIZE] = {};  // the whole answer: a typed line holds at most 63 bytes
+  if (message_line(text::kAskKeyword, ML_LINE, keyword) != 0) return -1;
 
   FILE* out = nullptr;
   if (export_file) {

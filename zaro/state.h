@@ -1,6 +1,5 @@
 // The program-wide records of the station log, in one place: configuration,
-// the log store with its three buffers, the dialogue's line buffer and the
-// run's own values. Every concern reads and changes them through g; tests
+// the log store with its three buffers and the run's own values. Every concern reads and changes them through g; tests
 // start from state_reset().
 //
 // Texts are CP932 bytes in fixed-size fields. File names are the exception:
@@ -59,7 +58,6 @@ struct Run {
   char date_text[14] = {};   // Mmm/DD/YYYY, made once at start-up
   char remembered_call[LINE_SIZE] = {};  // held whole (it comes from the line buffer or Call)
   int16_t past_qso = -1;     // record number found by the last past-QSO check, -1 none
-  char line_buf[LINE_SIZE] = {};  // the message line's line buffer
   int speech_p1 = 0, speech_p2 = 0;  // the speech settings read at start-up
 };
 

@@ -86,16 +86,16 @@ bool search_from(const char* pattern, int16_t start) {
 }
 
 void call_search() {
-  if (message_line(text::kSearchCall, ML_LINE) != 0) return;
-  char pattern[LINE_SIZE];
-  text_copy(pattern, sizeof pattern, g.run.line_buf);
+  char pattern[LINE_SIZE] = {};
+  if (message_line(text::kSearchCall, ML_LINE, pattern) != 0) return;
   if (search_from(pattern, 0)) text_copy(g.run.remembered_call, LINE_SIZE, pattern);
 }
 
 void continued_search() {
   if (g.run.remembered_call[0] == '\0') {
-    if (message_line(text::kSearchCallOn, ML_LINE) != 0) return;
-    text_copy(g.run.remembered_call, LINE_SIZE, g.run.line_buf);
+    char pattern[LINE_SIZE] = {};
+    if (message_line(text::kSearchCallOn, ML_LINE, pattern) != 0) return;
+    text_copy(g.run.remembered_call, LINE_SIZE, pattern);
   }
   search_from(g.run.remembered_call, static_cast<int16_t>(g.log.current + 1));
 }
@@ -161,13 +161,13 @@ void keyword(int f, bool export_file) {
 
 // The typed text replaces field f whole, as typed (no capitals for Call).
 void correct(int f) {
-  g.run.line_buf[0] = '\0';
-  if (message_line(text::kNewData, ML_LINE) != 0) return;
-  if (size_check(f, g.run.line_buf)) {
+  char typed[LINE_SIZE] = {};
+  if (message_line(text::kNewData, ML_LINE, typed) != 0) return;
+  if (size_check(f, typed)) {
     message_line(text::kTooLong, ML_MESSAGE);
     return;
   }
-  record_field_put(f, g.run.line_buf);
+  record_field_put(f, typed);
   if (f == F_CALL) {
     log_rewrite_entry();
     speak(text::kCorrected);
