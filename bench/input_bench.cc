@@ -123,7 +123,7 @@ BENCHMARK(BM_IndexReadOnce)->Unit(benchmark::kMillisecond);
 void BM_AjaLookupByReading(benchmark::State& state) {
   setup_once();
   for (auto _ : state) {
-    if (aja_lookup("JA1ABC", F_QTH, "\xBB\xB2\xBA\xDE") != AJA_BY_READING) state.SkipWithError("not found");
+    if (aja_lookup(*g.files, g.cfg, "JA1ABC", F_QTH, "\xBB\xB2\xBA\xDE", g.aja) != AJA_BY_READING) state.SkipWithError("not found");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kAjaRecords * AJA_SIZE);
 }
@@ -132,7 +132,7 @@ BENCHMARK(BM_AjaLookupByReading)->Unit(benchmark::kMillisecond);
 void BM_AjaLookupByCode(benchmark::State& state) {
   setup_once();
   for (auto _ : state) {
-    if (aja_lookup("JA1ABC", F_JCCG, "9999999") != AJA_BY_CODE) state.SkipWithError("not found");
+    if (aja_lookup(*g.files, g.cfg, "JA1ABC", F_JCCG, "9999999", g.aja) != AJA_BY_CODE) state.SkipWithError("not found");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kAjaRecords * AJA_SIZE);
 }

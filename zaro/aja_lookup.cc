@@ -52,15 +52,16 @@ bool passes(const unsigned char* rec, int mode, const char* text, size_t n) {
 
 }  // namespace
 
-int aja_lookup(const char* call, int f, const char* text) {
+int aja_lookup(FileSystem& files, const Config& cfg, const char* call, int f, const char* text,
+               unsigned char* rec) {
   unsigned char area = area_of(call);
   // "%s%cAJA.DBL": an area character 0 ends the name right after AJAPATH.
-  std::string name = g.cfg.aja_path;
+  std::string name = cfg.aja_path;
   if (area) {
     name.push_back(static_cast<char>(area));
     name += "AJA.DBL";
   }
-  int fd = list_open(*g.files, name);
+  int fd = list_open(files, name);
   if (fd < 0) {
     speakf("%s not found", name.c_str());
     return AJA_NONE;
@@ -75,8 +76,8 @@ int aja_lookup(const char* call, int f, const char* text) {
   size_t n = std::strlen(text);
 
   // The buffer keeps the record that passed, or else the last one read.
-  bool found = list_find<AJA_SIZE>(*g.files, fd, g.aja, [&](const unsigned char* rec) { return passes(rec, mode, text, n); });
-  g.files->close(fd);
+  bool found = list_find<AJA_SIZE>(files, fd, rec, [&](const unsigned char* r) { return passes(r, mode, text, n); });
+  files.close(fd);
   if (!found) return AJA_NONE;
   con_beep();
   return mode;

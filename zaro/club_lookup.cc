@@ -25,17 +25,16 @@ bool same_call(const unsigned char* rec, const char* call, size_t n) {
 
 }  // namespace
 
-int club_lookup() {
-  int fd = list_open(*g.files, g.cfg.database1);
+int club_lookup(FileSystem& files, const Config& cfg, const char* call, unsigned char* rec) {
+  int fd = list_open(files, cfg.database1);
   if (fd < 0) {
     speak(text::kNoDatabase);
     return -1;
   }
-  const char* call = g.log.entry[F_CALL];
   size_t n = strnlen(call, SLOT_SIZE);
 
-  bool found = list_find<CLUB_SIZE>(*g.files, fd, g.club, [&](const unsigned char* rec) { return same_call(rec, call, n); });
-  g.files->close(fd);
+  bool found = list_find<CLUB_SIZE>(files, fd, rec, [&](const unsigned char* r) { return same_call(r, call, n); });
+  files.close(fd);
   return found ? 0 : -1;
 }
 

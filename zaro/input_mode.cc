@@ -76,7 +76,7 @@ void aja_key(int* cursor) {
   }
   const unsigned char* code = g.aja + aja::kCodeAt;
   const unsigned char* name = g.aja + aja::kNameAt;
-  switch (aja_lookup(g.log.entry[F_CALL], *cursor, g.log.entry[*cursor])) {
+  switch (aja_lookup(*g.files, g.cfg, g.log.entry[F_CALL], *cursor, g.log.entry[*cursor], g.aja)) {
     case AJA_BY_NAME:
       entry_put_looked_up(F_JCCG, JCCG_W, code, aja::kCodeSlot);
       speak(text::kRegistering);
@@ -102,7 +102,7 @@ void club_key(int* cursor) {
     speak(text::kEnterCall);
     return;
   }
-  if (club_lookup() != 0) {
+  if (club_lookup(*g.files, g.cfg, g.log.entry[F_CALL], g.club) != 0) {
     speak(text::kClubNotFound);
     return;
   }

@@ -136,7 +136,7 @@ void aja_data(int f) {
     return;
   }
   record_field_get(F_CALL, call);
-  int answer = aja_lookup(call, f, text);
+  int answer = aja_lookup(*g.files, g.cfg, call, f, text, g.aja);
   if (answer < AJA_BY_NAME || answer > AJA_BY_CODE) {
     speak(text::kAjaNone);
     return;
