@@ -258,23 +258,27 @@ void backup_restore(const char* text_name) {
     program_exit(1);
   }
 
+  // What the log store runs into is said once the text is closed.
+  LogStatus st;
   if (overwrite) {
     g.log.current = g.log.count = 0;
-    log_truncate(0);
+    st = log_store_truncate(0);
   } else {
     g.log.current = g.log.count;
   }
   std::rewind(in);
   std::string line;
   long restored = 0;
-  while (dos_read_line(in, line)) {
+  while (st.ok() && dos_read_line(in, line)) {
     if (line.empty()) continue;
     fill_entry(line);
-    if (log_append() != 0) break;
+    st = log_store_append();
+    if (!st.ok()) break;
     ++g.log.current;
     ++restored;
   }
   std::fclose(in);
+  log_report(st);  // a full log: its message, and the records so far are kept; a failure: the end
   log_sync();
   cp932_printf(text::kRestored, static_cast<int>(restored));
   program_exit(1);
