@@ -60,7 +60,7 @@ void make_aja_list() {
 }
 
 void cleanup() {
-  log_close();
+  log_close(zaro::g.log);
   con_end();
   speech_end();
 }

@@ -61,11 +61,11 @@ void switch_run(const char* answer, F f) {
   bench::write_bytes(g_dir + "/answer", std::vector<char>(answer, answer + std::strlen(answer)));
   if (!std::freopen((g_dir + "/answer").c_str(), "rb", stdin)) std::abort();
   try {
-    log_open();
+    log_open(zaro::g);
     f();
   } catch (const ProgramExit&) {
   }
-  log_release();
+  log_release(zaro::g.log);
   std::fflush(stdout);
   dup2(out, 1);
   close(out);
@@ -105,11 +105,11 @@ void BM_LogSearchAll(benchmark::State& state) {
   g.cfg.data_path = g_dir + "/";
   g.run.control_name = "L.CFG";
   g.run.switch_run = true;
-  log_open();
+  log_open(zaro::g);
   int16_t found = -1;
-  for (auto _ : state) found = log_search("W1AW", 0, true);
+  for (auto _ : state) found = log_search(zaro::g.log, "W1AW", 0, true);
   if (found != 32000) state.SkipWithError("wrong last match");
-  log_release();
+  log_release(zaro::g.log);
   g = saved;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * INDEX_SIZE);
 }

@@ -182,7 +182,7 @@ void backup_write(const char* text_name) {
   bool ok = true, read_ok = true;
   for (int16_t i = 0; ok && i < g.log.count;) {
     int want = g.log.count - i < kBackupBlock ? g.log.count - i : kBackupBlock;
-    int got = log_read_block(i, want, g_entries, g_records);
+    int got = log_read_block(g.log, i, want, g_entries, g_records);
     if (got <= 0) {
       read_ok = false;
       break;
@@ -262,7 +262,7 @@ void backup_restore(const char* text_name) {
   LogStatus st;
   if (overwrite) {
     g.log.current = g.log.count = 0;
-    st = log_store_truncate(0);
+    st = log_store_truncate(g.log, 0);
   } else {
     g.log.current = g.log.count;
   }
@@ -272,14 +272,14 @@ void backup_restore(const char* text_name) {
   while (st.ok() && dos_read_line(in, line)) {
     if (line.empty()) continue;
     fill_entry(line);
-    st = log_store_append();
+    st = log_store_append(g.log);
     if (!st.ok()) break;
     ++g.log.current;
     ++restored;
   }
   std::fclose(in);
-  log_report(st);  // a full log: its message, and the records so far are kept; a failure: the end
-  log_sync();
+  log_report(st, g.run.switch_run);  // a full log: its message, and the records so far are kept; a failure: the end
+  log_sync(g);
   cp932_printf(text::kRestored, static_cast<int>(restored));
   program_exit(1);
 }

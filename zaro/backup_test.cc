@@ -40,7 +40,7 @@ class Backup : public Headless {
     g.cfg.data_path = dir_ + "/";
     g.run.switch_run = true;
     testing::internal::CaptureStdout();
-    zaro::log_open();
+    zaro::log_open(zaro::g);
     testing::internal::GetCapturedStdout();
   }
   void close_log() {
@@ -54,7 +54,7 @@ class Backup : public Headless {
     std::strcpy(g.log.entry[0], call.c_str());
     std::strcpy(g.log.entry[zaro::F_MEMO], memo.c_str());
     g.log.current = g.log.count;
-    ASSERT_EQ(zaro::log_append(), 0);
+    ASSERT_EQ(zaro::log_append(zaro::g), 0);
   }
   // Runs a switch operation; returns its exit code; standard output in out_.
   template <class F>

@@ -52,14 +52,14 @@ void take_over_from_record() {
   static const int kTaken[] = {F_QRA, F_QTH, F_JCCG, F_MEMO, F_QSL, F_GRID};
   for (int f : kTaken) {
     char text[33];
-    record_field_get(f, text);
+    record_field_get(g.log, f, text);
     slot_set(f, text);
   }
 }
 
 void past_qso_check() {
   g.run.remembered_call[0] = 0;
-  g.run.past_qso = log_search(g.log.entry[F_CALL], 0, true);
+  g.run.past_qso = log_search(g.log, g.log.entry[F_CALL], 0, true);
   if (g.run.past_qso < 0) return;
   con_beep();
   con_beep();

@@ -50,7 +50,7 @@ class FieldStore : public ::testing::Test {
     clear_trace();
   }
   void TearDown() override {
-    log_close();
+    log_close(zaro::g.log);
     con_end();
     speech_end();
     unsetenv("ZARO_KEYS");
@@ -71,7 +71,7 @@ class FieldStore : public ::testing::Test {
     clear_entry();
     for (size_t i = 0; i < fields.size(); ++i) std::strcpy(g.log.entry[i], cp(fields[i]).c_str());
     g.log.current = g.log.count;
-    ASSERT_EQ(log_append(), 0);
+    ASSERT_EQ(log_append(zaro::g), 0);
     clear_entry();
   }
   // Typing: the first byte's key begins the text, the rest is in the line buffer.

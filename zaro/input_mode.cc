@@ -124,7 +124,7 @@ void write_key(int* cursor) {
   con_beep();
   g.log.current = g.log.count;
   // A full log takes no more: the log store has said so, the contact stays.
-  if (log_append() != 0) return;
+  if (log_append(g) != 0) return;
   message_line(text::kContactWritten, ML_MESSAGE);
   *cursor = F_CALL;
   clear_entry();

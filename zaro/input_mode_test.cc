@@ -24,7 +24,7 @@ class InputMode : public Headless {
  protected:
   void open_log() { open_plain_log(dir_); }
   void TearDown() override {
-    log_close();
+    log_close(zaro::g.log);
     Headless::TearDown();
   }
 };

@@ -25,7 +25,7 @@ size_t export_line(char* out) {
   size_t n = 0;
   for (int f = 0; f < NFIELDS; ++f) {
     char text[33];
-    record_field_get(f, text);
+    record_field_get(g.log, f, text);
     if (f > 0) out[n++] = ',';
     size_t len = std::strlen(text);
     std::memcpy(out + n, text, len);
@@ -96,16 +96,16 @@ int keyword_scan(int f, const char* keyword, FILE* out) {
       if (j < got_e) {
         std::memcpy(g.log.index_entry, g_entries + j * INDEX_SIZE, INDEX_SIZE);
       } else {
-        log_read_entry(i);
+        log_read_entry(g.log, i);
       }
       if (j < got_r) {
         std::memcpy(g.log.record, g_records + j * RECORD_SIZE, RECORD_SIZE);
       } else {
-        log_read_record(i);
+        log_read_record(g.log, i);
       }
       if (f == F_HRS || f == F_MRS) return -1;
       char text[33];
-      record_field_get(f, text);
+      record_field_get(g.log, f, text);
       if (!starts_with_icase(text, std::strlen(text), keyword, keyword_len)) continue;
       ++matches;
       if (out) {

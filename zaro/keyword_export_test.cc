@@ -32,7 +32,7 @@ const char* const kLog[] = {
 class KeywordSearch : public TempLogDir {
  protected:
   void open_log(int records) {
-    zaro::log_open();
+    zaro::log_open(zaro::g);
     for (int i = 0; i < records; ++i) append_csv(kLog[i]);
   }
 
@@ -50,7 +50,7 @@ class KeywordSearch : public TempLogDir {
 
   // Back to no log and no console, for the next run() of the same test.
   void again() {
-    zaro::log_close();
+    zaro::log_close(zaro::g.log);
     con_end();
     speech_end();
     fs::remove(dir_ + "/ZARO.DBC");

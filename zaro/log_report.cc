@@ -5,11 +5,10 @@
 #include "platform/speech.h"
 #include "zaro/kept_output.h"
 #include "zaro/message_line.h"
-#include "zaro/state.h"
 
 namespace zaro {
 
-void log_report(const LogStatus& st) {
+void log_report(const LogStatus& st, bool switch_run) {
   if (st.ok()) return;
   if (st.kind == LogStatus::kFatal) {
     speak(st.spoken);
@@ -17,7 +16,7 @@ void log_report(const LogStatus& st) {
     program_exit(1);
   }
   if (!st.detail.empty()) stdout_text("zaro: " + st.detail + "\n");
-  if (g.run.switch_run) {
+  if (switch_run) {
     speak(st.spoken);
     stdout_text(cp932_to_locale(st.spoken) + "\n");
   } else {
@@ -25,17 +24,19 @@ void log_report(const LogStatus& st) {
   }
 }
 
-void log_open() { log_report(log_store_open()); }
+void log_open(State& s) {
+  log_report(log_store_open(s.log, *s.files, s.cfg.data_path, s.run.control_name), s.run.switch_run);
+}
 
-int log_append() {
-  LogStatus st = log_store_append();
-  log_report(st);
+int log_append(State& s) {
+  LogStatus st = log_store_append(s.log);
+  log_report(st, s.run.switch_run);
   return st.ok() ? 0 : -1;
 }
 
-void log_rewrite_entry() { log_report(log_store_rewrite_entry()); }
-void log_rewrite_record() { log_report(log_store_rewrite_record()); }
-void log_sync() { log_report(log_store_sync()); }
-void log_truncate(int16_t n) { log_report(log_store_truncate(n)); }
+void log_rewrite_entry(State& s) { log_report(log_store_rewrite_entry(s.log), s.run.switch_run); }
+void log_rewrite_record(State& s) { log_report(log_store_rewrite_record(s.log), s.run.switch_run); }
+void log_sync(State& s) { log_report(log_store_sync(s.log), s.run.switch_run); }
+void log_truncate(State& s, int16_t n) { log_report(log_store_truncate(s.log, n), s.run.switch_run); }
 
 }  // namespace zaro

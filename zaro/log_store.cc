@@ -33,15 +33,13 @@ unsigned char g_block[kSearchBlock * INDEX_SIZE];
 
 std::string errtext(int e) { return std::strerror(e); }
 
-FileSystem& files() { return *g.files; }
-
 // Record n of a file of size-byte records into buf; false (buf untouched) at
 // or past the end, or for a torn last record.
-bool read_rec(int fd, long n, size_t size, void* buf) {
+bool read_rec(FileSystem& files, int fd, long n, size_t size, void* buf) {
   if (n < 0) return false;
   unsigned char tmp[RECORD_SIZE];
   if (size > sizeof tmp) return false;
-  if (files().read_at(fd, static_cast<long long>(n) * static_cast<long long>(size), tmp, size) !=
+  if (files.read_at(fd, static_cast<long long>(n) * static_cast<long long>(size), tmp, size) !=
       static_cast<long>(size)) {
     return false;
   }
@@ -50,9 +48,9 @@ bool read_rec(int fd, long n, size_t size, void* buf) {
 }
 
 // Up to max whole records from record `first` on; how many were read.
-long read_recs(int fd, long first, size_t size, void* buf, long max) {
+long read_recs(FileSystem& files, int fd, long first, size_t size, void* buf, long max) {
   if (first < 0 || max <= 0) return 0;
-  long got = files().read_at(fd, static_cast<long long>(first) * static_cast<long long>(size), buf,
+  long got = files.read_at(fd, static_cast<long long>(first) * static_cast<long long>(size), buf,
                              size * static_cast<size_t>(max));
   return got < 0 ? 0 : got / static_cast<long>(size);
 }
@@ -71,9 +69,9 @@ LogStatus write_failed(const std::string& name, int e) {
 
 // A second zaro on the same log would interleave its writes with ours.
 // Closes fd when it is refused.
-LogStatus lock_index(int fd, const std::string& name) {
-  if (files().lock(fd) == LockResult::kHeld) {
-    files().close(fd);
+LogStatus lock_index(FileSystem& files, int fd, const std::string& name) {
+  if (files.lock(fd) == LockResult::kHeld) {
+    files.close(fd);
     return fatal(text::kInUse, name + " is in use by another zaro");
   }
   // A file system without locks: the log is still usable.
@@ -85,17 +83,17 @@ void put_number(unsigned char* e, int16_t n) {
   e[1] = static_cast<unsigned char>(static_cast<uint16_t>(n) >> 8);
 }
 
-LogStatus sync_fd(int fd, const std::string& name) {
-  if (!files().sync(fd)) return write_failed(name, errno);
+LogStatus sync_fd(FileSystem& files, int fd, const std::string& name) {
+  if (!files.sync(fd)) return write_failed(name, errno);
   return LogStatus{};
 }
 
-LogStatus write_entry(const void* buf, int fd, size_t size, const std::string& name) {
-  if (g.log.current < 0) return write_failed(name, EINVAL);
-  if (!files().write_at(fd, static_cast<long long>(g.log.current) * static_cast<long long>(size), buf, size)) {
+LogStatus write_entry(LogStore& log, const void* buf, int fd, size_t size, const std::string& name) {
+  if (log.current < 0) return write_failed(name, EINVAL);
+  if (!(*log.files).write_at(fd, static_cast<long long>(log.current) * static_cast<long long>(size), buf, size)) {
     return write_failed(name, errno);
   }
-  if (g.log.sync) return sync_fd(fd, name);
+  if (log.sync) return sync_fd(*log.files, fd, name);
   return LogStatus{};
 }
 
@@ -137,36 +135,36 @@ bool call_matches(const unsigned char* call, const Pattern& p) {
 }
 
 
-LogStatus open_log_files(int ifd, const std::string& idx, const std::string& dat_found) {
-  LogStatus locked = lock_index(ifd, idx);
+LogStatus open_log_files(LogStore& log, int ifd, const std::string& idx, const std::string& dat_found) {
+  LogStatus locked = lock_index(*log.files, ifd, idx);
   if (!locked.ok()) return locked;
-  int dfd = files().open(dat_found, FileMode::kReadWrite);
+  int dfd = (*log.files).open(dat_found, FileMode::kReadWrite);
   if (dfd < 0) {
     int e = errno;
-    files().close(ifd);
+    (*log.files).close(ifd);
     return fatal(text::kNoDataFile, dat_found + ": " + errtext(e));
   }
-  long long ilen = files().length(ifd), dlen = files().length(dfd);
+  long long ilen = (*log.files).length(ifd), dlen = (*log.files).length(dfd);
   long entries = ilen < 0 ? 0 : static_cast<long>(ilen / INDEX_SIZE);
   long records = dlen < 0 ? 0 : static_cast<long>(dlen / RECORD_SIZE);
   // An index that holds no call sign beside records is as good as missing:
   // the next contact would be written over record 0.
   if (entries == 0 && records > 0) {
-    files().close(dfd);
-    files().close(ifd);
+    (*log.files).close(dfd);
+    (*log.files).close(ifd);
     return fatal(text::kNoIndex, idx + " holds no entry, but " + dat_found + text::kRefuseAdvice);
   }
-  g.log.idx_fd = ifd;
-  g.log.dat_fd = dfd;
-  g.log.idx_name = idx;
-  g.log.dat_name = dat_found;
+  log.idx_fd = ifd;
+  log.dat_fd = dfd;
+  log.idx_name = idx;
+  log.dat_name = dat_found;
   // A torn append (an entry without its record) is not counted; the next
   // append writes over it.
   long n = entries < records ? entries : records;
   if (n > MAX_RECORDS) n = MAX_RECORDS;
-  g.log.count = static_cast<int16_t>(n);
-  g.log.current = 0;
-  if (n > 0) log_read_entry(static_cast<int16_t>(n - 1));
+  log.count = static_cast<int16_t>(n);
+  log.current = 0;
+  if (n > 0) log_read_entry(log, static_cast<int16_t>(n - 1));
   if (ilen % INDEX_SIZE != 0 || dlen % RECORD_SIZE != 0 || entries != records || entries > MAX_RECORDS) {
     return notice(text::kTornTail, idx + " and " + dat_found + " do not agree: " + std::to_string(n) +
                                  " whole records are used, the rest is written over by the next contact");
@@ -174,7 +172,7 @@ LogStatus open_log_files(int ifd, const std::string& idx, const std::string& dat
   return LogStatus{};
 }
 
-LogStatus create_new(const std::string& idx_made, const std::string& dat_found) {
+LogStatus create_new(LogStore& log, const std::string& idx_made, const std::string& dat_found) {
   // The call signs live only in the index file: without it the data file
   // cannot be read, and starting a new log over it would lose it.
   struct stat st;
@@ -185,35 +183,35 @@ LogStatus create_new(const std::string& idx_made, const std::string& dat_found) 
   // data file, over which the next start makes the log again, where an index
   // without its data file would keep zaro from starting.
   const bool dat_was_there = stat(dat_found.c_str(), &st) == 0;
-  int dfd = files().open(dat_found, FileMode::kCreate);
+  int dfd = (*log.files).open(dat_found, FileMode::kCreate);
   if (dfd < 0) return fatal(text::kCannotCreate, dat_found + ": " + errtext(errno));
-  int ifd = files().open(idx_made, FileMode::kCreate);
+  int ifd = (*log.files).open(idx_made, FileMode::kCreate);
   if (ifd < 0) {
     int e = errno;
-    files().close(dfd);
-    if (!dat_was_there) files().remove(dat_found);  // ours, and empty
+    (*log.files).close(dfd);
+    if (!dat_was_there) (*log.files).remove(dat_found);  // ours, and empty
     return fatal(text::kCannotCreate, idx_made + ": " + errtext(e));
   }
-  LogStatus locked = lock_index(ifd, idx_made);
+  LogStatus locked = lock_index(*log.files, ifd, idx_made);
   if (!locked.ok()) {
-    files().close(dfd);
+    (*log.files).close(dfd);
     return locked;
   }
   // The new names must outlast a power cut before the first contact is
   // confirmed: until their folder (DATA_PATH, the same for both) is synced,
   // both files may vanish with every record written into them.
-  if (!files().sync_folder(idx_made)) {
+  if (!(*log.files).sync_folder(idx_made)) {
     int e = errno;
-    files().close(dfd);
-    files().close(ifd);
+    (*log.files).close(dfd);
+    (*log.files).close(ifd);
     return fatal(text::kCannotCreate, idx_made + ": " + errtext(e));
   }
-  g.log.idx_fd = ifd;
-  g.log.dat_fd = dfd;
-  g.log.idx_name = idx_made;
-  g.log.dat_name = dat_found;
-  g.log.count = 0;
-  g.log.current = 0;
+  log.idx_fd = ifd;
+  log.dat_fd = dfd;
+  log.idx_name = idx_made;
+  log.dat_name = dat_found;
+  log.count = 0;
+  log.current = 0;
   return notice(text::kNewLog);
 }
 
@@ -232,76 +230,78 @@ void log_names(const std::string& data_path, const std::string& control_name,
   *dat_name = data_path + base + ".DBL";
 }
 
-LogStatus log_store_open() {
+LogStatus log_store_open(LogStore& log, FileSystem& files, const std::string& data_path,
+                         const std::string& control_name) {
+  log.files = &files;
   std::string idx, dat;
-  log_names(g.cfg.data_path, g.run.control_name, &idx, &dat);
+  log_names(data_path, control_name, &idx, &dat);
   std::string idx_found = dos_find(idx), dat_found = dos_find(dat);
-  int ifd = files().open(idx_found, FileMode::kReadWrite);
-  if (ifd >= 0) return open_log_files(ifd, idx_found, dat_found);
-  if (errno == ENOENT) return create_new(idx, dat_found);
+  int ifd = (*log.files).open(idx_found, FileMode::kReadWrite);
+  if (ifd >= 0) return open_log_files(log, ifd, idx_found, dat_found);
+  if (errno == ENOENT) return create_new(log, idx, dat_found);
   return fatal(text::kCannotCreate, idx_found + ": " + errtext(errno));
 }
 
-void log_close() {
-  if (g.log.idx_fd < 0) return;
+void log_close(LogStore& log) {
+  if (log.idx_fd < 0) return;
   // An empty log leaves no files behind; removed while still locked, so that
   // no other zaro can have opened them in between.
-  if (g.log.count == 0 && files().length(g.log.idx_fd) < INDEX_SIZE &&
-      files().length(g.log.dat_fd) < RECORD_SIZE) {
-    files().remove(g.log.dat_name);
-    files().remove(g.log.idx_name);
+  if (log.count == 0 && (*log.files).length(log.idx_fd) < INDEX_SIZE &&
+      (*log.files).length(log.dat_fd) < RECORD_SIZE) {
+    (*log.files).remove(log.dat_name);
+    (*log.files).remove(log.idx_name);
   }
-  if (g.log.dat_fd >= 0) files().close(g.log.dat_fd);
-  files().close(g.log.idx_fd);
-  g.log.idx_fd = g.log.dat_fd = -1;
+  if (log.dat_fd >= 0) (*log.files).close(log.dat_fd);
+  (*log.files).close(log.idx_fd);
+  log.idx_fd = log.dat_fd = -1;
 }
 
-void log_release() {
-  if (g.log.dat_fd >= 0) files().close(g.log.dat_fd);
-  if (g.log.idx_fd >= 0) files().close(g.log.idx_fd);
-  g.log.idx_fd = g.log.dat_fd = -1;
+void log_release(LogStore& log) {
+  if (log.dat_fd >= 0) (*log.files).close(log.dat_fd);
+  if (log.idx_fd >= 0) (*log.files).close(log.idx_fd);
+  log.idx_fd = log.dat_fd = -1;
 }
 
-void log_read_entry(int16_t n) { read_rec(g.log.idx_fd, n, INDEX_SIZE, g.log.index_entry); }
+void log_read_entry(LogStore& log, int16_t n) { read_rec(*log.files, log.idx_fd, n, INDEX_SIZE, log.index_entry); }
 
-void log_read_record(int16_t n) { read_rec(g.log.dat_fd, n, RECORD_SIZE, g.log.record); }
+void log_read_record(LogStore& log, int16_t n) { read_rec(*log.files, log.dat_fd, n, RECORD_SIZE, log.record); }
 
-int log_read_block(int16_t first, int n, unsigned char* entries, unsigned char* records) {
-  long ne = read_recs(g.log.idx_fd, first, INDEX_SIZE, entries, n);
-  long nr = read_recs(g.log.dat_fd, first, RECORD_SIZE, records, ne);
+int log_read_block(LogStore& log, int16_t first, int n, unsigned char* entries, unsigned char* records) {
+  long ne = read_recs(*log.files, log.idx_fd, first, INDEX_SIZE, entries, n);
+  long nr = read_recs(*log.files, log.dat_fd, first, RECORD_SIZE, records, ne);
   if (nr > 0) {
-    std::memcpy(g.log.index_entry, entries + (nr - 1) * INDEX_SIZE, INDEX_SIZE);
-    std::memcpy(g.log.record, records + (nr - 1) * RECORD_SIZE, RECORD_SIZE);
+    std::memcpy(log.index_entry, entries + (nr - 1) * INDEX_SIZE, INDEX_SIZE);
+    std::memcpy(log.record, records + (nr - 1) * RECORD_SIZE, RECORD_SIZE);
   }
   return static_cast<int>(nr);
 }
 
-LogStatus log_store_append() {
-  if (g.log.count >= MAX_RECORDS) return LogStatus{LogStatus::kFull, text::kLogFull, ""};
-  unsigned char* e = g.log.index_entry;
-  put_number(e, g.log.count);
-  const char* call = g.log.entry[F_CALL];
+LogStatus log_store_append(LogStore& log) {
+  if (log.count >= MAX_RECORDS) return LogStatus{LogStatus::kFull, text::kLogFull, ""};
+  unsigned char* e = log.index_entry;
+  put_number(e, log.count);
+  const char* call = log.entry[F_CALL];
   field_put(reinterpret_cast<char*>(e + 2), 12, call, strnlen(call, SLOT_SIZE));
-  LogStatus st = write_entry(e, g.log.idx_fd, INDEX_SIZE, g.log.idx_name);
+  LogStatus st = write_entry(log, e, log.idx_fd, INDEX_SIZE, log.idx_name);
   if (!st.ok()) return st;
   for (int f = F_DATE; f < NFIELDS; ++f) {
-    const char* t = g.log.entry[f];
-    field_put(reinterpret_cast<char*>(g.log.record + kFieldSlots[f].offset),
+    const char* t = log.entry[f];
+    field_put(reinterpret_cast<char*>(log.record + kFieldSlots[f].offset),
               static_cast<size_t>(kFieldSlots[f].width), t, strnlen(t, SLOT_SIZE));
   }
-  st = write_entry(g.log.record, g.log.dat_fd, RECORD_SIZE, g.log.dat_name);
+  st = write_entry(log, log.record, log.dat_fd, RECORD_SIZE, log.dat_name);
   if (!st.ok()) return st;
-  ++g.log.count;
+  ++log.count;
   return LogStatus{};
 }
 
-LogStatus log_store_rewrite_entry() {
-  return write_entry(g.log.index_entry, g.log.idx_fd, INDEX_SIZE, g.log.idx_name);
+LogStatus log_store_rewrite_entry(LogStore& log) {
+  return write_entry(log, log.index_entry, log.idx_fd, INDEX_SIZE, log.idx_name);
 }
 
-LogStatus log_store_rewrite_record() { return write_entry(g.log.record, g.log.dat_fd, RECORD_SIZE, g.log.dat_name); }
+LogStatus log_store_rewrite_record(LogStore& log) { return write_entry(log, log.record, log.dat_fd, RECORD_SIZE, log.dat_name); }
 
-LogMatch log_find(FileSystem& fs, const LogStore& log, const char* pattern, int16_t start, bool all) {
+LogMatch log_find(const LogStore& log, const char* pattern, int16_t start, bool all) {
   LogMatch m;
   Pattern p;
   make_pattern(pattern, &p);
@@ -309,7 +309,7 @@ LogMatch log_find(FileSystem& fs, const LogStore& log, const char* pattern, int1
   // The index is read in blocks.
   while (i < log.count) {
     long want = log.count - i < kSearchBlock ? log.count - i : kSearchBlock;
-    long bytes = fs.read_at(log.idx_fd, static_cast<long long>(i) * INDEX_SIZE, g_block,
+    long bytes = log.files->read_at(log.idx_fd, static_cast<long long>(i) * INDEX_SIZE, g_block,
                             static_cast<size_t>(want) * INDEX_SIZE);
     long got = bytes < 0 ? 0 : bytes / INDEX_SIZE;
     if (got <= 0) break;
@@ -330,60 +330,60 @@ LogMatch log_find(FileSystem& fs, const LogStore& log, const char* pattern, int1
     if (got < want) break;
   }
   if (m.n >= 0) {
-    m.record_read = fs.read_at(log.dat_fd, static_cast<long long>(m.n) * RECORD_SIZE, m.record, RECORD_SIZE) ==
+    m.record_read = log.files->read_at(log.dat_fd, static_cast<long long>(m.n) * RECORD_SIZE, m.record, RECORD_SIZE) ==
                     RECORD_SIZE;
   }
   return m;
 }
 
-int16_t log_search(const char* pattern, int16_t start, bool all) {
-  LogMatch m = log_find(files(), g.log, pattern, start, all);
+int16_t log_search(LogStore& log, const char* pattern, int16_t start, bool all) {
+  LogMatch m = log_find(log, pattern, start, all);
   // The entry buffer ends holding the last entry looked at, as if each had
   // been read on its own.
-  if (m.looked) std::memcpy(g.log.index_entry, m.last_entry, INDEX_SIZE);
-  if (m.record_read) std::memcpy(g.log.record, m.record, RECORD_SIZE);
+  if (m.looked) std::memcpy(log.index_entry, m.last_entry, INDEX_SIZE);
+  if (m.record_read) std::memcpy(log.record, m.record, RECORD_SIZE);
   return m.n;
 }
 
-LogStatus log_store_sync() {
+LogStatus log_store_sync(LogStore& log) {
   // The index first: entries on the disk without their records are not
   // counted, but records without any entry beside them would keep zaro from
   // starting (see log_open).
-  LogStatus st = sync_fd(g.log.idx_fd, g.log.idx_name);
-  return st.ok() ? sync_fd(g.log.dat_fd, g.log.dat_name) : st;
+  LogStatus st = sync_fd(*log.files, log.idx_fd, log.idx_name);
+  return st.ok() ? sync_fd(*log.files, log.dat_fd, log.dat_name) : st;
 }
 
-LogStatus log_store_truncate(int16_t n) {
+LogStatus log_store_truncate(LogStore& log, int16_t n) {
   if (n < 0) n = 0;
   // Each cut reaches the disk before anything else is written: were the old
   // index entries to outlast a cut of the data file, or the old records that
   // of the index, the records written next would be paired with call signs
   // (or the call signs with records) of the log being replaced.
-  if (!files().truncate(g.log.dat_fd, static_cast<long long>(n) * RECORD_SIZE)) {
-    return write_failed(g.log.dat_name, errno);
+  if (!(*log.files).truncate(log.dat_fd, static_cast<long long>(n) * RECORD_SIZE)) {
+    return write_failed(log.dat_name, errno);
   }
-  LogStatus st = sync_fd(g.log.dat_fd, g.log.dat_name);
+  LogStatus st = sync_fd(*log.files, log.dat_fd, log.dat_name);
   if (!st.ok()) return st;
-  if (!files().truncate(g.log.idx_fd, static_cast<long long>(n) * INDEX_SIZE)) {
-    return write_failed(g.log.idx_name, errno);
+  if (!(*log.files).truncate(log.idx_fd, static_cast<long long>(n) * INDEX_SIZE)) {
+    return write_failed(log.idx_name, errno);
   }
-  st = sync_fd(g.log.idx_fd, g.log.idx_name);
+  st = sync_fd(*log.files, log.idx_fd, log.idx_name);
   if (!st.ok()) return st;
-  if (g.log.count > n) g.log.count = n;
+  if (log.count > n) log.count = n;
   return LogStatus{};
 }
 
-void record_field_get(int f, char* out) {
+void record_field_get(const LogStore& log, int f, char* out) {
   out[0] = 0;
   if (f < 0 || f >= NFIELDS) return;
-  const unsigned char* base = f == F_CALL ? g.log.index_entry : g.log.record;
+  const unsigned char* base = f == F_CALL ? log.index_entry : log.record;
   field_get(reinterpret_cast<const char*>(base + kFieldSlots[f].offset),
             static_cast<size_t>(kFieldSlots[f].width), out);
 }
 
-void record_field_put(int f, const char* text) {
+void record_field_put(LogStore& log, int f, const char* text) {
   if (f < 0 || f >= NFIELDS) return;
-  unsigned char* base = f == F_CALL ? g.log.index_entry : g.log.record;
+  unsigned char* base = f == F_CALL ? log.index_entry : log.record;
   field_put(reinterpret_cast<char*>(base + kFieldSlots[f].offset), static_cast<size_t>(kFieldSlots[f].width),
             text);
 }

@@ -78,10 +78,10 @@ LogView log_reopened(const std::string& dir) {
   LogView v;
   testing::internal::CaptureStdout();
   try {
-    zaro::log_open();
+    zaro::log_open(zaro::g);
     for (int16_t i = 0; i < g.log.count; ++i) {
-      zaro::log_read_entry(i);
-      zaro::log_read_record(i);
+      zaro::log_read_entry(zaro::g.log, i);
+      zaro::log_read_record(zaro::g.log, i);
       v.emplace_back(std::string(reinterpret_cast<char*>(g.log.index_entry), zaro::INDEX_SIZE) +
                      std::string(reinterpret_cast<char*>(g.log.record), zaro::RECORD_SIZE));
     }
@@ -89,7 +89,7 @@ LogView log_reopened(const std::string& dir) {
     v = {"refused"};
   }
   testing::internal::GetCapturedStdout();
-  zaro::log_release();
+  zaro::log_release(zaro::g.log);
   zaro::state_reset();
   return v;
 }

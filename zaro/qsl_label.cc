@@ -80,11 +80,11 @@ void split_frq_mode(const char* frq_mode, char* freq, char* mode) {
 
 std::string label_text(const RemarksValues& v) {
   char call[33], date[33], time[33], frq[33], hrs[33];
-  record_field_get(F_CALL, call);
-  record_field_get(F_DATE, date);
-  record_field_get(F_TIME, time);
-  record_field_get(F_FRQ, frq);
-  record_field_get(F_HRS, hrs);
+  record_field_get(g.log, F_CALL, call);
+  record_field_get(g.log, F_DATE, date);
+  record_field_get(g.log, F_TIME, time);
+  record_field_get(g.log, F_FRQ, frq);
+  record_field_get(g.log, F_HRS, hrs);
   char freq[33], mode[33];
   split_frq_mode(frq, freq, mode);
   std::string s;
@@ -114,7 +114,7 @@ int qsl_label(bool printer) {
     return 1;
   }
   char frq[33];
-  record_field_get(F_FRQ, frq);
+  record_field_get(g.log, F_FRQ, frq);
   const bool read_ok = remarks_read(rmk, frq, &values);
   std::fclose(rmk);
   if (!read_ok) {
@@ -131,8 +131,8 @@ int qsl_label(bool printer) {
     }
   }
 
-  log_read_entry(g.log.current);
-  log_read_record(g.log.current);
+  log_read_entry(g.log, g.log.current);
+  log_read_record(g.log, g.log.current);
   const std::string label = label_text(values);
 
   bool ok;

@@ -32,7 +32,7 @@ class QslLabel : public TempLogDir {
   void SetUp() override {
     TempLogDir::SetUp();
     start("");
-    zaro::log_open();
+    zaro::log_open(zaro::g);
   }
   void TearDown() override {
     unsetenv("ZARO_PRINTER");
@@ -43,8 +43,8 @@ class QslLabel : public TempLogDir {
   // The record shown, as View mode holds it.
   void show(int16_t n) {
     g.log.current = n;
-    zaro::log_read_entry(n);
-    zaro::log_read_record(n);
+    zaro::log_read_entry(zaro::g.log, n);
+    zaro::log_read_record(zaro::g.log, n);
   }
   // What was spoken since start(), without the new-log message.
   Lines spoken() const {

@@ -38,7 +38,7 @@ constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
   g.run.switch_run = true;
   g.run.control_name = argv[2];
   control_file_read(argv[2]);
-  log_open();
+  log_open(g);
   char letter = argv[1][1];
   if (letter == 'b' || letter == 'B') backup_restore(argv[3]);
   if (letter == 't' || letter == 'T') backup_write(argv[3]);
@@ -55,12 +55,12 @@ void ordinary_run() {
   control_file_read(g.run.control_name.c_str());
   if (con_start() != 0) program_exit(1);
   g.log.sync = true;
-  log_open();
+  log_open(g);
   speakf(text::kRecordCount, g.log.count);
   speak(text::kInput);
   input_mode();
 
-  log_close();
+  log_close(g.log);
   speech_set_settings(g.run.speech_p1, g.run.speech_p2);
   con_attr(attr::WHITE);
   con_clear();
@@ -106,7 +106,7 @@ int zaro_main(int argc, char** argv, FileSystem& files) {
   }
   con_end();
   speech_end();
-  log_release();
+  log_release(g.log);
   stdout_flush_kept();
   return code;
 }

@@ -50,6 +50,7 @@ struct LogStore {
   unsigned char record[RECORD_SIZE] = {};      // the record last read or about to be rewritten
   char entry[NFIELDS][SLOT_SIZE] = {};         // the contact being entered
   bool sync = false;  // fdatasync each write (interactive use); a restore syncs once at its end
+  FileSystem* files = &posix_files();  // the files are opened through it (log_store_open sets it)
 };
 
 struct Run {

@@ -32,8 +32,8 @@ bool held(uint8_t state, uint8_t modifier) {
 }
 
 void load_current() {
-  log_read_entry(g.log.current);
-  log_read_record(g.log.current);
+  log_read_entry(g.log, g.log.current);
+  log_read_record(g.log, g.log.current);
 }
 
 void show_record() {
@@ -43,7 +43,7 @@ void show_record() {
 
 // The field's text, or its View mode label when it is empty.
 void field_or_label(int f, char* out) {
-  record_field_get(f, out);
+  record_field_get(g.log, f, out);
   if (field_is_empty(out)) text_copy(out, 33, label(MODE_VIEW, f));
 }
 
@@ -73,7 +73,7 @@ void previous_record(int* cursor) {
 // Searches from `start` for `pattern`; shows the record found, or says so and
 // puts the current entry back. Returns whether a record was found.
 bool search_from(const char* pattern, int16_t start) {
-  const LogMatch found = log_find(*g.files, g.log, pattern, start, false);
+  const LogMatch found = log_find(g.log, pattern, start, false);
   if (found.n < 0) {
     message_line(text::kCallNotFound, ML_MESSAGE);
     return false;
@@ -116,7 +116,7 @@ bool qsl_mark(int mark) {
   for (int i = len; i < mark; ++i) q[i] = '-';
   q[mark] = '*';
   if (len <= mark && mark + 1 < width) q[mark + 1] = '\0';
-  log_rewrite_record();
+  log_rewrite_record(g);
   return true;
 }
 
@@ -125,17 +125,17 @@ bool qsl_mark(int mark) {
 void record_put_looked_up(int f, const char* src, int width) {
   char text[33];
   field_get(src, width, text);
-  record_field_put(f, text[0] ? text : "*");
+  record_field_put(g.log, f, text[0] ? text : "*");
 }
 
 void aja_data(int f) {
   char text[33], call[33];
-  record_field_get(f, text);
+  record_field_get(g.log, f, text);
   if (field_is_empty(text)) {
     speak(text::kEnterFirst);
     return;
   }
-  record_field_get(F_CALL, call);
+  record_field_get(g.log, F_CALL, call);
   int answer = aja_lookup(*g.files, g.cfg, call, f, text, g.aja);
   if (answer < AJA_BY_NAME || answer > AJA_BY_CODE) {
     speak(text::kAjaNone);
@@ -148,7 +148,7 @@ void aja_data(int f) {
   if (answer == AJA_BY_NAME || answer == AJA_BY_READING) {
     record_put_looked_up(F_JCCG, rec + aja::kCodeAt, aja::kCodeSlot);
   }
-  log_rewrite_record();
+  log_rewrite_record(g);
   speak(text::kStored);
 }
 
@@ -167,12 +167,12 @@ void correct(int f) {
     message_line(text::kTooLong, ML_MESSAGE);
     return;
   }
-  record_field_put(f, typed);
+  record_field_put(g.log, f, typed);
   if (f == F_CALL) {
-    log_rewrite_entry();
+    log_rewrite_entry(g);
     speak(text::kCorrected);
   } else {
-    log_rewrite_record();
+    log_rewrite_record(g);
     message_line(text::kCorrected, ML_MESSAGE);
   }
 }
@@ -270,7 +270,7 @@ int view_mode() {
       case key::F7:
         if (cursor == F_CALL) {
           char call[33];
-          record_field_get(F_CALL, call);
+          record_field_get(g.log, F_CALL, call);
           read_out_call(call);
           announce_next = false;  // straight to the next key
         }

@@ -38,7 +38,7 @@ void open_log() {
   zaro::g.cfg.data_path = "./";
   zaro::g.run.control_name = "ZARO.CFG";
   zaro::g.run.switch_run = true;
-  fuzz::require(fuzz::run([] { zaro::log_open(); }) < 0, "the log opens");
+  fuzz::require(fuzz::run([] { zaro::log_open(zaro::g); }) < 0, "the log opens");
 }
 
 // One switch run on the log: its files opened, fn run to the program's end.
@@ -46,7 +46,7 @@ template <class F>
 int switch_run(F&& fn) {
   open_log();
   int code = fuzz::run(fn);
-  zaro::log_release();
+  zaro::log_release(zaro::g.log);
   return code;
 }
 
@@ -63,16 +63,16 @@ std::vector<std::string> log_texts(bool* clean) {
   std::vector<std::string> texts;
   *clean = true;
   for (int16_t i = 0; i < zaro::g.log.count; ++i) {
-    zaro::log_read_entry(i);
-    zaro::log_read_record(i);
+    zaro::log_read_entry(zaro::g.log, i);
+    zaro::log_read_record(zaro::g.log, i);
     for (int f = 0; f < zaro::NFIELDS; ++f) {
       char text[33];
-      zaro::record_field_get(f, text);
+      zaro::record_field_get(zaro::g.log, f, text);
       if (std::strpbrk(text, ",\r\n") || (text[0] == 0 && f < zaro::NFIELDS - 1)) *clean = false;
       texts.emplace_back(text);
     }
   }
-  zaro::log_release();
+  zaro::log_release(zaro::g.log);
   return texts;
 }
 
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   open_log();
   const long count = zaro::g.log.count;
-  zaro::log_release();
+  zaro::log_release(zaro::g.log);
   const std::string idx = fuzz::read_file("ZARO.DBC"), dat = fuzz::read_file("ZARO.DBL");
   fuzz::require(idx.size() == static_cast<size_t>(count) * zaro::INDEX_SIZE &&
                     dat.size() == static_cast<size_t>(count) * zaro::RECORD_SIZE,

@@ -53,7 +53,7 @@ inline void open_plain_log(const std::string& dir) {
   zaro::g.cfg.knjqra = zaro::g.cfg.knjqth = 'N';
   zaro::g.run.control_name = "T.CFG";
   std::strcpy(zaro::g.run.date_text, "Jan/05/1994");
-  zaro::log_open();
+  zaro::log_open(zaro::g);
 }
 
 // Appends a contact given as a backup line (CP932 texts, Call first, comma
@@ -69,7 +69,7 @@ inline void append_csv(const std::string& csv) {
     from = comma == std::string::npos ? csv.size() : comma + 1;
   }
   g.log.current = g.log.count;
-  ASSERT_EQ(zaro::log_append(), 0);
+  ASSERT_EQ(zaro::log_append(zaro::g), 0);
 }
 
 // The headless console with the log ZARO.DBC / ZARO.DBL in dir_, which is
@@ -84,7 +84,7 @@ class TempLogDir : public Headless {
     zaro::g.cfg.data_path = dir_ + "/";
   }
   void TearDown() override {
-    zaro::log_close();
+    zaro::log_close(zaro::g.log);
     std::filesystem::current_path(old_cwd_);
     Headless::TearDown();
   }
