@@ -25,7 +25,7 @@ const char kLabelFile[] = "ZARO.TAC";
 
 // Appends the label to the open label file in DOS text form. On a failed
 // write the file is cut back to where it was, so no half label stays.
-bool append_label(FileSystem& files, int fd, const std::string& label) {
+bool append_label(FileSystem& files, bool sync, int fd, const std::string& label) {
   const long long size = files.length(fd);
   std::string dos;
   dos.reserve(label.size() + 16);
@@ -35,7 +35,7 @@ bool append_label(FileSystem& files, int fd, const std::string& label) {
   }
   bool ok = files.write_at(fd, size, dos.data(), dos.size());
   // A device (a printer port behind the name) cannot be synced, and need not be.
-  if (ok && g.log.sync && !files.sync(fd)) ok = false;
+  if (ok && sync && !files.sync(fd)) ok = false;
   if (!ok && size >= 0 && !files.truncate(fd, size)) {
     // Nothing more can be done: the failure is reported all the same.
   }
@@ -78,13 +78,13 @@ void split_frq_mode(const char* frq_mode, char* freq, char* mode) {
   std::strcpy(mode, cut + 1);
 }
 
-std::string label_text(const RemarksValues& v) {
+std::string label_text(const LogStore& log, const RemarksValues& v) {
   char call[33], date[33], time[33], frq[33], hrs[33];
-  record_field_get(g.log, F_CALL, call);
-  record_field_get(g.log, F_DATE, date);
-  record_field_get(g.log, F_TIME, time);
-  record_field_get(g.log, F_FRQ, frq);
-  record_field_get(g.log, F_HRS, hrs);
+  record_field_get(log, F_CALL, call);
+  record_field_get(log, F_DATE, date);
+  record_field_get(log, F_TIME, time);
+  record_field_get(log, F_FRQ, frq);
+  record_field_get(log, F_HRS, hrs);
   char freq[33], mode[33];
   split_frq_mode(frq, freq, mode);
   std::string s;
@@ -105,16 +105,16 @@ std::string label_text(const RemarksValues& v) {
   return s;
 }
 
-int qsl_label(bool printer) {
+int qsl_label(State& s, bool printer) {
   RemarksValues values;
-  FileSystem& files = *g.files;
+  FileSystem& files = *s.files;
   FILE* rmk = file_open_stream(files, dos_find(kRemarksFile), FileMode::kReadAny, "rb");
   if (!rmk) {
     speak(text::kNoRemarks);
     return 1;
   }
   char frq[33];
-  record_field_get(g.log, F_FRQ, frq);
+  record_field_get(s.log, F_FRQ, frq);
   const bool read_ok = remarks_read(rmk, frq, &values);
   std::fclose(rmk);
   if (!read_ok) {
@@ -131,15 +131,15 @@ int qsl_label(bool printer) {
     }
   }
 
-  log_read_entry(g.log, g.log.current);
-  log_read_record(g.log, g.log.current);
-  const std::string label = label_text(values);
+  log_read_entry(s.log, s.log.current);
+  log_read_record(s.log, s.log.current);
+  const std::string label = label_text(s.log, values);
 
   bool ok;
   if (printer) {
     ok = printer_send(label.data(), label.size()) == 0;
   } else {
-    ok = append_label(files, tac, label);
+    ok = append_label(files, s.log.sync, tac, label);
     files.close(tac);
   }
   if (!ok) {

@@ -254,7 +254,7 @@ int view_mode() {
       case key::W_SMALL:
       case key::W_CAPITAL:
         // The label mark stays whatever becomes of the label itself.
-        if (qsl_mark(2)) qsl_label(with_shift);
+        if (qsl_mark(2)) qsl_label(g, with_shift);
         break;
       case key::F5:
       case key::A_SMALL:

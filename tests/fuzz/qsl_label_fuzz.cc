@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zaro::log_read_entry(zaro::g.log, 0);
   zaro::log_read_record(zaro::g.log, 0);
   int result = 1;
-  fuzz::require(fuzz::run([&] { result = zaro::qsl_label(false); }) < 0, "a label returns");
+  fuzz::require(fuzz::run([&] { result = zaro::qsl_label(zaro::g, false); }) < 0, "a label returns");
   zaro::log_release(zaro::g.log);
   fuzz::require(result == 0, "a readable ZARO.RMK gives a label");
   const std::string tac = fuzz::read_file("ZARO.TAC");
