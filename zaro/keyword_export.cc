@@ -18,14 +18,13 @@
 namespace zaro {
 namespace {
 
-
-// The twelve texts of the record last read, as stored, joined by ",", then LF.
-// Returns the line's length (at most 143 + 11 + 1 bytes).
-size_t export_line(char* out) {
+// The twelve texts of the record last read into log, as stored, joined by
+// ",", then LF. Returns the line's length (at most 143 + 11 + 1 bytes).
+size_t export_line(const LogStore& log, char* out) {
   size_t n = 0;
   for (int f = 0; f < NFIELDS; ++f) {
     char text[33];
-    record_field_get(g.log, f, text);
+    record_field_get(log, f, text);
     if (f > 0) out[n++] = ',';
     size_t len = std::strlen(text);
     std::memcpy(out + n, text, len);
@@ -68,8 +67,8 @@ void keep_whole_lines(FileSystem& files, const char* name) {
 
 // True when name is one of the two log files held open: creating the export
 // file there would empty the log under the running program.
-bool is_log_file(FileSystem& files, const char* name) {
-  for (int fd : {g.log.idx_fd, g.log.dat_fd}) {
+bool is_log_file(FileSystem& files, const LogStore& log, const char* name) {
+  for (int fd : {log.idx_fd, log.dat_fd}) {
     if (fd >= 0 && files.same_file(name, fd)) return true;
   }
   return false;
@@ -77,14 +76,14 @@ bool is_log_file(FileSystem& files, const char* name) {
 
 }  // namespace
 
-int keyword_scan(int f, const char* keyword, FILE* out) {
+int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
   const size_t keyword_len = std::strlen(keyword);
   int matches = 0;
-  for (int first = 0; first < g.log.count; first += kBlock) {
-    const int want = g.log.count - first < kBlock ? g.log.count - first : kBlock;
-    long got_e = g.files->read_at(g.log.idx_fd, static_cast<long long>(first) * INDEX_SIZE, g_entries,
+  for (int first = 0; first < log.count; first += kBlock) {
+    const int want = log.count - first < kBlock ? log.count - first : kBlock;
+    long got_e = log.files->read_at(log.idx_fd, static_cast<long long>(first) * INDEX_SIZE, g_entries,
                                   static_cast<size_t>(want) * INDEX_SIZE);
-    long got_r = g.files->read_at(g.log.dat_fd, static_cast<long long>(first) * RECORD_SIZE, g_records,
+    long got_r = log.files->read_at(log.dat_fd, static_cast<long long>(first) * RECORD_SIZE, g_records,
                                   static_cast<size_t>(want) * RECORD_SIZE);
     got_e = got_e < 0 ? 0 : got_e / INDEX_SIZE;
     got_r = got_r < 0 ? 0 : got_r / RECORD_SIZE;
@@ -94,23 +93,23 @@ int keyword_scan(int f, const char* keyword, FILE* out) {
       // record would leave them (a record that could not be read leaves the
       // buffer as it was).
       if (j < got_e) {
-        std::memcpy(g.log.index_entry, g_entries + j * INDEX_SIZE, INDEX_SIZE);
+        std::memcpy(log.index_entry, g_entries + j * INDEX_SIZE, INDEX_SIZE);
       } else {
-        log_read_entry(g.log, i);
+        log_read_entry(log, i);
       }
       if (j < got_r) {
-        std::memcpy(g.log.record, g_records + j * RECORD_SIZE, RECORD_SIZE);
+        std::memcpy(log.record, g_records + j * RECORD_SIZE, RECORD_SIZE);
       } else {
-        log_read_record(g.log, i);
+        log_read_record(log, i);
       }
       if (f == F_HRS || f == F_MRS) return -1;
       char text[33];
-      record_field_get(g.log, f, text);
+      record_field_get(log, f, text);
       if (!starts_with_icase(text, std::strlen(text), keyword, keyword_len)) continue;
       ++matches;
       if (out) {
         char line[160];
-        size_t n = export_line(line);
+        size_t n = export_line(log, line);
         if (std::fwrite(line, 1, n, out) != n) return -2;
       }
     }
@@ -118,7 +117,7 @@ int keyword_scan(int f, const char* keyword, FILE* out) {
   return matches;
 }
 
-int keyword_search(int f, bool export_file) {
+int keyword_search(State& s, int f, bool export_file) {
   std::string file_name;
   if (export_file) {
     char name[LINE_SIZE] = {};
@@ -130,22 +129,22 @@ int keyword_search(int f, bool export_file) {
 
   FILE* out = nullptr;
   if (export_file) {
-    out = is_log_file(*g.files, file_name.c_str())
+    out = is_log_file(*s.files, s.log, file_name.c_str())
               ? nullptr
-              : file_open_stream(*g.files, file_name, FileMode::kReplace, "wb");
+              : file_open_stream(*s.files, file_name, FileMode::kReplace, "wb");
     if (!out) {
       speak(text::kNotCreated);
       return -1;
     }
   }
-  int matches = keyword_scan(f, keyword, out);
+  int matches = keyword_scan(s.log, f, keyword, out);
   if (out) {
     // Buffered lines reach the file only at the end: a failure there is a
     // failed write too.
     bool ok = matches != -2 && std::fflush(out) == 0;
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
-      keep_whole_lines(*g.files, file_name.c_str());
+      keep_whole_lines(*s.files, file_name.c_str());
       speak(text::kExportWriteError);
       return -1;
     }

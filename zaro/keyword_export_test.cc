@@ -42,7 +42,7 @@ class KeywordSearch : public TempLogDir {
     start(script);
     open_log(records);
     size_t before = trace().size();
-    int answer = zaro::keyword_search(f, export_file);
+    int answer = zaro::keyword_search(zaro::g, f, export_file);
     Lines all = trace();
     heard->assign(all.begin() + before, all.end());
     return answer;

@@ -153,7 +153,7 @@ void aja_data(int f) {
 }
 
 void keyword(int f, bool export_file) {
-  int answer = keyword_search(f, export_file);
+  int answer = keyword_search(g, f, export_file);
   // The search went through other records: the one shown comes back.
   load_current();
   if (answer == 0) draw_screen(MODE_VIEW);

@@ -143,7 +143,7 @@ TEST(KeywordScan, CoversEveryRecordInOrderAcrossBlocks) {
     ASSERT_EQ(zaro::log_append(zaro::g), 0);
   }
   FILE* out = tmpfile();
-  EXPECT_EQ(zaro::keyword_scan(zaro::F_CALL, "ja5", out), 111);  // JA5, JA50-59, JA500-599
+  EXPECT_EQ(zaro::keyword_scan(zaro::g.log, zaro::F_CALL, "ja5", out), 111);  // JA5, JA50-59, JA500-599
   rewind(out);
   std::vector<std::string> calls;
   char line[200];
@@ -155,7 +155,7 @@ TEST(KeywordScan, CoversEveryRecordInOrderAcrossBlocks) {
   EXPECT_EQ(calls[11], "JA500");
   EXPECT_EQ(calls.back(), "JA599");
   EXPECT_EQ(std::string(reinterpret_cast<char*>(g.log.index_entry) + 2), "JA599");  // the last read
-  EXPECT_EQ(zaro::keyword_scan(zaro::F_MRS, "5", nullptr), -1);
+  EXPECT_EQ(zaro::keyword_scan(zaro::g.log, zaro::F_MRS, "5", nullptr), -1);
   zaro::log_close(zaro::g.log);
   zaro::state_reset();
   fs::remove_all(dir);
