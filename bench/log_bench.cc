@@ -77,7 +77,7 @@ void setup_once() {
   g_dir = bench::make_scratch_dir("zaro-logbench");
   bench::write_bytes(g_dir + "/L.CFG", {});
   make_log();
-  switch_run("", [] { backup_write((g_dir + "/L.TXT").c_str()); });
+  switch_run("", [] { backup_write(zaro::g, (g_dir + "/L.TXT").c_str()); });
   if (fs::file_size(g_dir + "/L.TXT") < static_cast<uintmax_t>(kRecords) * 60) std::abort();
 }
 
@@ -123,7 +123,7 @@ BENCHMARK(BM_LogIndexReadOnce)->Unit(benchmark::kMicrosecond);
 
 void BM_BackupWholeLog(benchmark::State& state) {
   setup_once();
-  for (auto _ : state) switch_run("", [] { backup_write((g_dir + "/OUT.TXT").c_str()); });
+  for (auto _ : state) switch_run("", [] { backup_write(zaro::g, (g_dir + "/OUT.TXT").c_str()); });
   if (fs::file_size(g_dir + "/OUT.TXT") != fs::file_size(g_dir + "/L.TXT")) state.SkipWithError("short backup");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * (INDEX_SIZE + RECORD_SIZE));
 }
@@ -137,7 +137,7 @@ BENCHMARK(BM_LogFilesReadOnce)->Unit(benchmark::kMillisecond);
 
 void BM_RestoreOverwrite(benchmark::State& state) {
   setup_once();
-  for (auto _ : state) switch_run("1\n", [] { backup_restore((g_dir + "/L.TXT").c_str()); });
+  for (auto _ : state) switch_run("1\n", [] { backup_restore(zaro::g, (g_dir + "/L.TXT").c_str()); });
   if (fs::file_size(g_dir + "/L.DBC") != static_cast<uintmax_t>(kRecords) * INDEX_SIZE) {
     state.SkipWithError("restore incomplete");
   }

@@ -29,9 +29,9 @@ void print_name(const char* name, const char* what) {
 
 // True when st is one of the two open log files, under whatever name: a
 // backup written over it, or a restore read from it, would destroy the log.
-bool is_log_file(const char* name) {
-  for (int fd : {g.log.idx_fd, g.log.dat_fd}) {
-    if (fd >= 0 && g.files->same_file(name, fd)) return true;
+bool is_log_file(const LogStore& log, const char* name) {
+  for (int fd : {log.idx_fd, log.dat_fd}) {
+    if (fd >= 0 && log.files->same_file(name, fd)) return true;
   }
   return false;
 }
@@ -145,11 +145,11 @@ long check_text(FILE* f) {
   return lines;
 }
 
-void fill_entry(const std::string& line) {
+void fill_entry(LogStore& log, const std::string& line) {
   size_t start[NFIELDS], len[NFIELDS];
   int nf = split_line(line, NFIELDS, start, len);
   for (int k = 0; k < NFIELDS; ++k) {
-    char* slot = g.log.entry[k];
+    char* slot = log.entry[k];
     std::memset(slot, 0, SLOT_SIZE);
     if (k < nf) {
       // The check pass refused longer fields; the file may have changed since.
@@ -163,14 +163,14 @@ void fill_entry(const std::string& line) {
 
 }  // namespace
 
-void backup_write(const char* text_name) {
-  if (is_log_file(text_name)) {
+void backup_write(State& s, const char* text_name) {
+  if (is_log_file(s.log, text_name)) {
     print_name(text_name, " create error");
     std::printf("\nzaro: %s is a file of the log itself; the log is unchanged\n", text_name);
     std::fflush(stdout);
     program_exit(1);
   }
-  FileSystem& files = *g.files;
+  FileSystem& files = *s.files;
   int out_fd = files.open(text_name, FileMode::kReplace);
   FILE* out = out_fd < 0 ? nullptr : file_stream(files, out_fd, "wb");
   if (!out) {
@@ -180,9 +180,9 @@ void backup_write(const char* text_name) {
   char line[NFIELDS * 33 + NFIELDS];
   long written = 0;
   bool ok = true, read_ok = true;
-  for (int16_t i = 0; ok && i < g.log.count;) {
-    int want = g.log.count - i < kBackupBlock ? g.log.count - i : kBackupBlock;
-    int got = log_read_block(g.log, i, want, g_entries, g_records);
+  for (int16_t i = 0; ok && i < s.log.count;) {
+    int want = s.log.count - i < kBackupBlock ? s.log.count - i : kBackupBlock;
+    int got = log_read_block(s.log, i, want, g_entries, g_records);
     if (got <= 0) {
       read_ok = false;
       break;
@@ -206,7 +206,7 @@ void backup_write(const char* text_name) {
   if (std::fflush(out) != 0 || !files.sync(out_fd) || !files.sync_folder(text_name)) ok = false;
   if (std::fclose(out) != 0) ok = false;
   if (!read_ok) {
-    print_name(g.log.dat_name.c_str(), " read error\n");
+    print_name(s.log.dat_name.c_str(), " read error\n");
     program_exit(1);
   }
   if (!ok) {
@@ -217,19 +217,19 @@ void backup_write(const char* text_name) {
   program_exit(1);
 }
 
-void backup_restore(const char* text_name) {
+void backup_restore(State& s, const char* text_name) {
   cp932_printf("%s\n", text::kRestoreFromText);
   cp932_printf("%s\n", text::kRestoreQuestion);
   long answer = 0;
   if (!read_answer(&answer) || (answer != 1 && answer != 2)) program_exit(1);
   bool overwrite = answer == 1;
 
-  FILE* in = file_open_stream(*g.files, text_name, FileMode::kRead, "rb");
+  FILE* in = file_open_stream(*s.files, text_name, FileMode::kRead, "rb");
   if (!in) {
     print_name(text_name, " not found");
     program_exit(1);
   }
-  if (is_log_file(text_name)) {
+  if (is_log_file(s.log, text_name)) {
     std::fclose(in);
     std::printf("zaro: %s is a file of the log itself, not a backup text; the log is unchanged\n", text_name);
     std::fflush(stdout);
@@ -247,7 +247,7 @@ void backup_restore(const char* text_name) {
     std::fflush(stdout);
     program_exit(1);
   }
-  long base = overwrite ? 0 : g.log.count;
+  long base = overwrite ? 0 : s.log.count;
   if (base + lines > MAX_RECORDS) {
     std::fclose(in);
     speak(log_full_text());
@@ -261,24 +261,24 @@ void backup_restore(const char* text_name) {
   // What the log store runs into is said once the text is closed.
   LogStatus st;
   if (overwrite) {
-    g.log.current = g.log.count = 0;
-    st = log_store_truncate(g.log, 0);
+    s.log.current = s.log.count = 0;
+    st = log_store_truncate(s.log, 0);
   } else {
-    g.log.current = g.log.count;
+    s.log.current = s.log.count;
   }
   std::rewind(in);
   std::string line;
   long restored = 0;
   while (st.ok() && dos_read_line(in, line)) {
     if (line.empty()) continue;
-    fill_entry(line);
-    st = log_store_append(g.log);
+    fill_entry(s.log, line);
+    st = log_store_append(s.log);
     if (!st.ok()) break;
-    ++g.log.current;
+    ++s.log.current;
     ++restored;
   }
   std::fclose(in);
-  log_report(st, g.run.switch_run);  // a full log: its message, and the records so far are kept; a failure: the end
+  log_report(st, s.run.switch_run);  // a full log: its message, and the records so far are kept; a failure: the end
   log_sync(g);
   cp932_printf(text::kRestored, static_cast<int>(restored));
   program_exit(1);

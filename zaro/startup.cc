@@ -40,8 +40,8 @@ constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
   control_file_read(argv[2]);
   log_open(g);
   char letter = argv[1][1];
-  if (letter == 'b' || letter == 'B') backup_restore(argv[3]);
-  if (letter == 't' || letter == 'T') backup_write(argv[3]);
+  if (letter == 'b' || letter == 'B') backup_restore(g, argv[3]);
+  if (letter == 't' || letter == 'T') backup_write(g, argv[3]);
   std::printf("switch error\n");
   std::fflush(stdout);
   program_exit(1);

@@ -52,7 +52,7 @@ int switch_run(F&& fn) {
 
 int restore(const char* name, bool overwrite) {
   fuzz::require(std::freopen(overwrite ? "ANSWER1" : "ANSWER2", "r", stdin) != nullptr, "answer on stdin");
-  return switch_run([name] { zaro::backup_restore(name); });
+  return switch_run([name] { zaro::backup_restore(zaro::g, name); });
 }
 
 // The texts of every record of the log, and whether the backup writes each
@@ -135,11 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool clean = false;
     const std::vector<std::string> texts = log_texts(&clean);
     if (clean) {
-      fuzz::require(switch_run([] { zaro::backup_write("T2.TXT"); }) == 1, "a backup ends with exit code 1");
+      fuzz::require(switch_run([] { zaro::backup_write(zaro::g, "T2.TXT"); }) == 1, "a backup ends with exit code 1");
       fuzz::require(restore("T2.TXT", true) == 1, "the backup restores");
       bool again = false;
       fuzz::require(log_texts(&again) == texts, "every record comes back from its backup with the same texts");
-      fuzz::require(switch_run([] { zaro::backup_write("T3.TXT"); }) == 1, "a backup ends with exit code 1");
+      fuzz::require(switch_run([] { zaro::backup_write(zaro::g, "T3.TXT"); }) == 1, "a backup ends with exit code 1");
       fuzz::require(fuzz::read_file("T2.TXT") == fuzz::read_file("T3.TXT"),
                     "a backup restored and backed up again gives the same text");
     }
