@@ -107,7 +107,7 @@ void read_whole(benchmark::State& state, const std::string& path) {
 void BM_CallSignOnFullLog(benchmark::State& state) {
   setup_once();
   for (auto _ : state) {
-    field_store(key_code_of_byte('J'), F_CALL, "JA1ABC");
+    field_store(zaro::g, key_code_of_byte('J'), F_CALL, "JA1ABC");
   }
   if (g.run.past_qso != 32000) state.SkipWithError("past contact not found");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * INDEX_SIZE);

@@ -80,7 +80,7 @@ class FieldStore : public ::testing::Test {
     char line[zaro::LINE_SIZE] = {};
     EXPECT_LT(t.size(), sizeof line);
     std::memcpy(line, t.data(), std::min(t.size(), sizeof line - 1));
-    return field_store(key_code_of_byte(static_cast<unsigned char>(t[0])), f, line);
+    return field_store(zaro::g, key_code_of_byte(static_cast<unsigned char>(t[0])), f, line);
   }
   std::string field(int f) { return cp932_to_utf8(g.log.entry[f]); }
   void set(int f, const std::string& utf8) { std::strcpy(g.log.entry[f], cp(utf8).c_str()); }
@@ -101,11 +101,11 @@ TEST_F(FieldStore, ReturnPutsTheDefault) {
     SCOPED_TRACE(c.f);
     std::strcpy(g.cfg.memo, c.memo_cfg);
     set(c.f, "OLD");
-    EXPECT_EQ(field_store(0, c.f), 0);
+    EXPECT_EQ(field_store(zaro::g, 0, c.f), 0);
     EXPECT_EQ(field(c.f), c.want);
   }
   std::strcpy(g.cfg.rsnum, "599");
-  EXPECT_EQ(field_store(0, F_HRS), 0);
+  EXPECT_EQ(field_store(zaro::g, 0, F_HRS), 0);
   EXPECT_EQ(field(F_HRS), "599");
   EXPECT_EQ(trace(), "");
 }
@@ -119,7 +119,7 @@ TEST_F(FieldStore, QslTakesOnlyTheKeyThatBeganTheTyping) {
   EXPECT_EQ(type(F_QSL, "B" + std::string(62, 'x')), 0);
   EXPECT_EQ(field(F_QSL), "B--");
   // The first key decides, whatever the line buffer holds after BS and retyping.
-  EXPECT_EQ(field_store(key::Q_SMALL, F_QSL, "X"), 0);
+  EXPECT_EQ(field_store(zaro::g, key::Q_SMALL, F_QSL, "X"), 0);
   EXPECT_EQ(field(F_QSL), "q--");
 }
 
@@ -176,7 +176,7 @@ TEST_F(FieldStore, EmptyCallRunsNoFollowUps) {
   add_contact({"JA1ABC", "Jan/01/1994", "10:00", "7.050CW", "59", "59", "TARO"});
   set(F_DATE, "Dec/31/1993");
   set(F_TIME, "23:59");
-  EXPECT_EQ(field_store(0, F_CALL), 0);  // RET
+  EXPECT_EQ(field_store(zaro::g, 0, F_CALL), 0);  // RET
   EXPECT_EQ(field(F_CALL), "*");
   EXPECT_EQ(type(F_CALL, "*ja1abc"), 0);  // a text that begins with the empty mark
   EXPECT_EQ(field(F_CALL).substr(0, 1), "*");

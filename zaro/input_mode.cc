@@ -134,7 +134,7 @@ void write_key(int* cursor) {
 void type_key(uint16_t k, int* cursor, const char* announced) {
   char typed[LINE_SIZE] = {static_cast<char>(key_char(k)), 0};
   if (message_line(announced, ML_FIELD, typed) == 0) {
-    field_store(k, *cursor, typed);
+    field_store(g, k, *cursor, typed);
     *cursor = (*cursor == F_CALL && g.cfg.autojump == 'Y') ? F_HRS : *cursor + 1;
   }
 }
@@ -186,7 +186,7 @@ bool handle_key(uint16_t k, int* cursor, const char* announced) {
       break;
     case key::HELP: help_list(MODE_INPUT); break;
     case key::RET:
-      field_store(0, *cursor);
+      field_store(g, 0, *cursor);
       ++*cursor;
       break;
     case key::ESC:
