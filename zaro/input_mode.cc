@@ -31,8 +31,8 @@ namespace {
 constexpr int QTH_W = 32, JCCG_W = 8, MEMO_W = 32;
 
 // Every slot becomes the empty mark alone, nothing of an earlier contact left.
-void clear_entry() {
-  for (auto& slot : g.log.entry) {
+void clear_entry(State& s) {
+  for (auto& slot : s.log.entry) {
     std::memset(slot, 0, SLOT_SIZE);
     slot[0] = kEmptyMark;
   }
@@ -40,13 +40,13 @@ void clear_entry() {
 
 // A looked-up text goes into the entry buffer within the field's width, cut at a character
 // boundary; an empty one leaves the field empty, so it is announced by label.
-void entry_put_looked_up(int f, int width, const unsigned char* src, int src_width) {
+void entry_put_looked_up(State& s, int f, int width, const unsigned char* src, int src_width) {
   char text[SLOT_SIZE];
   size_t n = field_len(reinterpret_cast<const char*>(src), src_width);
   if (n > sizeof text - 1) n = sizeof text - 1;
   std::memcpy(text, src, n);
   text[n] = 0;
-  char* slot = g.log.entry[f];
+  char* slot = s.log.entry[f];
   std::memset(slot, 0, SLOT_SIZE);
   if (n == 0) {
     slot[0] = kEmptyMark;
@@ -58,36 +58,36 @@ void entry_put_looked_up(int f, int width, const unsigned char* src, int src_wid
 // Shows the cursor field's text of the entry buffer (its label when empty)
 // in its cell and on the message line; returns what was announced in
 // `announced`.
-void announce_entry_field(int f, char* announced) {
-  const char* text = field_is_empty(g.log.entry[f]) ? label(MODE_INPUT, f) : g.log.entry[f];
+void announce_entry_field(State& s, int f, char* announced) {
+  const char* text = field_is_empty(s.log.entry[f]) ? label(MODE_INPUT, f) : s.log.entry[f];
   text_copy(announced, SLOT_SIZE, text);
   show_field(f, announced);
   message_line(announced, ML_MESSAGE);
 }
 
-void aja_key(int* cursor) {
-  if (field_is_empty(g.log.entry[F_CALL])) {
+void aja_key(State& s, int* cursor) {
+  if (field_is_empty(s.log.entry[F_CALL])) {
     speak(text::kEnterCall);
     return;
   }
-  if (field_is_empty(g.log.entry[*cursor])) {
+  if (field_is_empty(s.log.entry[*cursor])) {
     speak(text::kEnterField);
     return;
   }
-  const unsigned char* code = g.aja + aja::kCodeAt;
-  const unsigned char* name = g.aja + aja::kNameAt;
-  switch (aja_lookup(*g.files, g.cfg, g.log.entry[F_CALL], *cursor, g.log.entry[*cursor], g.aja)) {
+  const unsigned char* code = s.aja + aja::kCodeAt;
+  const unsigned char* name = s.aja + aja::kNameAt;
+  switch (aja_lookup(*s.files, s.cfg, s.log.entry[F_CALL], *cursor, s.log.entry[*cursor], s.aja)) {
     case AJA_BY_NAME:
-      entry_put_looked_up(F_JCCG, JCCG_W, code, aja::kCodeSlot);
+      entry_put_looked_up(s, F_JCCG, JCCG_W, code, aja::kCodeSlot);
       speak(text::kRegistering);
       break;
     case AJA_BY_READING:
-      entry_put_looked_up(F_QTH, QTH_W, name, aja::kNameSlot);
-      entry_put_looked_up(F_JCCG, JCCG_W, code, aja::kCodeSlot);
+      entry_put_looked_up(s, F_QTH, QTH_W, name, aja::kNameSlot);
+      entry_put_looked_up(s, F_JCCG, JCCG_W, code, aja::kCodeSlot);
       speak(text::kRegistering);
       break;
     case AJA_BY_CODE:
-      entry_put_looked_up(F_QTH, QTH_W, name, aja::kNameSlot);
+      entry_put_looked_up(s, F_QTH, QTH_W, name, aja::kNameSlot);
       speak(text::kRegistering);
       break;
     default:
@@ -97,51 +97,51 @@ void aja_key(int* cursor) {
   *cursor = F_QTH;
 }
 
-void club_key(int* cursor) {
-  if (field_is_empty(g.log.entry[F_CALL])) {
+void club_key(State& s, int* cursor) {
+  if (field_is_empty(s.log.entry[F_CALL])) {
     speak(text::kEnterCall);
     return;
   }
-  if (club_lookup(*g.files, g.cfg, g.log.entry[F_CALL], g.club) != 0) {
+  if (club_lookup(*s.files, s.cfg, s.log.entry[F_CALL], s.club) != 0) {
     speak(text::kClubNotFound);
     return;
   }
   for (auto [f, width, c] : {std::tuple{F_QTH, QTH_W, club::kPlace}, std::tuple{F_JCCG, JCCG_W, club::kCode},
                               std::tuple{F_MEMO, MEMO_W, club::kMemo}}) {
-    entry_put_looked_up(f, width, g.club + club::kFieldAt[c], club::kFieldWidth[c]);
+    entry_put_looked_up(s, f, width, s.club + club::kFieldAt[c], club::kFieldWidth[c]);
   }
   *cursor = F_MEMO;
   speak(text::kOk);
 }
 
-void write_key(int* cursor) {
+void write_key(State& s, int* cursor) {
   for (int f = F_CALL; f <= F_HRS; ++f) {
-    if (field_is_empty(g.log.entry[f])) {
+    if (field_is_empty(s.log.entry[f])) {
       message_line(text::kDataMissing, ML_MESSAGE);
       return;
     }
   }
   con_beep();
-  g.log.current = g.log.count;
+  s.log.current = s.log.count;
   // A full log takes no more: the log store has said so, the contact stays.
-  if (log_append(g) != 0) return;
+  if (log_append(s) != 0) return;
   message_line(text::kContactWritten, ML_MESSAGE);
   *cursor = F_CALL;
-  clear_entry();
+  clear_entry(s);
   draw_screen(MODE_INPUT);
 }
 
-void type_key(uint16_t k, int* cursor, const char* announced) {
+void type_key(State& s, uint16_t k, int* cursor, const char* announced) {
   char typed[LINE_SIZE] = {static_cast<char>(key_char(k)), 0};
   if (message_line(announced, ML_FIELD, typed) == 0) {
-    field_store(g, k, *cursor, typed);
-    *cursor = (*cursor == F_CALL && g.cfg.autojump == 'Y') ? F_HRS : *cursor + 1;
+    field_store(s, k, *cursor, typed);
+    *cursor = (*cursor == F_CALL && s.cfg.autojump == 'Y') ? F_HRS : *cursor + 1;
   }
 }
 
 // The input method, on only while a key on Qra or Qth is handled.
-bool fep_for(int f) {
-  if (!((f == F_QTH && g.cfg.knjqth == 'Y') || (f == F_QRA && g.cfg.knjqra == 'Y'))) return false;
+bool fep_for(const Config& cfg, int f) {
+  if (!((f == F_QTH && cfg.knjqth == 'Y') || (f == F_QRA && cfg.knjqra == 'Y'))) return false;
   if (fep_start() == 0) return false;
   fep_on();
   return true;
@@ -155,7 +155,7 @@ void fep_done(bool* fep) {
 }
 
 // Handles one key; answers false for ESC (the end of Input mode).
-bool handle_key(uint16_t k, int* cursor, const char* announced) {
+bool handle_key(State& s, uint16_t k, int* cursor, const char* announced) {
   switch (k) {
     case key::DOWN: *cursor = F_QRA; break;
     case key::UP: *cursor = F_CALL; break;
@@ -163,37 +163,37 @@ bool handle_key(uint16_t k, int* cursor, const char* announced) {
     case key::LEFT: --*cursor; break;
     case key::HOME:
     case key::SPACE:
-      g.log.current = g.run.past_qso >= 0 ? g.run.past_qso : 0;
-      view_mode();
+      s.log.current = s.run.past_qso >= 0 ? s.run.past_qso : 0;
+      view_mode(s);
       speak(text::kInput);
       draw_screen(MODE_INPUT);
       break;
     case key::F1: case key::F2: case key::F3: case key::F4:
     case key::F8: case key::F9: case key::ROLLUP: case key::ROLLDOWN:
       break;
-    case key::F5: case key::A_SMALL: case key::A_CAPITAL: aja_key(cursor); break;
-    case key::F6: club_key(cursor); break;
+    case key::F5: case key::A_SMALL: case key::A_CAPITAL: aja_key(s, cursor); break;
+    case key::F6: club_key(s, cursor); break;
     case key::F7:
-      if (*cursor == F_CALL && !field_is_empty(g.log.entry[F_CALL])) read_out_call(g.log.entry[F_CALL]);
+      if (*cursor == F_CALL && !field_is_empty(s.log.entry[F_CALL])) read_out_call(s.log.entry[F_CALL]);
       break;
-    case key::F10: write_key(cursor); break;
+    case key::F10: write_key(s, cursor); break;
     case key::TAB:
       speak(text::kAllClear);
       *cursor = F_CALL;
-      g.run.past_qso = -1;
-      clear_entry();
-      g.run.remembered_call[0] = 0;
+      s.run.past_qso = -1;
+      clear_entry(s);
+      s.run.remembered_call[0] = 0;
       break;
     case key::HELP: help_list(MODE_INPUT); break;
     case key::RET:
-      field_store(g, 0, *cursor);
+      field_store(s, 0, *cursor);
       ++*cursor;
       break;
     case key::ESC:
       speak(text::kEnd);
       return false;
     default:
-      type_key(k, cursor, announced);
+      type_key(s, k, cursor, announced);
       break;
   }
   return true;
@@ -201,9 +201,9 @@ bool handle_key(uint16_t k, int* cursor, const char* announced) {
 
 }  // namespace
 
-void input_mode() {
-  g.run.past_qso = -1;
-  clear_entry();
+void input_mode(State& s) {
+  s.run.past_qso = -1;
+  clear_entry(s);
   draw_screen(MODE_INPUT);
   int cursor = F_CALL;
   bool fep = false;
@@ -211,11 +211,11 @@ void input_mode() {
   bool quiet = false;  // F7 on Call: no new announcement
   try {
     for (;;) {
-      if (!quiet) announce_entry_field(cursor, announced);
+      if (!quiet) announce_entry_field(s, cursor, announced);
       quiet = false;
-      fep = fep_for(cursor);
+      fep = fep_for(s.cfg, cursor);
       uint16_t k = con_wait_key();
-      bool go_on = handle_key(k, &cursor, announced);
+      bool go_on = handle_key(s, k, &cursor, announced);
       // The input method is restored however the key ended, ESC included.
       fep_done(&fep);
       if (!go_on) return;

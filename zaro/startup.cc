@@ -58,7 +58,7 @@ void ordinary_run() {
   log_open(g);
   speakf(text::kRecordCount, g.log.count);
   speak(text::kInput);
-  input_mode();
+  input_mode(g);
 
   log_close(g.log);
   speech_set_settings(g.run.speech_p1, g.run.speech_p2);

@@ -60,7 +60,7 @@ class ViewMode : public TempLogDir {
     start(script);
     zaro::log_open(zaro::g);
     g.log.current = at;
-    EXPECT_EQ(zaro::view_mode(), 0);
+    EXPECT_EQ(zaro::view_mode(zaro::g), 0);
     return trace();
   }
 
