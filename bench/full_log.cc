@@ -8,6 +8,7 @@
 
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 
 namespace bench {
 

@@ -23,6 +23,7 @@
 #include "zaro/aja_lookup.h"
 #include "zaro/field_store.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace fs = std::filesystem;

@@ -21,6 +21,7 @@
 #include "zaro/backup.h"
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace fs = std::filesystem;

@@ -15,6 +15,7 @@
 #include "bench/full_log.h"
 #include "zaro/keyword_export.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace fs = std::filesystem;

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/speech.h"
 #include "tests/helpers/run_process.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace fs = std::filesystem;

@@ -279,7 +279,7 @@ void backup_restore(State& s, const char* text_name) {
   }
   std::fclose(in);
   log_report(st, s.run.switch_run);  // a full log: its message, and the records so far are kept; a failure: the end
-  log_sync(g);
+  log_sync(s);
   cp932_printf(text::kRestored, static_cast<int>(restored));
   program_exit(1);
 }

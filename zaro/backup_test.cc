@@ -13,6 +13,7 @@
 #include "tests/helpers/temp_log_dir.h"
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 using zaro::g;

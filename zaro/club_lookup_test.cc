@@ -12,6 +12,7 @@
 #include "common/cp932.h"
 #include "platform/speech.h"
 #include "tests/helpers/run_process.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace fs = std::filesystem;

@@ -85,8 +85,8 @@ ControlFileResult control_file_load(FileSystem& files, const char* name, Config*
   return ControlFileResult::kRead;
 }
 
-void control_file_read(const char* name) {
-  switch (control_file_load(*g.files, name, &g.cfg)) {
+void control_file_read(FileSystem& files, const char* name, Config* cfg) {
+  switch (control_file_load(files, name, cfg)) {
     case ControlFileResult::kRead: return;
     case ControlFileResult::kNotFound:
       cp932_printf("%s", text::kControlFile);

@@ -12,8 +12,8 @@ enum class ControlFileResult { kRead, kNotFound, kNoDataPath };
 // afresh, each key the file gives, and the defaults of those it leaves empty.
 ControlFileResult control_file_load(FileSystem& files, const char* name, Config* cfg);
 
-// The same into g.cfg; ends the program (exit code 1, message on standard
-// output) when the file cannot be opened or names no DATA_PATH.
-void control_file_read(const char* name);
+// The same; ends the program (exit code 1, message on standard output) when
+// the file cannot be opened or names no DATA_PATH.
+void control_file_read(FileSystem& files, const char* name, Config* cfg);
 
 }  // namespace zaro

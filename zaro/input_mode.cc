@@ -128,7 +128,7 @@ void write_key(State& s, int* cursor) {
   message_line(text::kContactWritten, ML_MESSAGE);
   *cursor = F_CALL;
   clear_entry(s);
-  draw_screen(MODE_INPUT);
+  draw_screen(MODE_INPUT, s.log.count);
 }
 
 void type_key(State& s, uint16_t k, int* cursor, const char* announced) {
@@ -166,7 +166,7 @@ bool handle_key(State& s, uint16_t k, int* cursor, const char* announced) {
       s.log.current = s.run.past_qso >= 0 ? s.run.past_qso : 0;
       view_mode(s);
       speak(text::kInput);
-      draw_screen(MODE_INPUT);
+      draw_screen(MODE_INPUT, s.log.count);
       break;
     case key::F1: case key::F2: case key::F3: case key::F4:
     case key::F8: case key::F9: case key::ROLLUP: case key::ROLLDOWN:
@@ -204,7 +204,7 @@ bool handle_key(State& s, uint16_t k, int* cursor, const char* announced) {
 void input_mode(State& s) {
   s.run.past_qso = -1;
   clear_entry(s);
-  draw_screen(MODE_INPUT);
+  draw_screen(MODE_INPUT, s.log.count);
   int cursor = F_CALL;
   bool fep = false;
   char announced[SLOT_SIZE];

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/helpers/temp_log_dir.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 using zaro::g;

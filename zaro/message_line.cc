@@ -130,7 +130,7 @@ int16_t field_input(char* line) {
 }  // namespace
 
 int16_t message_line(const char* text, int mode, char* line) {
-  if (g.run.switch_run || !con_active()) {
+  if (!con_active()) {
     // No screen (a switch run): a message is spoken and printed as a line.
     speak(text);
     cp932_printf("%s\n", text);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/helpers/headless_console.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 using zaro::g;

@@ -30,6 +30,7 @@
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/startup.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace {

@@ -72,13 +72,13 @@ bool field_ok(int f) { return f >= 0 && f < NFIELDS; }
 
 }  // namespace
 
-void draw_screen(int mode) {
+void draw_screen(int mode, int record_count) {
   bool view = mode == MODE_VIEW;
   con_attr(view ? attr::GREEN_REVERSE : attr::WHITE_REVERSE);
   con_clear();
   con_show(4, 3, view ? "Zaro    View mode" : "Zaro   Input mode");
   con_attr(attr::WHITE);
-  con_showf(26, 3, "Data_Max: %d", g.log.count);
+  con_showf(26, 3, "Data_Max: %d", record_count);
   for (int i = 0; i < 8; ++i) con_show(4, 4 + i, kFrame[i]);
 }
 

@@ -8,6 +8,7 @@
 
 #include "tests/helpers/headless_console.h"
 #include "zaro/keys.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 using zaro::g;
@@ -82,7 +83,7 @@ void fill_screen_with_marks() {
 TEST_F(Screen, InputModeScreen) {
   start("");
   fill_screen_with_marks();
-  zaro::draw_screen(zaro::MODE_INPUT);
+  zaro::draw_screen(zaro::MODE_INPUT, zaro::g.log.count);
   Lines rows = dump();
   ASSERT_EQ(rows.size(), 25u);
   const std::string blank(80, ' ');
@@ -103,7 +104,7 @@ TEST_F(Screen, InputModeScreen) {
 TEST_F(Screen, ViewModeScreen) {
   start("");
   g.log.count = 32767;
-  zaro::draw_screen(zaro::MODE_VIEW);
+  zaro::draw_screen(zaro::MODE_VIEW, zaro::g.log.count);
   Lines rows = dump();
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_EQ(rows[2], "   Zaro    View mode     Data_Max: 32767" + std::string(40, ' '));
@@ -133,7 +134,7 @@ TEST_F(Screen, FieldPlacesBlankTextsAndLabels) {
   for (const FieldRow& f : kFields) {
     SCOPED_TRACE(f.field);
     start("");
-    zaro::draw_screen(zaro::MODE_INPUT);
+    zaro::draw_screen(zaro::MODE_INPUT, zaro::g.log.count);
     con_attr(attr::WHITE_REVERSE);
     zaro::show_field(f.field, "XY");
     std::string r = row(f.row);
@@ -164,7 +165,7 @@ TEST_F(Screen, FieldPlacesBlankTextsAndLabels) {
 
 TEST_F(Screen, ALongTextRunsOverTheFrame) {
   start("");
-  zaro::draw_screen(zaro::MODE_INPUT);
+  zaro::draw_screen(zaro::MODE_INPUT, zaro::g.log.count);
   zaro::show_field(zaro::F_JCCG, "10010203");  // 8 bytes: columns 60-67
   std::string r = row(8);
   EXPECT_EQ(r.substr(59, 8), "10010203");
@@ -177,7 +178,7 @@ TEST_F(Screen, ALongTextRunsOverTheFrame) {
 
 TEST_F(Screen, FieldNumbersOutsideTheTable) {
   start("");
-  zaro::draw_screen(zaro::MODE_VIEW);
+  zaro::draw_screen(zaro::MODE_VIEW, zaro::g.log.count);
   Lines before = dump();
   zaro::show_field(12, "XXXX");
   zaro::show_field(-1, "XXXX");
@@ -202,7 +203,7 @@ std::string sp(const char* utf8) { return std::string("speak ") + utf8; }
 
 TEST_F(Screen, InputHelpEndsAndWrapAround) {
   start("key UP\nkey DOWN\ntype a\nkey F5\nkey RET\n");
-  zaro::draw_screen(zaro::MODE_INPUT);
+  zaro::draw_screen(zaro::MODE_INPUT, zaro::g.log.count);
   Lines frames = dump();
   zaro::help_list(zaro::MODE_INPUT);
   EXPECT_EQ(trace(), (Lines{kIntro, sp(kInputHelp[0]), "beep", sp(kInputHelp[8]), "beep",
@@ -231,7 +232,7 @@ TEST_F(Screen, HelpListsLineByLine) {
     for (int i = 0; i < c.n; ++i) keys += "key DOWN\n";
     keys += "key UP\nkey ESC\n";
     start(keys);
-    zaro::draw_screen(c.mode);
+    zaro::draw_screen(c.mode, zaro::g.log.count);
     zaro::help_list(c.mode);
     Lines want{kIntro};
     for (int i = 0; i < c.n; ++i) want.push_back(sp(c.lines[i]));

@@ -34,51 +34,49 @@ constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 }
 
 // Backup (/t) or restore (/b): both end the program themselves.
-[[noreturn]] void switch_run(char** argv) {
-  g.run.switch_run = true;
-  g.run.control_name = argv[2];
-  control_file_read(argv[2]);
-  log_open(g);
+[[noreturn]] void switch_run(State& s, char** argv) {
+  s.run.switch_run = true;
+  s.run.control_name = argv[2];
+  control_file_read(*s.files, argv[2], &s.cfg);
+  log_open(s);
   char letter = argv[1][1];
-  if (letter == 'b' || letter == 'B') backup_restore(g, argv[3]);
-  if (letter == 't' || letter == 'T') backup_write(g, argv[3]);
+  if (letter == 'b' || letter == 'B') backup_restore(s, argv[3]);
+  if (letter == 't' || letter == 'T') backup_write(s, argv[3]);
   std::printf("switch error\n");
   std::fflush(stdout);
   program_exit(1);
 }
 
-void ordinary_run() {
+void ordinary_run(State& s) {
   std::time_t now = std::time(nullptr);
   struct tm t;
   localtime_r(&now, &t);
-  make_date_text(&t, g.run.date_text);
-  control_file_read(g.run.control_name.c_str());
+  make_date_text(&t, s.run.date_text);
+  control_file_read(*s.files, s.run.control_name.c_str(), &s.cfg);
   if (con_start() != 0) program_exit(1);
-  g.log.sync = true;
-  log_open(g);
-  speakf(text::kRecordCount, g.log.count);
+  s.log.sync = true;
+  log_open(s);
+  speakf(text::kRecordCount, s.log.count);
   speak(text::kInput);
-  input_mode(g);
+  input_mode(s);
 
-  log_close(g.log);
-  speech_set_settings(g.run.speech_p1, g.run.speech_p2);
+  log_close(s.log);
+  speech_set_settings(s.run.speech_p1, s.run.speech_p2);
   con_attr(attr::WHITE);
   con_clear();
   con_cursor_hide();
   con_end();
 }
 
-int run(int argc, char** argv, FileSystem& files) {
-  state_reset();
-  g.files = &files;
+int run(State& s, int argc, char** argv) {
   speech_start();
-  speech_get_settings(&g.run.speech_p1, &g.run.speech_p2);
+  speech_get_settings(&s.run.speech_p1, &s.run.speech_p2);
   if (argc > 1 && argv[1][0] == '/') {
     if (argc != 4) usage();
-    switch_run(argv);
+    switch_run(s, argv);
   }
-  if (argc > 1) g.run.control_name = argv[1];
-  ordinary_run();
+  if (argc > 1) s.run.control_name = argv[1];
+  ordinary_run(s);
   return 0;
 }
 
@@ -94,9 +92,12 @@ int zaro_main(int argc, char** argv, FileSystem& files) {
   // A file size limit makes a write fail (and "ｶｷｺﾐｴﾗｰ" be heard) instead of
   // killing the program silently.
   std::signal(SIGXFSZ, SIG_IGN);
+  // The run's records: every concern is handed what it uses of them.
+  State s;
+  s.files = &files;
   int code = 1;
   try {
-    code = run(argc, argv, files);
+    code = run(s, argc, argv);
   } catch (const ProgramExit& e) {
     code = e.code;
   } catch (const std::exception& e) {
@@ -106,7 +107,7 @@ int zaro_main(int argc, char** argv, FileSystem& files) {
   }
   con_end();
   speech_end();
-  log_release(g.log);
+  log_release(s.log);
   stdout_flush_kept();
   return code;
 }

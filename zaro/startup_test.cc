@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/helpers/run_process.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace {

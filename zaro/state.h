@@ -1,6 +1,6 @@
-// The program-wide records of the station log, in one place: configuration,
-// the log store with its three buffers and the run's own values. Every concern reads and changes them through g; tests
-// start from state_reset().
+// The records of one run of the station log, in one place: configuration,
+// the log store with its three buffers and the run's own values. zaro_main
+// holds them (a fresh run is State{}) and hands each concern what it uses.
 //
 // Texts are CP932 bytes in fixed-size fields. File names are the exception:
 // they are held whole (std::string), however long.
@@ -70,12 +70,5 @@ struct State {
   unsigned char club[CLUB_SIZE] = {};  // club record buffer
   FileSystem* files = &posix_files();  // every file of the run goes through it
 };
-
-extern State g;
-
-// Sets every record to its value at the start of a run, State{} (files
-// closed, texts empty, counts 0, past-QSO record number -1). Does not close
-// open files.
-void state_reset();
 
 }  // namespace zaro

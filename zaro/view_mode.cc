@@ -38,7 +38,7 @@ void load_current(State& s) {
 
 void show_record(State& s) {
   load_current(s);
-  draw_screen(MODE_VIEW);
+  draw_screen(MODE_VIEW, s.log.count);
 }
 
 // The field's text, or its View mode label when it is empty.
@@ -156,7 +156,7 @@ void keyword(State& s, int f, bool export_file) {
   int answer = keyword_search(s, f, export_file);
   // The search went through other records: the one shown comes back.
   load_current(s);
-  if (answer == 0) draw_screen(MODE_VIEW);
+  if (answer == 0) draw_screen(MODE_VIEW, s.log.count);
 }
 
 // The typed text replaces field f whole, as typed (no capitals for Call).

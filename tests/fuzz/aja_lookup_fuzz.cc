@@ -9,6 +9,7 @@
 #include "common/field.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "zaro/aja_lookup.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

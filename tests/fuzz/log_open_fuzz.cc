@@ -11,6 +11,7 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/qsl_label.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

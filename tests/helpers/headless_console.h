@@ -18,6 +18,7 @@
 #include "platform/program_exit.h"
 #include "platform/speech.h"
 #include "tests/helpers/run_process.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 class Headless : public ::testing::Test {

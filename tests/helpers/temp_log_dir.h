@@ -17,6 +17,7 @@
 #include "tests/helpers/headless_console.h"
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 // Speech and the trace (fresh and empty, in dir) without a console, as in a
