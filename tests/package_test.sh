@@ -28,7 +28,13 @@ want_version=$(sed -n 's/^inline constexpr char kZaroVersion\[\] = "\(.*\)";/\1/
 [ "$(basename "$deb")" = "zaro_${version}_$(dpkg --print-architecture).deb" ] || fail "package name $(basename "$deb")"
 [ "$version" = "$want_version" ] || fail "package version $version, project version $want_version"
 echo "package: $(basename "$deb")"
-echo "Depends: $(dpkg-deb --field "$deb" Depends)"
+depends=$(dpkg-deb --field "$deb" Depends)
+echo "Depends: $depends"
+# What every run needs: the C and C++ libraries and ncursesw. Anything more is
+# linked into the programs (a speech engine not yet loaded with dlopen): noted.
+extra=$(echo "$depends" | tr ',' '\n' | awk '{print $1}' |
+  grep -Ev '^(libc6|libgcc-s1|libstdc\+\+6|libncursesw6|libtinfo6)$' | tr '\n' ' ' || true)
+[ -z "$extra" ] || echo "note: Depends names more than every run needs: $extra"
 
 # lintian: every tag is shown; an error fails the test.
 lintian --fail-on error --info "$deb" 2>&1 | grep -v '^running with root privileges' || true
