@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 
+#include "common/command_line.h"
 #include "common/cp932.h"
 #include "platform/console.h"
 #include "platform/program_exit.h"
@@ -27,7 +28,8 @@ constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 // Written at the end of the run, once the terminal is itself again.
 std::string g_kept;
 
-[[noreturn]] void usage() {
+// The usage text, one line for each form of the command line.
+void print_usage() {
   // "usage: a>zaro [/b | /t]  [zaro制御ﾌｧｲﾙ名]  [対象となる ﾃｷｽﾄﾌｧｲﾙ名]"
   cp932_printf("%s\n",
                "usage: a>zaro [/b | /t]  [zaro\x90\xA7\x8C\xE4\xCC\xA7\xB2\xD9\x96\xBC]  "
@@ -39,6 +41,10 @@ std::string g_kept;
   cp932_printf("%s\n",
                "    /b .. \xC3\xB7\xBD\xC4\xCA\xDE\xAF\xB8\xB1\xAF\xCC\xDF\xCC\xA7\xB2\xD9\x82\xA9\x82\xE7\x81@"
                "zaro\x82\xCC\xC3\xDE\xB0\xC0\x82\xF0\x8D\xEC\x90\xAC");
+}
+
+[[noreturn]] void usage() {
+  print_usage();
   program_exit(1);
 }
 
@@ -116,6 +122,21 @@ void stdout_flush_kept() {
 
 int zaro_main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  // --help, --version and every other argument beginning with "-" are
+  // answered before anything is read, started or created.
+  switch (command_line_asks(argc, argv)) {
+    case CommandLineAsks::kRun:
+      break;
+    case CommandLineAsks::kHelp:
+      print_usage();
+      return 0;
+    case CommandLineAsks::kVersion:
+      print_version("zaro");
+      return 0;
+    case CommandLineAsks::kRefused:
+      print_usage();
+      return 1;
+  }
   // A file size limit makes a write fail (and "ｶｷｺﾐｴﾗｰ" be heard) instead of
   // killing the program silently.
   std::signal(SIGXFSZ, SIG_IGN);
