@@ -8,3 +8,5 @@ void trace_close();
 // backslash as \\.
 void trace_speak(const char* cp932);
 void trace_line(const char* utf8_line);  // any other event line ("beep", "fep on", ...)
+void trace_beep();          // "beep"
+void trace_fep(bool on);    // "fep on" / "fep off"

@@ -48,6 +48,11 @@ class SpeechdTest : public ::testing::Test {
     e["ZARO_SPEECH"] = "speechd";
     e["ZARO_FEP"] = "none";
     e["SPEECHD_ADDRESS"] = server_->address();
+    // Keys from a script come faster than any text is said: every text is
+    // to arrive, so no key cuts one off (the cut-off has its own test).
+    e["ZARO_INTERRUPT"] = "off";
+    // Texts as handed over (the readings have their own test).
+    e["ZARO_READINGS"] = "off";
     return e;
   }
   // The recorded texts once n have arrived (or what came within the time).
