@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <espeak-ng/espeak_ng.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/speech_output.h"
@@ -27,6 +28,7 @@ struct EspeakApi {
   espeak_ng_STATUS (*Terminate)();
   espeak_ng_STATUS (*SetParameter)(espeak_PARAMETER, int, int);
   int (*GetParameter)(espeak_PARAMETER, int);
+  void (*SetSynthCallback)(t_espeak_callback*);
 
   bool load(std::string* err) {
     if (lib) return true;
@@ -50,6 +52,7 @@ struct EspeakApi {
     get(Terminate, "espeak_ng_Terminate");
     get(SetParameter, "espeak_ng_SetParameter");
     get(GetParameter, "espeak_GetParameter");
+    get(SetSynthCallback, "espeak_SetSynthCallback");
     if (!ok) {
       *err = "espeak-ng lacks a function this program uses";
       dlclose(h);
@@ -64,6 +67,10 @@ EspeakApi& api() {
   static EspeakApi a;
   return a;
 }
+
+// ZARO_ESPEAK_AUDIO=none: the voice is made but not played (a machine
+// without a sound card, and the tests).
+int discard(short*, int, espeak_EVENT*) { return 0; }
 
 constexpr int RATE_MIN = 80, RATE_NORMAL = 175, RATE_MAX = 450;
 
@@ -82,6 +89,16 @@ class EspeakOutput : public SpeechOutput {
       return false;
     }
     initialized_ = true;
+    const char* audio = std::getenv("ZARO_ESPEAK_AUDIO");
+    if (audio && std::string(audio) == "none") {
+      e.SetSynthCallback(discard);
+      if (e.InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK || e.SetVoiceByName("ja") != ENS_OK) {
+        *err = "espeak-ng has no Japanese voice";
+        close();
+        return false;
+      }
+      return true;
+    }
     if (e.InitializeOutput(static_cast<espeak_ng_OUTPUT_MODE>(ENOUTPUT_MODE_SYNCHRONOUS | ENOUTPUT_MODE_SPEAK_AUDIO),
                            0, nullptr) != ENS_OK ||
         e.SetVoiceByName("ja") != ENS_OK) {

@@ -17,6 +17,8 @@ class SpeechOutput {
   virtual bool say(const std::string& utf8, std::string* err) = 0;
   // Cuts off what is being said and drops what waits; false when it failed.
   virtual bool cancel(std::string* err) = 0;
+  // Whether the last open got as far as a server (which then failed).
+  virtual bool reached() const { return false; }
   // The descriptor to watch while idle (a server closing it is a failure), or -1.
   virtual int watch_fd() const { return -1; }
   // The two settings (rate, pitch from -100 to 100); false when not known.

@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -33,9 +34,11 @@ class SsipOutput : public SpeechOutput {
   ~SsipOutput() override { close_fd(); }
   const char* name() const override { return "speechd"; }
   int watch_fd() const override { return fd_; }
+  bool reached() const override { return reached_; }
 
   bool open(std::string* err) override {
     close_fd();
+    reached_ = false;
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     if (path_.size() >= sizeof a.sun_path) return fail(err, "socket name too long: " + path_);
@@ -48,6 +51,7 @@ class SsipOutput : public SpeechOutput {
       close_fd();
       return fail(err, path_ + ": " + std::strerror(e));
     }
+    reached_ = true;
     std::string name = "user:zaro:main";
     if (const char* u = std::getenv("USER"); u && *u && !std::strchr(u, '\n') && !std::strchr(u, ':'))
       name = std::string(u) + ":zaro:main";
@@ -199,6 +203,7 @@ class SsipOutput : public SpeechOutput {
   std::string in_;
   int rate_ = 0, pitch_ = 0;
   bool have_rate_ = false, have_pitch_ = false;
+  bool reached_ = false;
 };
 
 }  // namespace

@@ -146,11 +146,16 @@ class Worker {
   bool try_open(const char* which, bool quiet) {
     std::string err;
     std::unique_ptr<SpeechOutput> o = make(which, &err);
-    if (o && !o->open(&err)) {
+    bool opened = o && o->open(&err);
+    reached_ = o && o->reached();
+    if (o && !opened) {
       struct stat st;
       if (std::string(which) == "speechd" && own_server_ && !spawned_ && stat(socket_.c_str(), &st) != 0) {
         spawn_own_server();
-        if (!o->open(&err)) o.reset();
+        if (!o->open(&err)) {
+          reached_ = o->reached();
+          o.reset();
+        }
       } else {
         o.reset();
       }
@@ -173,13 +178,24 @@ class Worker {
 
   const char* preferred() const { return cfg_.choice == SpeechChoice::kEspeak ? "espeak" : "speechd"; }
 
+  // A server that was reached but failed is a change the operator hears
+  // of; no server at all is not (espeak-ng is then simply the voice).
   void open_first() {
     if (try_open(preferred(), false)) return;
+    bool reached = reached_;
     if (cfg_.choice == SpeechChoice::kAuto && try_open("espeak", false)) {
       retry_at_ = now_ms() + cfg_.retry_ms;
+      if (reached) {
+        std::string last;
+        {
+          std::lock_guard<std::mutex> lock(s_->mu);
+          last = s_->last_text;
+        }
+        announce_with_last(kToEspeak, last);
+      }
       return;
     }
-    off(kNoneLine);
+    off(reached ? kLostLine : kNoneLine);
   }
 
   void off(const char* line) {
@@ -208,7 +224,7 @@ class Worker {
     }
     if (cfg_.choice == SpeechChoice::kAuto && was == "speechd" && try_open("espeak", false)) {
       retry_at_ = now_ms() + cfg_.retry_ms;
-      if (announce(kToEspeak) && !last.empty()) announce(last.c_str());
+      announce_with_last(kToEspeak, last);
       return;
     }
     off(was == "speechd" ? kLostLine : kNoneLine);
@@ -218,6 +234,17 @@ class Worker {
   bool announce(const char* cp932) {
     trace_speak(cp932);
     return say(cp932);
+  }
+
+  // The change of voice, and the last text handed over before it, said again
+  // (traced together: no line of the program comes between).
+  void announce_with_last(const char* cp932, const std::string& last) {
+    if (last.empty()) {
+      announce(cp932);
+      return;
+    }
+    trace_line((trace_speak_line(cp932) + "\n" + trace_speak_line(last.c_str())).c_str());
+    if (say(cp932)) say(last);
   }
 
   bool say(const std::string& cp932) {
@@ -282,6 +309,7 @@ class Worker {
   long retry_at_ = 0;
   bool said_off_ = false;
   bool own_server_ = false, spawned_ = false;
+  bool reached_ = false;  // the last speech-dispatcher that failed was connected to
   std::string socket_;
 };
 

@@ -42,6 +42,10 @@ void trace_line(const char* utf8_line) {
 
 void trace_speak(const char* cp932) {
   if (!g_any) return;
+  trace_line(trace_speak_line(cp932).c_str());
+}
+
+std::string trace_speak_line(const char* cp932) {
   std::string u = cp932_to_utf8(cp932);
   std::string line = "speak ";
   for (unsigned char c : u) {
@@ -55,7 +59,7 @@ void trace_speak(const char* cp932) {
       line.push_back(static_cast<char>(c));
     }
   }
-  trace_line(line.c_str());
+  return line;
 }
 
 void trace_beep() { trace_line("beep"); }
