@@ -142,7 +142,9 @@ std::string with_readings(const std::string& utf8, std::string* note) {
     std::string surface(node->surface, node->length);
     // Blanks before a word are part of the text too.
     if (node->rlength > node->length) out.append(node->surface - (node->rlength - node->length), node->rlength - node->length);
-    std::string reading = node->stat == MECAB_NOR_NODE && has_kanji(surface) ? feature_field(node->feature, 7) : "";
+    // Every word the dictionary knows by its reading (the voice then hears
+    // one kind of kana); others (call signs, half-width kana) as written.
+    std::string reading = node->stat == MECAB_NOR_NODE ? feature_field(node->feature, 7) : "";
     out += (reading.empty() || reading == "*") ? surface : reading;
   }
   return out;

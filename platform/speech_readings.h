@@ -9,9 +9,10 @@ enum class ReadingsMode { kAuto, kOn, kOff };
 // and a note in *note.
 ReadingsMode readings_mode_of(const char* value, std::string* note);
 
-// Each word that holds a kanji replaced by its reading in katakana
-// ("登録しました" -> "トウロクシマシタ"); every other byte stays as it was
-// (half-width katakana, call signs, numbers). MeCab is loaded at the first
+// A text with a kanji: each word MeCab knows replaced by its reading in
+// katakana ("登録しました" -> "トウロクシマシタ"), the others (call signs,
+// numbers, half-width katakana) as they were. A text without kanji is left
+// exactly as it is. MeCab is loaded at the first
 // text with a kanji; without it (or its dictionary) the text stays as it is
 // and *note says why, once. Not thread-safe: one caller (the speech worker).
 std::string with_readings(const std::string& utf8, std::string* note);
