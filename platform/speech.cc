@@ -3,6 +3,7 @@
 // here waits on the worker except speech_end, for at most two seconds.
 #include "platform/speech.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 
 #include "common/cp932.h"
 #include "platform/pc98_keys.h"
+#include "platform/speech_output.h"
 #include "platform/speech_readings.h"
 #include "platform/speech_worker.h"
 #include "platform/trace.h"
@@ -98,7 +100,17 @@ void speech_end() {
   if (g_shared) {
     push(SpeechJob{SpeechJob::kQuit, "", 0, 0});
     std::unique_lock<std::mutex> lock(g_shared->mu);
-    g_shared->done_cv.wait_for(lock, std::chrono::seconds(2), [] { return g_shared->done; });
+    // Up to 2 s for the last texts to be handed over, but not for a server
+    // that has not answered one request within 200 ms: a server that
+    // answers at all does so in a few ms.
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+    while (!g_shared->done && std::chrono::steady_clock::now() < end) {
+      g_shared->done_cv.wait_for(lock, std::chrono::milliseconds(10));
+      timespec t;
+      clock_gettime(CLOCK_MONOTONIC, &t);
+      long since = ssip_waiting_since_ms();
+      if (since != 0 && t.tv_sec * 1000L + t.tv_nsec / 1000000L - since > 200) break;
+    }
     // Notices that no screen took: the log has them.
     for (const std::string& l : g_shared->notices) std::fprintf(stderr, "%s\n", l.c_str());
     g_shared->notices.clear();
@@ -149,16 +161,22 @@ void speakf(const char* fmt, ...) {
   speak(text.c_str());
 }
 
-void speech_key(uint16_t code) {
-  if (g_interrupt && g_shared) {
-    {
-      std::lock_guard<std::mutex> lock(g_shared->mu);
-      for (auto it = g_shared->jobs.begin(); it != g_shared->jobs.end();)
-        it = it->kind == SpeechJob::kSay ? g_shared->jobs.erase(it) : it + 1;
-      g_shared->jobs.push_back(SpeechJob{SpeechJob::kCancel, "", 0, 0});
-    }
-    wake();
+// What waits is dropped; what is being said is cancelled by the worker
+// (when a backend is there to cancel it).
+static void cut_off() {
+  bool cancel;
+  {
+    std::lock_guard<std::mutex> lock(g_shared->mu);
+    for (auto it = g_shared->jobs.begin(); it != g_shared->jobs.end();)
+      it = it->kind == SpeechJob::kSay ? g_shared->jobs.erase(it) : it + 1;
+    cancel = g_shared->present;
+    if (cancel) g_shared->jobs.push_back(SpeechJob{SpeechJob::kCancel, "", 0, 0});
   }
+  if (cancel) wake();
+}
+
+void speech_key(uint16_t code) {
+  if (g_interrupt && g_shared) cut_off();
   if (code != key::F9) {
     g_answer.clear();
     g_repeating = false;

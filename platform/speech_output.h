@@ -34,6 +34,10 @@ std::unique_ptr<SpeechOutput> make_ssip_output(const std::string& socket_path, i
 // espeak-ng with its Japanese voice, loaded when first opened.
 std::unique_ptr<SpeechOutput> make_espeak_output();
 
+// Since when (CLOCK_MONOTONIC, ms) the worker has been waiting for a reply
+// of speech-dispatcher, or 0 when it is not waiting for one.
+long ssip_waiting_since_ms();
+
 // Where speech-dispatcher listens: SPEECHD_ADDRESS ("unix_socket:/path",
 // "unix_socket" for the default path), else the user's own server
 // ($XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock, or under ~/.cache).

@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -21,6 +22,8 @@
 #include "platform/speech_output.h"
 
 namespace {
+
+std::atomic<long> g_waiting_since{0};
 
 long now_ms() {
   timespec t;
@@ -137,6 +140,10 @@ class SsipOutput : public SpeechOutput {
   // Sends the bytes and reads one whole reply; its "NNN-" lines' texts go to
   // *data. True for a 2xx reply.
   bool request(const std::string& bytes, std::vector<std::string>* data, std::string* err) {
+    struct Mark {
+      Mark() { g_waiting_since = now_ms(); }
+      ~Mark() { g_waiting_since = 0; }
+    } mark;
     const long deadline = now_ms() + reply_ms_;
     size_t sent = 0;
     while (sent < bytes.size()) {
@@ -211,6 +218,8 @@ class SsipOutput : public SpeechOutput {
 std::unique_ptr<SpeechOutput> make_ssip_output(const std::string& socket_path, int reply_ms) {
   return std::make_unique<SsipOutput>(socket_path, reply_ms);
 }
+
+long ssip_waiting_since_ms() { return g_waiting_since; }
 
 bool speechd_socket_path(const char* address, std::string* path, bool* own_server, std::string* err) {
   *own_server = !(address && *address);
