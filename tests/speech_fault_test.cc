@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/helpers/live_zaro.h"
+#include "tests/helpers/tmux_session.h"  // wait_until
 #include "tests/run_process.h"
 
 namespace {
@@ -86,7 +87,12 @@ TEST_P(SpeechFault, KeysAtFullSpeedFallbackSaidAndEscEnds) {
   EXPECT_LT(ms_since(t0), 1000);
   // The server is given up within its 2 s; espeak-ng says so, then says the
   // last text handed over before again (the two are traced together).
-  ASSERT_TRUE(z.wait_for(kToEspeak, 8000)) << z.err();
+  // (A server that fails at once may have been given up before "Call:".)
+  auto trace_has = [&](const std::string& line) {
+    auto tr = lines_of(read_file(dir_ + "/trace"));
+    return std::find(tr.begin(), tr.end(), line) != tr.end();
+  };
+  ASSERT_TRUE(wait_until([&] { return trace_has(kToEspeak); }, 8000)) << z.err();
   EXPECT_NE(z.err().find("zaro: speech: speechd: "), std::string::npos) << z.err();
   auto t1 = Clock::now();
   z.send("key ESC\n");
