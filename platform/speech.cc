@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -22,9 +23,9 @@
 
 namespace {
 bool g_started = false;
-// Made once and never freed: a worker still busy at the end keeps using it
+// Shared with the worker: a worker still busy at the end keeps its record
 // while the program ends without waiting for it.
-SpeechShared* g_shared = nullptr;
+std::shared_ptr<SpeechShared> g_shared;
 bool g_interrupt = true;
 int g_p1 = 0, g_p2 = 0;  // kept here when no backend has settings
 
@@ -89,10 +90,10 @@ void speech_start() {
   } else if (w != "auto") {
     cfg.notes.push_back("ZARO_SPEECH=" + w.substr(0, 40) + " is not auto, speechd, espeak or none: auto is used");
   }
-  if (!g_shared) g_shared = new SpeechShared;
+  g_shared = std::make_shared<SpeechShared>();
   if (!speech_worker_start(g_shared, cfg)) {
     std::fprintf(stderr, "zaro: speech: no worker thread, speech is off\n");
-    g_shared = nullptr;  // (kept allocated: nothing else refers to it)
+    g_shared.reset();
   }
 }
 
@@ -115,7 +116,7 @@ void speech_end() {
     for (const std::string& l : g_shared->notices) std::fprintf(stderr, "%s\n", l.c_str());
     g_shared->notices.clear();
   }
-  g_shared = nullptr;
+  g_shared.reset();
   trace_close();
   g_started = false;
   g_answer.clear();

@@ -315,17 +315,23 @@ class Worker {
 
 }  // namespace
 
-bool speech_worker_start(SpeechShared* shared, const SpeechWorkerConfig& cfg) {
+SpeechShared::~SpeechShared() {
+  if (wake_w >= 0) close(wake_w);
+  if (wake_r >= 0) close(wake_r);
+}
+
+bool speech_worker_start(std::shared_ptr<SpeechShared> shared, const SpeechWorkerConfig& cfg) {
   int p[2];
   if (pipe2(p, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   shared->wake_w = p[1];
+  shared->wake_r = p[0];
   // The thread takes no signals meant for the program (SIGINT, SIGWINCH...).
   sigset_t all, old;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &old);
   try {
-    std::thread t([shared, cfg, r = p[0]] {
-      Worker w(shared, cfg, r);
+    std::thread t([shared, cfg] {
+      Worker w(shared.get(), cfg, shared->wake_r);
       w.run();
     });
     t.detach();

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,6 +29,11 @@ struct SpeechShared {
   int p1 = 0, p2 = 0;
   bool done = false;
   int wake_w = -1;  // a byte here wakes the worker
+  int wake_r = -1;  // the worker's end
+  SpeechShared() = default;
+  SpeechShared(const SpeechShared&) = delete;
+  SpeechShared& operator=(const SpeechShared&) = delete;
+  ~SpeechShared();
 };
 
 struct SpeechWorkerConfig {
@@ -39,6 +45,6 @@ struct SpeechWorkerConfig {
   std::vector<std::string> notes;  // for the log, written by the worker
 };
 
-// Starts the worker thread on `shared` (which outlives it). False when no
-// thread could be made (speech is then off).
-bool speech_worker_start(SpeechShared* shared, const SpeechWorkerConfig& cfg);
+// Starts the worker thread on `shared`, which it keeps as long as it runs.
+// False when no thread could be made (speech is then off).
+bool speech_worker_start(std::shared_ptr<SpeechShared> shared, const SpeechWorkerConfig& cfg);
