@@ -188,7 +188,7 @@ std::string widen_kana(const std::string& u) {
               joined = true;
             }
           }
-          if (!joined) put_utf8(out, cp == 0xFF9E ? 0x309B : 0x309C);
+          if (!joined) put_utf8(out, w);  // the combining mark, as NFKC leaves it
         } else {
           put_utf8(out, w);
         }

@@ -21,6 +21,7 @@ std::string with_readings(const std::string& utf8, std::string* note);
 bool readings_available(std::string* note);
 
 // Half-width katakana as full-width (with their voiced and semi-voiced marks
-// joined: "ｶﾞ" -> "ガ"), and full-width ASCII as ASCII; the rest unchanged.
+// joined: "ｶﾞ" -> "ガ", else combining), and full-width ASCII as ASCII; the
+// rest unchanged.
 // This is what NFKC does to the texts of this program.
 std::string widen_kana(const std::string& utf8);
