@@ -76,7 +76,6 @@ void speech_start() {
   ReadingsMode rm = readings_mode_of(std::getenv("ZARO_READINGS"), &n);
   if (!n.empty()) cfg.notes.push_back(n);
   cfg.readings = rm != ReadingsMode::kOff;
-  cfg.readings_forced = rm == ReadingsMode::kOn;
   const char* want = std::getenv("ZARO_SPEECH");
   std::string w = want && *want ? want : "auto";
   if (w == "none") {

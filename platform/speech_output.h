@@ -24,13 +24,16 @@ class SpeechOutput {
   // The two settings (rate, pitch from -100 to 100); false when not known.
   virtual bool get_settings(int* p1, int* p2) = 0;
   virtual void set_settings(int p1, int p2) = 0;
+  // Whether its waits show in ssip_waiting_since_ms (see make_ssip_output).
+  virtual void set_marked(bool) {}
   // Waits at most until the deadline (ms from now) for what was handed over.
   virtual void finish(int ms) {}
 };
 
 // speech-dispatcher at a Unix socket; every reply is awaited at most
-// reply_ms. Replies that are not SSIP count as a failure.
-std::unique_ptr<SpeechOutput> make_ssip_output(const std::string& socket_path, int reply_ms);
+// reply_ms. Replies that are not SSIP count as a failure. `marked`: its waits
+// show in ssip_waiting_since_ms (not for a server only being tried).
+std::unique_ptr<SpeechOutput> make_ssip_output(const std::string& socket_path, int reply_ms, bool marked = true);
 // espeak-ng with its Japanese voice, loaded when first opened.
 std::unique_ptr<SpeechOutput> make_espeak_output();
 

@@ -33,11 +33,13 @@ long now_ms() {
 
 class SsipOutput : public SpeechOutput {
  public:
-  SsipOutput(std::string path, int reply_ms) : path_(std::move(path)), reply_ms_(reply_ms) {}
+  SsipOutput(std::string path, int reply_ms, bool marked)
+      : path_(std::move(path)), reply_ms_(reply_ms), marked_(marked) {}
   ~SsipOutput() override { close_fd(); }
   const char* name() const override { return "speechd"; }
   int watch_fd() const override { return fd_; }
   bool reached() const override { return reached_; }
+  void set_marked(bool m) override { marked_ = m; }
 
   bool open(std::string* err) override {
     close_fd();
@@ -141,9 +143,14 @@ class SsipOutput : public SpeechOutput {
   // *data. True for a 2xx reply.
   bool request(const std::string& bytes, std::vector<std::string>* data, std::string* err) {
     struct Mark {
-      Mark() { g_waiting_since = now_ms(); }
-      ~Mark() { g_waiting_since = 0; }
-    } mark;
+      bool on;
+      explicit Mark(bool m) : on(m) {
+        if (on) g_waiting_since = now_ms();
+      }
+      ~Mark() {
+        if (on) g_waiting_since = 0;
+      }
+    } mark(marked_);
     const long deadline = now_ms() + reply_ms_;
     size_t sent = 0;
     while (sent < bytes.size()) {
@@ -206,6 +213,7 @@ class SsipOutput : public SpeechOutput {
 
   std::string path_;
   int reply_ms_;
+  bool marked_;
   int fd_ = -1;
   std::string in_;
   int rate_ = 0, pitch_ = 0;
@@ -215,8 +223,8 @@ class SsipOutput : public SpeechOutput {
 
 }  // namespace
 
-std::unique_ptr<SpeechOutput> make_ssip_output(const std::string& socket_path, int reply_ms) {
-  return std::make_unique<SsipOutput>(socket_path, reply_ms);
+std::unique_ptr<SpeechOutput> make_ssip_output(const std::string& socket_path, int reply_ms, bool marked) {
+  return std::make_unique<SsipOutput>(socket_path, reply_ms, marked);
 }
 
 long ssip_waiting_since_ms() { return g_waiting_since; }

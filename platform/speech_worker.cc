@@ -57,9 +57,9 @@ class Worker {
     for (const std::string& n : cfg_.notes) note(n);
     if (cfg_.readings) {
       std::string why;
-      // Loaded now, on this thread, so that the first text is not held up.
-      if (!readings_available(&why) && cfg_.readings_forced) note(why);
-      else if (!why.empty()) note(why);
+      // Loaded now, on this thread, so that the first text is not held up;
+      // without MeCab speech goes on without readings, said here once.
+      if (!readings_available(&why) && !why.empty()) note(why);
     }
     open_first();
     for (;;) {
@@ -101,7 +101,7 @@ class Worker {
   }
 
  private:
-  std::unique_ptr<SpeechOutput> make(const char* which, std::string* err) {
+  std::unique_ptr<SpeechOutput> make(const char* which, std::string* err, bool marked = true) {
     if (std::string(which) == "espeak") {
 #ifdef ZARO_HAVE_ESPEAK
       return make_espeak_output();
@@ -115,7 +115,7 @@ class Worker {
     if (!speechd_socket_path(std::getenv("SPEECHD_ADDRESS"), &path, &own, err)) return nullptr;
     own_server_ = own;
     socket_ = path;
-    return make_ssip_output(path, cfg_.reply_ms);
+    return make_ssip_output(path, cfg_.reply_ms, marked);
   }
 
   // The user's own server, started as speech-dispatcher starts itself
@@ -283,24 +283,72 @@ class Worker {
     }
   }
 
-  // The preferred backend again; on success it takes over and says so.
+  // The preferred backend again; on success it takes over and says so. A
+  // server is tried on a thread of its own, so that the voice in use goes on
+  // speaking while a server that does not answer takes its 2 s.
   void retry() {
     retry_at_ = now_ms() + cfg_.retry_ms;
     if (out_ && std::string(out_->name()) == preferred()) {
       retry_at_ = 0;
       return;
     }
-    std::unique_ptr<SpeechOutput> kept = std::move(out_);
-    if (!try_open(preferred(), true)) {
-      out_ = std::move(kept);
+    if (std::string(preferred()) != "speechd") {
+      std::unique_ptr<SpeechOutput> kept = std::move(out_);
+      if (!try_open(preferred(), true)) {
+        out_ = std::move(kept);
+        return;
+      }
+      took_over();
       return;
     }
-    kept.reset();
+    if (!probe_) {
+      std::string err;
+      std::unique_ptr<SpeechOutput> o = make("speechd", &err, false);
+      if (!o) return;
+      probe_ = std::make_shared<Probe>();
+      std::thread([p = probe_, o = std::move(o)]() mutable {
+        std::string e;
+        bool ok = o->open(&e);
+        std::lock_guard<std::mutex> lock(p->mu);
+        if (ok) p->out = std::move(o);
+        p->done = true;
+      }).detach();
+      retry_at_ = now_ms() + 50;
+      return;
+    }
+    std::unique_ptr<SpeechOutput> got;
+    {
+      std::lock_guard<std::mutex> lock(probe_->mu);
+      if (!probe_->done) {
+        retry_at_ = now_ms() + 50;
+        return;
+      }
+      got = std::move(probe_->out);
+    }
+    probe_.reset();
+    if (!got) return;
+    got->set_marked(true);
+    out_ = std::move(got);
+    {
+      std::lock_guard<std::mutex> lock(s_->mu);
+      s_->present = true;
+    }
+    took_over();
+  }
+
+  void took_over() {
     retry_at_ = 0;
     said_off_ = false;
     note(std::string(preferred()) + ": answers again");
     announce(cfg_.choice == SpeechChoice::kEspeak ? kBackToEspeak : kBackToServer);
   }
+
+  struct Probe {
+    std::mutex mu;
+    bool done = false;
+    std::unique_ptr<SpeechOutput> out;
+  };
+  std::shared_ptr<Probe> probe_;
 
   SpeechShared* s_;
   SpeechWorkerConfig cfg_;

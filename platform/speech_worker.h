@@ -39,7 +39,6 @@ struct SpeechShared {
 struct SpeechWorkerConfig {
   SpeechChoice choice = SpeechChoice::kAuto;
   bool readings = true;        // MeCab readings before any backend
-  bool readings_forced = false;  // ZARO_READINGS=on: a missing MeCab is noted
   int reply_ms = 2000;
   int retry_ms = 10000;
   std::vector<std::string> notes;  // for the log, written by the worker
