@@ -180,4 +180,22 @@ TEST_F(SpeechFault, BadSettingsAndAddressesNeitherStopNorHang) {
   }
 }
 
+// A control file that cannot be read ends the run before any screen: the
+// end is heard, not only printed.
+TEST_F(SpeechFault, ControlFileThatCannotBeReadIsHeard) {
+  auto e = program_env();
+  e["ZARO_KEYS"] = dir_ + "/keys";
+  e["ZARO_TRACE"] = dir_ + "/trace";
+  write_file(dir_ + "/keys", "key ESC\n");
+  write_file(dir_ + "/EMPTY.CFG", "CALL=JA1ABC\r\n");
+  for (const char* cfg : {"NOSUCH.CFG", "EMPTY.CFG"}) {
+    SCOPED_TRACE(cfg);
+    write_file(dir_ + "/trace", "");
+    ProcessResult r = run_process({kZaro, cfg}, e, dir_, "", 20);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_FALSE(r.out.empty());
+    EXPECT_EQ(read_file(dir_ + "/trace"), "speak ｾｲｷﾞｮﾌｧｲﾙｶﾞ ﾖﾒﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ\n");
+  }
+}
+
 }  // namespace

@@ -66,7 +66,12 @@ void ordinary_run() {
   struct tm t;
   localtime_r(&now, &t);
   make_date_text(&t, g.run.date_text);
-  control_file_read(g.run.control_name.c_str());
+  try {
+    control_file_read(g.run.control_name.c_str());
+  } catch (const ProgramExit&) {
+    speak("\xBE\xB2\xB7\xDE\xAE\xCC\xA7\xB2\xD9\xB6\xDE \xD6\xD2\xCF\xBE\xDD \xBC\xAD\xB3\xD8\xAE\xB3\xBC\xCF\xBD");  // "ｾｲｷﾞｮﾌｧｲﾙｶﾞ ﾖﾒﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ"
+    throw;
+  }
   if (con_start() != 0) {
     // An end before the screen is ever up is heard too, and printed.
     speak("\xC0\xB0\xD0\xC5\xD9\xB6\xDE \xC2\xB6\xB4\xCF\xBE\xDD \xBC\xAD\xB3\xD8\xAE\xB3\xBC\xCF\xBD");  // "ﾀｰﾐﾅﾙｶﾞ ﾂｶｴﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ"
@@ -140,6 +145,7 @@ int zaro_main(int argc, char** argv) {
   } catch (const ProgramExit& e) {
     code = e.code;
   } catch (const std::exception& e) {
+    speak("\xB4\xD7\xB0\xC3\xDE \xBC\xAD\xB3\xD8\xAE\xB3\xBC\xCF\xBD");  // "ｴﾗｰﾃﾞ ｼｭｳﾘｮｳｼﾏｽ"
     con_end();
     std::fprintf(stderr, "zaro: %s\n", e.what());
     code = 1;
