@@ -162,6 +162,8 @@ TEST_F(SpeechFault, BadSettingsAndAddressesNeitherStopNorHang) {
       {"ZARO_READINGS", "sometimes", "ZARO_READINGS=sometimes is not auto, on or off"},
       {"ZARO_INTERRUPT", "maybe", "ZARO_INTERRUPT=maybe is not on or off"},
       {"ZARO_SPEECH", "loud", "ZARO_SPEECH=loud is not auto"},
+      // MeCab without its dictionary: speech without readings, said once.
+      {"MECABRC", dir_ + "/no-such-mecabrc", "no MeCab dictionary, kanji are not read out"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.var) + "=" + c.value);
