@@ -15,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -293,11 +294,17 @@ class Worker {
       return;
     }
     if (std::string(preferred()) != "speechd") {
+      // espeak-ng's audio library writes its complaints to the log at every
+      // try: the tries of a voice without a sound card come ever less often
+      // (10 s, 20 s, ... up to 5 min).
+      espeak_wait_ = espeak_wait_ ? std::min(espeak_wait_ * 2, 300000L) : cfg_.retry_ms;
+      retry_at_ = now_ms() + espeak_wait_;
       std::unique_ptr<SpeechOutput> kept = std::move(out_);
       if (!try_open(preferred(), true)) {
         out_ = std::move(kept);
         return;
       }
+      espeak_wait_ = 0;
       took_over();
       return;
     }
@@ -349,6 +356,7 @@ class Worker {
     std::unique_ptr<SpeechOutput> out;
   };
   std::shared_ptr<Probe> probe_;
+  long espeak_wait_ = 0;
 
   SpeechShared* s_;
   SpeechWorkerConfig cfg_;
