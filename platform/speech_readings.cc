@@ -65,6 +65,7 @@ bool has_kanji(const std::string& u) {
   return false;
 }
 
+#ifdef ZARO_HAVE_MECAB
 // Field n (from 0) of a MeCab feature text "名詞,サ変接続,*,*,*,*,登録,トウロク,トーロク".
 std::string feature_field(const char* feature, int n) {
   const char* p = feature;
@@ -76,6 +77,7 @@ std::string feature_field(const char* feature, int n) {
   const char* e = std::strchr(p, ',');
   return e ? std::string(p, static_cast<size_t>(e - p)) : std::string(p);
 }
+#endif
 
 void put_utf8(std::string& out, unsigned cp) {
   if (cp < 0x80) {
