@@ -142,9 +142,14 @@ int16_t message_line(const char* text, int mode) {
   con_show(TEXT_COL, ROW, text);
   if (mode != ML_FIELD) speak(text);
   switch (mode) {
-    case ML_FIELD:
+    case ML_FIELD: {
+      speech_typing(text, g.run.line_buf);  // F9: what is typed so far
+      struct Done { ~Done() { speech_typing(nullptr, nullptr); } } done;
       return field_input();
+    }
     case ML_LINE: {
+      speech_typing(text, g.run.line_buf);
+      struct Done { ~Done() { speech_typing(nullptr, nullptr); } } done;
       int n = con_read_line(g.run.line_buf, LINE_SIZE);
       return n > 0 && g.run.line_buf[0] != 0 ? 0 : -1;
     }

@@ -87,6 +87,7 @@ constexpr const char* kInputHelp[] = {
     "e\x82\xF0\x82\xB7\x82\xD7\x82\xC4\xB8\xD8\xB1",  // "TAB: ｵｰﾙｸﾘｱ 現在の内容をすべてｸﾘｱ"
     "HOME: VIEW_\xD3\xB0\xC4\xDE\x82\xD6",            // "HOME: VIEW_ﾓｰﾄﾞへ"
     "ESC: DOS\x82\xC9\x96\xDF\x82\xE9",               // "ESC: DOSに戻る"
+    "F9: \x82\xE0\x82\xA4\x88\xEA\x93x",                  // "F9: もう一度"
 };
 constexpr const char* kViewHelp[] = {
     "\x81\xA9\x81\xA8: \x8D\x80\x96\xDA\x88\xDA\x93\xAE",  // "←→: 項目移動"
@@ -100,10 +101,11 @@ constexpr const char* kViewHelp[] = {
     "SHIFT+RET: \xB6\xB0\xBF\xD9\x88\xCA\x92u\x82\xCC\x8D\x80\x96\xDA\x82\xF0\x8F"
     "C\x90\xB3",                      // "SHIFT+RET: ｶｰｿﾙ位置の項目を修正"
     "HOME: INPUT_MODE\x82\xD6",       // "HOME: INPUT_MODEへ"
+    "F9: \x82\xE0\x82\xA4\x88\xEA\x93x",  // "F9: もう一度"
 };
 
-static_assert(sizeof kInputHelp / sizeof kInputHelp[0] == 9);
-static_assert(sizeof kViewHelp / sizeof kViewHelp[0] == 10);
+static_assert(sizeof kInputHelp / sizeof kInputHelp[0] == 10);
+static_assert(sizeof kViewHelp / sizeof kViewHelp[0] == 11);
 
 // "ｻﾞﾛﾍﾙﾌﾟ ｳｴｼﾀｶｰｿﾙﾃﾞ ﾍﾙﾌﾟﾉﾅｲﾖｰｦｶｸﾆﾝ ﾘﾀｰﾝﾃﾞﾓﾄﾆﾓﾄﾞﾙ"
 constexpr const char* kHelpIntro =
@@ -139,7 +141,7 @@ const char* label(int mode, int f) {
 void help_list(int mode) {
   bool view = mode == MODE_VIEW;
   const char* const* lines = view ? kViewHelp : kInputHelp;
-  const int last = view ? 9 : 8;
+  const int last = view ? 10 : 9;
   speak(kHelpIntro);
   int cur = 0;
   for (;;) {
@@ -147,6 +149,7 @@ void help_list(int mode) {
     for (;;) {
       uint16_t k = con_wait_key();
       if (k == key::RET || k == key::ESC) return;
+      if (k == key::F9) speech_repeat();
       if (k == key::UP) {
         if (--cur < 0) {
           con_beep();

@@ -5,14 +5,19 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+
+#include <unistd.h>
 
 #include "common/command_line.h"
 #include "common/cp932.h"
 #include "platform/console.h"
 #include "platform/program_exit.h"
 #include "platform/speech.h"
+#include "platform/speech_console.h"
+#include "platform/stderr_log.h"
 #include "zaro/backup.h"
 #include "zaro/control_file.h"
 #include "zaro/input_mode.h"
@@ -67,8 +72,19 @@ void ordinary_run() {
   struct tm t;
   localtime_r(&now, &t);
   make_date_text(&t, g.run.date_text);
-  control_file_read(g.run.control_name.c_str());
-  if (con_start() != 0) program_exit(1);
+  try {
+    control_file_read(g.run.control_name.c_str());
+  } catch (const ProgramExit&) {
+    speak("\xBE\xB2\xB7\xDE\xAE\xCC\xA7\xB2\xD9\xB6\xDE \xD6\xD2\xCF\xBE\xDD \xBC\xAD\xB3\xD8\xAE\xB3\xBC\xCF\xBD");  // "ｾｲｷﾞｮﾌｧｲﾙｶﾞ ﾖﾒﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ"
+    throw;
+  }
+  if (con_start() != 0) {
+    // An end before the screen is ever up is heard too, and printed.
+    speak("\xC0\xB0\xD0\xC5\xD9\xB6\xDE \xC2\xB6\xB4\xCF\xBE\xDD \xBC\xAD\xB3\xD8\xAE\xB3\xBC\xCF\xBD");  // "ﾀｰﾐﾅﾙｶﾞ ﾂｶｴﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ"
+    stderr_log_echo_at_end();
+    program_exit(1);
+  }
+  speech_attach_console();
   g.log.sync = true;
   log_open();
   speakf("\xC3\xDE\xB0\xC0 %d \xB9\xDD", g.log.count);  // "ﾃﾞｰﾀ %d ｹﾝ"
@@ -85,6 +101,10 @@ void ordinary_run() {
 
 int run(int argc, char** argv) {
   state_reset();
+  // At the terminal, standard error goes to the log file from here on.
+  bool switches = argc > 1 && argv[1][0] == '/';
+  const char* keys = std::getenv("ZARO_KEYS");
+  if (!switches && !(keys && *keys) && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) stderr_log_start();
   speech_start();
   speech_get_settings(&g.run.speech_p1, &g.run.speech_p2);
   if (argc > 1 && argv[1][0] == '/') {
@@ -146,6 +166,7 @@ int zaro_main(int argc, char** argv) {
   } catch (const ProgramExit& e) {
     code = e.code;
   } catch (const std::exception& e) {
+    speak("\xB4\xD7\xB0\xC3\xDE \xBC\xAD\xB3\xD8\xAE\xB3\xBC\xCF\xBD");  // "ｴﾗｰﾃﾞ ｼｭｳﾘｮｳｼﾏｽ"
     con_end();
     std::fprintf(stderr, "zaro: %s\n", e.what());
     code = 1;
@@ -153,6 +174,7 @@ int zaro_main(int argc, char** argv) {
   con_end();
   speech_end();
   log_release();
+  stderr_log_end();
   stdout_flush_kept();
   return code;
 }

@@ -293,6 +293,10 @@ int view_mode() {
       case key::HELP:
         help_list(MODE_VIEW);
         break;
+      case key::F9:
+        speech_repeat();
+        announce_next = false;
+        break;
       case key::HOME:
       case key::ESC:
       case key::SPACE:
