@@ -3,13 +3,14 @@
 // that zaro searches. The direction is chosen once on the command line; then
 // the operator gives one area key after another until ESC.
 //
-// Exit code: always 1, after ESC as after an error.
+// Exit code: 1, after ESC as after an error; 0 only for --help and --version.
 #include <clocale>
 #include <cstdio>
 #include <string>
 
 #include "awdconv/aja_convert.h"
 #include "awdconv/area_key.h"
+#include "common/command_line.h"
 #include "common/cp932.h"
 
 namespace {
@@ -24,6 +25,20 @@ void usage() {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");  // standard output speaks the locale's character set
+  // -b and -t are the switches written with "-", as DOS took them.
+  switch (command_line_asks(argc, argv, "bBtT")) {
+    case CommandLineAsks::kRun:
+      break;
+    case CommandLineAsks::kHelp:
+      usage();
+      return 0;
+    case CommandLineAsks::kVersion:
+      print_version("awdconv");
+      return 0;
+    case CommandLineAsks::kRefused:
+      usage();
+      return 1;
+  }
   if (argc < 2) {
     usage();
     return 1;

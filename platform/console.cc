@@ -29,6 +29,8 @@ uint8_t g_pushback_shift = 0;
 uint8_t g_last_shift = 0;
 // The lead byte of a double-byte character echoed alone, waiting for its trail.
 int g_echo_lead = -1;
+void (*g_before_wait)() = nullptr;
+void (*g_on_key)(uint16_t) = nullptr;
 
 void changed() {
   if (g_backend) g_backend->refresh(g_screen);
@@ -146,13 +148,20 @@ uint16_t con_wait_key() {
     std::fprintf(stderr, "zaro: a key was awaited with no console\n");
     program_exit(1);
   }
+  if (g_before_wait) g_before_wait();
   changed();
   uint16_t code = 0;
   uint8_t sh = 0;
   int end_code = 1;
   if (!g_backend->next_key(code, sh, &end_code)) program_exit(end_code);
   g_last_shift = sh;
+  if (g_on_key) g_on_key(code);
   return code;
+}
+
+void con_set_key_hooks(void (*before_wait)(), void (*on_key)(uint16_t code)) {
+  g_before_wait = before_wait;
+  g_on_key = on_key;
 }
 
 uint8_t con_shift_state() { return g_backend ? g_backend->shift_state() : g_last_shift; }

@@ -169,8 +169,9 @@ bool handle_key(State& s, uint16_t k, int* cursor, const char* announced) {
       draw_screen(MODE_INPUT, s.log.count);
       break;
     case key::F1: case key::F2: case key::F3: case key::F4:
-    case key::F8: case key::F9: case key::ROLLUP: case key::ROLLDOWN:
+    case key::F8: case key::ROLLUP: case key::ROLLDOWN:
       break;
+    case key::F9: speech_repeat(); break;
     case key::F5: case key::A_SMALL: case key::A_CAPITAL: aja_key(s, cursor); break;
     case key::F6: club_key(s, cursor); break;
     case key::F7:
@@ -208,7 +209,7 @@ void input_mode(State& s) {
   int cursor = F_CALL;
   bool fep = false;
   char announced[SLOT_SIZE];
-  bool quiet = false;  // F7 on Call: no new announcement
+  bool quiet = false;  // F7 on Call, F9: no new announcement
   try {
     for (;;) {
       if (!quiet) announce_entry_field(s, cursor, announced);
@@ -219,7 +220,7 @@ void input_mode(State& s) {
       // The input method is restored however the key ended, ESC included.
       fep_done(&fep);
       if (!go_on) return;
-      if (k == key::F7 && cursor == F_CALL) {
+      if ((k == key::F7 && cursor == F_CALL) || k == key::F9) {
         quiet = true;
         continue;
       }

@@ -144,9 +144,14 @@ int16_t message_line(const char* text, int mode, char* line) {
   con_show(TEXT_COL, ROW, text);
   if (mode != ML_FIELD) speak(text);
   switch (mode) {
-    case ML_FIELD:
+    case ML_FIELD: {
+      speech_typing(text, line);  // F9: what is typed so far
+      struct Done { ~Done() { speech_typing(nullptr, nullptr); } } done;
       return field_input(line);
+    }
     case ML_LINE: {
+      speech_typing(text, line);
+      struct Done { ~Done() { speech_typing(nullptr, nullptr); } } done;
       int n = con_read_line(line, LINE_SIZE);
       return n > 0 && line[0] != 0 ? 0 : -1;
     }

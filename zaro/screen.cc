@@ -97,7 +97,7 @@ const char* label(int mode, int f) {
 void help_list(int mode) {
   bool view = mode == MODE_VIEW;
   const char* const* lines = view ? text::kViewHelp : text::kInputHelp;
-  const int last = view ? 9 : 8;
+  const int last = view ? 10 : 9;
   speak(text::kHelpIntro);
   int cur = 0;
   for (;;) {
@@ -105,6 +105,7 @@ void help_list(int mode) {
     for (;;) {
       uint16_t k = con_wait_key();
       if (k == key::RET || k == key::ESC) return;
+      if (k == key::F9) speech_repeat();
       if (k == key::UP) {
         if (--cur < 0) {
           con_beep();

@@ -5,13 +5,19 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
+#include <unistd.h>
+
+#include "common/command_line.h"
 #include "common/cp932.h"
 #include "platform/console.h"
 #include "platform/program_exit.h"
 #include "platform/speech.h"
+#include "platform/speech_console.h"
+#include "platform/stderr_log.h"
 #include "zaro/backup.h"
 #include "zaro/control_file.h"
 #include "zaro/input_mode.h"
@@ -26,10 +32,15 @@ namespace {
 constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-[[noreturn]] void usage() {
+// The usage text, one line for each form of the command line.
+void print_usage() {
   for (const char* line : {text::kUsage, text::kUsageParameters, text::kUsageBackup, text::kUsageRestore}) {
     cp932_printf("%s\n", line);
   }
+}
+
+[[noreturn]] void usage() {
+  print_usage();
   program_exit(1);
 }
 
@@ -52,8 +63,19 @@ void ordinary_run(State& s) {
   struct tm t;
   localtime_r(&now, &t);
   make_date_text(&t, s.run.date_text);
-  control_file_read(*s.files, s.run.control_name.c_str(), &s.cfg);
-  if (con_start() != 0) program_exit(1);
+  try {
+    control_file_read(*s.files, s.run.control_name.c_str(), &s.cfg);
+  } catch (const ProgramExit&) {
+    speak(text::kControlFileUnreadable);
+    throw;
+  }
+  if (con_start() != 0) {
+    // An end before the screen is ever up is heard too, and printed.
+    speak(text::kNoTerminal);
+    stderr_log_echo_at_end();
+    program_exit(1);
+  }
+  speech_attach_console();
   s.log.sync = true;
   log_open(s);
   speakf(text::kRecordCount, s.log.count);
@@ -69,6 +91,10 @@ void ordinary_run(State& s) {
 }
 
 int run(State& s, int argc, char** argv) {
+  // At the terminal, standard error goes to the log file from here on.
+  bool switches = argc > 1 && argv[1][0] == '/';
+  const char* keys = std::getenv("ZARO_KEYS");
+  if (!switches && !(keys && *keys) && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) stderr_log_start();
   speech_start();
   speech_get_settings(&s.run.speech_p1, &s.run.speech_p2);
   if (argc > 1 && argv[1][0] == '/') {
@@ -89,6 +115,21 @@ void make_date_text(const struct tm* t, char* out) {
 
 int zaro_main(int argc, char** argv, FileSystem& files) {
   std::setlocale(LC_ALL, "");
+  // --help, --version and every other argument beginning with "-" are
+  // answered before anything is read, started or created.
+  switch (command_line_asks(argc, argv)) {
+    case CommandLineAsks::kRun:
+      break;
+    case CommandLineAsks::kHelp:
+      print_usage();
+      return 0;
+    case CommandLineAsks::kVersion:
+      print_version("zaro");
+      return 0;
+    case CommandLineAsks::kRefused:
+      print_usage();
+      return 1;
+  }
   // A file size limit makes a write fail (and "ｶｷｺﾐｴﾗｰ" be heard) instead of
   // killing the program silently.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -101,6 +142,7 @@ int zaro_main(int argc, char** argv, FileSystem& files) {
   } catch (const ProgramExit& e) {
     code = e.code;
   } catch (const std::exception& e) {
+    speak(text::kUnexpectedError);
     con_end();
     std::fprintf(stderr, "zaro: %s\n", e.what());
     code = 1;
@@ -108,6 +150,7 @@ int zaro_main(int argc, char** argv, FileSystem& files) {
   con_end();
   speech_end();
   log_release(s.log);
+  stderr_log_end();
   stdout_flush_kept();
   return code;
 }

@@ -64,6 +64,9 @@ const char kUsage[] = "usage: a>zaro [/b | /t]  [zaro\x90\xA7\x8C\xE4\xCC\xA7\xB
 const char kUsageParameters[] = "\n\xCA\xDF\xD7\xD2\xB0\xC0:";  // "\nﾊﾟﾗﾒｰﾀ:"
 const char kUsageBackup[] = "    /t .. zaro\x82\xCC\xC3\xDE\xB0\xC0\x82\xF0\xC3\xB7\xBD\xC4\xCA\xDE\xAF\xB8\xB1\xAF\xCC\xDF";  // "    /t .. zaroのﾃﾞｰﾀをﾃｷｽﾄﾊﾞｯｸｱｯﾌﾟ"
 const char kUsageRestore[] = "    /b .. \xC3\xB7\xBD\xC4\xCA\xDE\xAF\xB8\xB1\xAF\xCC\xDF\xCC\xA7\xB2\xD9\x82\xA9\x82\xE7\x81@zaro\x82\xCC\xC3\xDE\xB0\xC0\x82\xF0\x8D\xEC\x90\xAC";  // "    /b .. ﾃｷｽﾄﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙから　zaroのﾃﾞｰﾀを作成"
+const char kControlFileUnreadable[] = "\xBE\xB2\xB7\xDE\xAE\xCC\xA7\xB2\xD9\xB6\xDE \xD6\xD2\xCF\xBE\xDD \xBC\xAD\xB3\xD8\xAE\xB3\xBC\xCF\xBD";  // "ｾｲｷﾞｮﾌｧｲﾙｶﾞ ﾖﾒﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ"
+const char kNoTerminal[] = "\xC0\xB0\xD0\xC5\xD9\xB6\xDE \xC2\xB6\xB4\xCF\xBE\xDD \xBC\xAD\xB3\xD8\xAE\xB3\xBC\xCF\xBD";  // "ﾀｰﾐﾅﾙｶﾞ ﾂｶｴﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ"
+const char kUnexpectedError[] = "\xB4\xD7\xB0\xC3\xDE \xBC\xAD\xB3\xD8\xAE\xB3\xBC\xCF\xBD";  // "ｴﾗｰﾃﾞ ｼｭｳﾘｮｳｼﾏｽ"
 const char kRecordCount[] = "\xC3\xDE\xB0\xC0 %d \xB9\xDD";  // "ﾃﾞｰﾀ %d ｹﾝ"
 // backup
 const char kBackupWritten[] = "%d \x8C\x8F \x8D\xEC\x90\xAC\n";  // "%d 件 作成\n"
@@ -125,7 +128,7 @@ const char* const kViewLabel[12] = {
     "Call:", "Date:", "Time:", "Frq&Mode:", "hRs:", "mRS:", "Qra:", "Qth:", "Jccg:",
     "\xD2\xD3:",  // "ﾒﾓ:"
     "Qsl:", "Grid:"};
-const char* const kInputHelp[9] = {
+const char* const kInputHelp[10] = {
     "\x81\xA9\x81\xA8: \x8D\x80\x96\xDA\x88\xDA\x93\xAE",  // "←→: 項目移動"
     "\x81\xAA\x81\xAB: CALL/QRA\x82\xC9\x88\xDA\x93\xAE",  // "↑↓: CALL/QRAに移動"
     "F5:  AJA\x8C\x9F\x8D\xF5",                            // "F5:  AJA検索"
@@ -136,8 +139,9 @@ const char* const kInputHelp[9] = {
      "e\x82\xF0\x82\xB7\x82\xD7\x82\xC4\xB8\xD8\xB1"),  // "TAB: ｵｰﾙｸﾘｱ 現在の内容をすべてｸﾘｱ"
     "HOME: VIEW_\xD3\xB0\xC4\xDE\x82\xD6",            // "HOME: VIEW_ﾓｰﾄﾞへ"
     "ESC: DOS\x82\xC9\x96\xDF\x82\xE9",               // "ESC: DOSに戻る"
+    "F9: \x82\xE0\x82\xA4\x88\xEA\x93x",                  // "F9: もう一度"
 };
-const char* const kViewHelp[10] = {
+const char* const kViewHelp[11] = {
     "\x81\xA9\x81\xA8: \x8D\x80\x96\xDA\x88\xDA\x93\xAE",  // "←→: 項目移動"
     "\x81\xAA\x81\xAB: CALL/QRA\x82\xC9\x88\xDA\x93\xAE",  // "↑↓: CALL/QRAに移動"
     "F: CALL\x8C\x9F\x8D\xF5",                             // "F: CALL検索"
@@ -149,6 +153,7 @@ const char* const kViewHelp[10] = {
     ("SHIFT+RET: \xB6\xB0\xBF\xD9\x88\xCA\x92u\x82\xCC\x8D\x80\x96\xDA\x82\xF0\x8F"
      "C\x90\xB3"),                    // "SHIFT+RET: ｶｰｿﾙ位置の項目を修正"
     "HOME: INPUT_MODE\x82\xD6",       // "HOME: INPUT_MODEへ"
+    "F9: \x82\xE0\x82\xA4\x88\xEA\x93x",  // "F9: もう一度"
 };
 
 }  // namespace zaro::text

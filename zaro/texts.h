@@ -66,6 +66,9 @@ extern const char kUsage[];
 extern const char kUsageParameters[];
 extern const char kUsageBackup[];
 extern const char kUsageRestore[];
+extern const char kControlFileUnreadable[];
+extern const char kNoTerminal[];
+extern const char kUnexpectedError[];
 extern const char kRecordCount[];
 // backup
 extern const char kBackupWritten[];
@@ -82,7 +85,7 @@ extern const char* const kReading[36];
 extern const char kHelpIntro[];
 extern const char* const kInputLabel[12];
 extern const char* const kViewLabel[12];
-extern const char* const kInputHelp[9];
-extern const char* const kViewHelp[10];
+extern const char* const kInputHelp[10];
+extern const char* const kViewHelp[11];
 
 }  // namespace zaro::text

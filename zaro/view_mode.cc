@@ -281,6 +281,10 @@ int view_mode(State& s) {
       case key::HELP:
         help_list(MODE_VIEW);
         break;
+      case key::F9:
+        speech_repeat();
+        announce_next = false;
+        break;
       case key::HOME:
       case key::ESC:
       case key::SPACE:
