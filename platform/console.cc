@@ -29,6 +29,8 @@ uint8_t g_pushback_shift = 0;
 uint8_t g_last_shift = 0;
 // The lead byte of a double-byte character echoed alone, waiting for its trail.
 int g_echo_lead = -1;
+void (*g_before_wait)() = nullptr;
+void (*g_on_key)(uint16_t) = nullptr;
 
 void changed() {
   if (g_backend) g_backend->refresh(g_screen);
@@ -61,12 +63,13 @@ ScreenBuffer& con_screen() { return g_screen; }
 int con_start() {
   if (g_backend) return 0;
   trace_open();
+  const ConsoleParts parts{&g_screen, con_beep, con_dump_screen, speak, con_end};
   const char* keys = std::getenv("ZARO_KEYS");
   if (keys && *keys) {
-    g_backend = make_script_console(keys);
+    g_backend = make_script_console(keys, parts);
     if (!g_backend) return -1;
   } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    g_backend = make_tty_console();
+    g_backend = make_tty_console(parts);
     if (!g_backend) return -1;
   } else {
     std::fprintf(stderr,
@@ -145,12 +148,20 @@ uint16_t con_wait_key() {
     std::fprintf(stderr, "zaro: a key was awaited with no console\n");
     program_exit(1);
   }
+  if (g_before_wait) g_before_wait();
   changed();
   uint16_t code = 0;
   uint8_t sh = 0;
-  g_backend->next_key(code, sh);
+  int end_code = 1;
+  if (!g_backend->next_key(code, sh, &end_code)) program_exit(end_code);
   g_last_shift = sh;
+  if (g_on_key) g_on_key(code);
   return code;
+}
+
+void con_set_key_hooks(void (*before_wait)(), void (*on_key)(uint16_t code)) {
+  g_before_wait = before_wait;
+  g_on_key = on_key;
 }
 
 uint8_t con_shift_state() { return g_backend ? g_backend->shift_state() : g_last_shift; }

@@ -50,6 +50,9 @@ void con_beep();
 uint16_t con_wait_key();
 // The shift-key state (bits of namespace shift) at the moment of the call.
 uint8_t con_shift_state();
+// Hooks given by the program: before_wait runs before each wait for a key,
+// on_key with each key read (before the program sees it). Either may be null.
+void con_set_key_hooks(void (*before_wait)(), void (*on_key)(uint16_t code));
 // Throws away key presses not read yet (the key script discards nothing).
 void con_discard_keys();
 

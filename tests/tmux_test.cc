@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "tests/helpers/tmux_session.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 namespace {
 
@@ -267,7 +267,7 @@ TEST_F(TmuxTest, ZaroInputModeAtTheTerminal) {
       {{"S-F6"}, {}},
       {{"Enter"}, {"speak Call:"}},
       {{"F12"}, {"speak ｻﾞﾛﾍﾙﾌﾟ ｳｴｼﾀｶｰｿﾙﾃﾞ ﾍﾙﾌﾟﾉﾅｲﾖｰｦｶｸﾆﾝ ﾘﾀｰﾝﾃﾞﾓﾄﾆﾓﾄﾞﾙ", "speak ←→: 項目移動"}},
-      {{"Up"}, {"beep", "speak ESC: DOSに戻る"}},
+      {{"Up"}, {"beep", "speak F9: もう一度"}},
       {{"Down"}, {"beep", "speak ←→: 項目移動"}},
       {{"Escape"}, {"speak Call:"}},
       {{"Down"}, {"speak Qra:"}},

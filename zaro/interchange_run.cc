@@ -1,31 +1,22 @@
 #include "zaro/interchange_run.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <ctime>
 #include <string>
 
 #include "common/cp932.h"
-#include "common/file_io.h"
+#include "common/dos_path.h"
+#include "platform/file.h"
 #include "platform/program_exit.h"
 #include "platform/speech.h"
 #include "zaro/interchange/export.h"
 #include "zaro/interchange/import.h"
 #include "zaro/interchange/station_time.h"
 #include "zaro/log_store.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 namespace {
-
-const char kExported[] = "\xB4\xB8\xBD\xCE\xDF\xB0\xC4 %d \xB9\xDD";                       // "ｴｸｽﾎﾟｰﾄ %d ｹﾝ"
-const char kImported[] = "\xC2\xB2\xB6 %d \xB9\xDD \xB6\xB8\xC6\xDD %d \xB9\xDD";          // "ﾂｲｶ %d ｹﾝ ｶｸﾆﾝ %d ｹﾝ"
-const char kNoFormat[] = "\xB9\xB2\xBC\xB7\xB6\xDE \xDC\xB6\xD8\xCF\xBE\xDD";              // "ｹｲｼｷｶﾞ ﾜｶﾘﾏｾﾝ"
-const char kCannotRead[] = "\xCC\xA7\xB2\xD9\xB6\xDE \xD6\xD2\xCF\xBE\xDD";                // "ﾌｧｲﾙｶﾞ ﾖﾒﾏｾﾝ"
-const char kCannotWrite[] = "\xCC\xA7\xB2\xD9\xB6\xDE \xB6\xB9\xCF\xBE\xDD";               // "ﾌｧｲﾙｶﾞ ｶｹﾏｾﾝ"
-const char kNoZone[] = "\xBC\xDE\xB6\xDD\xC0\xB2\xB6\xDE \xDC\xB6\xD8\xCF\xBE\xDD";        // "ｼﾞｶﾝﾀｲｶﾞ ﾜｶﾘﾏｾﾝ"
-const char kOwnFile[] = "\xDB\xB8\xDE\xCC\xA7\xB2\xD9\xC6\xCA \xB6\xB9\xCF\xBE\xDD";       // "ﾛｸﾞﾌｧｲﾙﾆﾊ ｶｹﾏｾﾝ"
-const char kWriteError[] = "\xB6\xB7\xBA\xD0\xB4\xD7\xB0";                                 // "ｶｷｺﾐｴﾗｰ"
 
 void line(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -46,7 +37,7 @@ void print_lines(const std::vector<std::string>& lines) {
 
 void set_zone(const Config& cfg, StationZone* zone) {
   std::string err;
-  if (!zone->set(cfg.timezone, &err)) refuse(kNoZone, err + "; the log is unchanged, nothing written");
+  if (!zone->set(cfg.timezone, &err)) refuse(text::kNoZone, err + "; the log is unchanged, nothing written");
 }
 
 std::string now_utc() {
@@ -59,8 +50,9 @@ std::string now_utc() {
   return b;
 }
 
-bool read_whole(const std::string& name, std::string* out) {
-  FILE* f = fopen_existing(name);
+// The whole file, its name matched without regard to letter case as DOS did.
+bool read_whole(FileSystem& files, const std::string& name, std::string* out) {
+  FILE* f = file_open_stream(files, dos_find(name), FileMode::kRead, "rb");
   if (!f) return false;
   char buf[65536];
   size_t n;
@@ -74,17 +66,17 @@ bool read_whole(const std::string& name, std::string* out) {
 
 void export_run(State& s, const char* file_name) {
   const std::string name = file_name;
-  if (is_log_file(s.log, name)) refuse(kOwnFile, name + " is a file of the log itself; the log is unchanged");
+  if (is_log_file(s.log, name)) refuse(text::kOwnFile, name + " is a file of the log itself; the log is unchanged");
   Format format = format_of_name(name);
   if (format == Format::kUnknown) {
-    refuse(kNoFormat, name + ": the format follows the file's extension: .adi, .adx or .csv; nothing written");
+    refuse(text::kNoFormat, name + ": the format follows the file's extension: .adi, .adx or .csv; nothing written");
   }
   StationZone zone;
   set_zone(s.cfg, &zone);
   ExportResult r = export_log(s.log, format, zone, now_utc());
-  if (!r.ok) refuse(kCannotRead, r.error + "; nothing written");
+  if (!r.ok) refuse(text::kCannotRead, r.error + "; nothing written");
   std::string err;
-  if (!write_file_whole(name, r.text, &err)) refuse(kCannotWrite, err + "; " + name + " is as it was");
+  if (!write_file_whole(*s.files, name, r.text, &err)) refuse(text::kCannotWrite, err + "; " + name + " is as it was");
   print_lines(r.lines);
   std::string summary = std::to_string(r.exported) + " records exported to " + name + " (" + format_name(format) +
                         (format == Format::kCsv ? ", times J in " : ", times in UTC from ") + zone.name() + ")";
@@ -93,32 +85,31 @@ void export_run(State& s, const char* file_name) {
   }
   line(summary);
   std::fflush(stdout);
-  speakf(kExported, static_cast<int>(r.exported));
+  speakf(text::kExported, static_cast<int>(r.exported));
   program_exit(1);
 }
 
 void import_run(State& s, const char* file_name) {
   const std::string name = file_name;
-  struct stat st;
-  if (stat(name.c_str(), &st) == 0 && is_log_file(s.log, name)) {
-    refuse(kOwnFile, name + " is a file of the log itself; the log is unchanged");
+  if (is_log_file(s.log, name)) {
+    refuse(text::kOwnFile, name + " is a file of the log itself; the log is unchanged");
   }
-  std::string text;
-  if (!read_whole(name, &text)) refuse(kCannotRead, name + " cannot be read; the log is unchanged");
-  Format format = format_of_text(text, format_of_name(name));
+  std::string bytes;
+  if (!read_whole(*s.files, name, &bytes)) refuse(text::kCannotRead, name + " cannot be read; the log is unchanged");
+  Format format = format_of_text(bytes, format_of_name(name));
   if (format == Format::kUnknown) {
-    refuse(kNoFormat, name + " is not ADIF (.adi), ADX (.adx) or the Japanese logger's CSV (.csv); the log is unchanged");
+    refuse(text::kNoFormat, name + " is not ADIF (.adi), ADX (.adx) or the Japanese logger's CSV (.csv); the log is unchanged");
   }
   StationZone zone;
   set_zone(s.cfg, &zone);
-  ImportResult r = import_text(s.log, text, format, zone);
-  if (!r.read) refuse(kCannotRead, name + " (" + format_name(format) + "): " + r.error + "; the log is unchanged");
+  ImportResult r = import_text(s.log, bytes, format, zone);
+  if (!r.read) refuse(text::kCannotRead, name + " (" + format_name(format) + "): " + r.error + "; the log is unchanged");
   print_lines(r.lines);
   if (!r.error.empty()) {
     // A write failed on the way: what was written stays, the rest is said.
     line("zaro: " + r.error + "; " + std::to_string(r.added) + " records were added before it");
     std::fflush(stdout);
-    speak(kWriteError);
+    speak(text::kWriteError);
     program_exit(1);
   }
   std::string summary = name + " (" + format_name(format) + "): " + std::to_string(r.records) + " records: " +
@@ -131,7 +122,7 @@ void import_run(State& s, const char* file_name) {
   line(summary);
   std::fflush(stdout);
   if (r.not_fitted > 0) speak(log_full_text());
-  speakf(kImported, static_cast<int>(r.added), static_cast<int>(r.confirmed));
+  speakf(text::kImported, static_cast<int>(r.added), static_cast<int>(r.confirmed));
   program_exit(1);
 }
 

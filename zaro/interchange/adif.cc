@@ -71,7 +71,7 @@ std::string as_utf8(std::string_view v) {
 bool adi_read(std::string_view s, AdifFile* file, std::string* err) {
   *file = AdifFile();
   size_t at = 0;
-  if (s.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
+  if (s.substr(0, kUtf8Bom.size()) == kUtf8Bom) at = kUtf8Bom.size();
   // A header: any text that does not begin with "<", up to <EOH>.
   bool in_header = false;
   size_t first = at;

@@ -8,6 +8,9 @@
 
 namespace zaro {
 
+// What a UTF-8 file may begin with; the readers pass over it.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";  // the UTF-8 byte-order mark
+
 struct AdifField {
   std::string name;   // "CALL", "APP_ZARO_QRA"
   std::string value;  // UTF-8

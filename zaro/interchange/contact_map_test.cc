@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "zaro/interchange/interchange_test.h"
+#include "tests/helpers/interchange_log.h"
 
 using namespace zaro;
 

@@ -1,12 +1,11 @@
 #include "zaro/interchange/export.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "zaro/interchange/adif.h"
 #include "zaro/interchange/adx.h"
@@ -50,67 +49,49 @@ ExportResult export_log(const LogStore& log, Format format, const StationZone& z
 }
 
 bool is_log_file(const LogStore& log, const std::string& name) {
-  struct stat st;
-  if (stat(name.c_str(), &st) != 0) return false;
   for (int fd : {log.idx_fd, log.dat_fd}) {
-    struct stat ls;
-    if (fd >= 0 && fstat(fd, &ls) == 0 && ls.st_dev == st.st_dev && ls.st_ino == st.st_ino) return true;
+    if (fd >= 0 && log.files->same_file(name, fd)) return true;
   }
   return false;
 }
 
-bool write_file_whole(const std::string& name, const std::string& bytes, std::string* err) {
+bool write_file_whole(FileSystem& files, const std::string& name, const std::string& bytes, std::string* err) {
   struct stat st;
-  if (stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  const bool there = stat(name.c_str(), &st) == 0;
+  if (there && !S_ISREG(st.st_mode)) {
     *err = name + " is not a file";
     return false;
   }
-  std::string tmp = name + ".zaro-XXXXXX";
-  int fd = mkstemp(tmp.data());
+  // Beside the file, so that the rename stays within its folder; the process
+  // number keeps two runs apart.
+  const std::string tmp = name + ".zaro-" + std::to_string(getpid());
+  int fd = files.open(tmp, FileMode::kReplace);
   if (fd < 0) {
     *err = name + ": create error: " + std::strerror(errno);
     return false;
   }
-  // The new file gets the old one's permissions, or the usual ones.
-  mode_t mode = 0666;
-  if (stat(name.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode &= ~mask;
+  // The new file gets the old one's permissions (a new one those the umask
+  // leaves).
+  if (there) chmod(tmp.c_str(), st.st_mode & 07777);
+  const char* what = "write error";
+  bool ok = files.write_at(fd, 0, bytes.data(), bytes.size()) && files.sync(fd);
+  int e = errno;
+  files.close(fd);
+  if (ok) {
+    what = "rename error";
+    ok = files.rename(tmp, name);
+    e = errno;
   }
-  fchmod(fd, mode);
-  size_t at = 0;
-  while (at < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      *err = name + ": write error: " + std::strerror(n < 0 ? errno : ENOSPC);
-      close(fd);
-      unlink(tmp.c_str());
-      return false;
-    }
-    at += static_cast<size_t>(n);
+  if (!ok) {
+    *err = name + ": " + what + ": " + std::strerror(e);
+    files.remove(tmp);
+    return false;
   }
-  if (fsync(fd) != 0 && errno != EINVAL) {
+  // The new name reaches the disk with its folder: until then a power cut
+  // could bring back the old file, or none.
+  if (!files.sync_folder(name)) {
     *err = name + ": write error: " + std::strerror(errno);
-    close(fd);
-    unlink(tmp.c_str());
     return false;
-  }
-  close(fd);
-  if (rename(tmp.c_str(), name.c_str()) != 0) {
-    *err = name + ": " + std::strerror(errno);
-    unlink(tmp.c_str());
-    return false;
-  }
-  // The rename itself reaches the disk with its directory.
-  std::string dir = name.find('/') == std::string::npos ? "." : name.substr(0, name.rfind('/') + 1);
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
   }
   return true;
 }

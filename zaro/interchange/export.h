@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "zaro/interchange/import.h"
 #include "zaro/interchange/station_time.h"
 #include "zaro/state.h"
@@ -25,8 +26,10 @@ ExportResult export_log(const LogStore& log, Format format, const StationZone& z
 // True when name is one of the log's two open files, under whatever name.
 bool is_log_file(const LogStore& log, const std::string& name);
 
-// Writes bytes to a temporary file beside name, syncs it and renames it over
-// name: name holds its old bytes or all the new ones, never a part.
-bool write_file_whole(const std::string& name, const std::string& bytes, std::string* err);
+// Writes bytes to a temporary file beside name, syncs it, renames it over
+// name and syncs the folder, all through files: name holds its old bytes or
+// all the new ones, never a part, and once this returns true the new ones
+// outlast a power cut.
+bool write_file_whole(FileSystem& files, const std::string& name, const std::string& bytes, std::string* err);
 
 }  // namespace zaro

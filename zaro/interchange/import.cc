@@ -91,7 +91,7 @@ Format format_of_name(const std::string& name) {
 }
 
 Format format_of_text(std::string_view s, Format by_name) {
-  size_t at = s.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  size_t at = s.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
   while (at < s.size() && (s[at] == ' ' || s[at] == '\t' || s[at] == '\r' || s[at] == '\n')) ++at;
   std::string head = upper(std::string(s.substr(at, 4096)));
   if (head.compare(0, 5, "<?XML") == 0 || head.compare(0, 4, "<ADX") == 0) return Format::kAdx;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zaro/interchange/export.h"
-#include "zaro/interchange/interchange_test.h"
+#include "tests/helpers/interchange_log.h"
 
 using namespace zaro;
 using ixtest::TempLog;

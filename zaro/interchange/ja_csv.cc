@@ -4,6 +4,7 @@
 
 #include "common/cp932_check.h"
 #include "common/field.h"
+#include "zaro/interchange/adif_record.h"
 
 namespace zaro {
 namespace {
@@ -107,7 +108,7 @@ std::vector<CsvRow> ja_csv_split(std::string_view s) {
     if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
     ++line;
     at = lf == std::string_view::npos ? s.size() : lf + 1;
-    if (line == 1 && l.substr(0, 3) == "\xEF\xBB\xBF") l.remove_prefix(3);
+    if (line == 1 && l.substr(0, kUtf8Bom.size()) == kUtf8Bom) l.remove_prefix(kUtf8Bom.size());
     if (l.empty()) continue;
     CsvRow row;
     row.line = line;

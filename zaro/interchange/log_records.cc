@@ -1,12 +1,9 @@
 #include "zaro/interchange/log_records.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "common/field.h"
-#include "common/record_file.h"
 #include "zaro/log_store.h"
 
 namespace zaro {
@@ -14,6 +11,18 @@ namespace {
 
 std::string why(const std::string& name, const char* what) {
   return name + ": " + what + ": " + std::strerror(errno);
+}
+
+// Up to max whole records of a file of size-byte records from record first
+// on; how many (0 at the end or on an error).
+long read_records(FileSystem& files, int fd, long first, size_t size, unsigned char* buf, long max) {
+  long got = files.read_at(fd, static_cast<long long>(first) * static_cast<long long>(size), buf,
+                           size * static_cast<size_t>(max));
+  return got < 0 ? 0 : got / static_cast<long>(size);
+}
+
+bool write_record(FileSystem& files, int fd, long n, size_t size, const unsigned char* buf) {
+  return files.write_at(fd, static_cast<long long>(n) * static_cast<long long>(size), buf, size);
 }
 
 }  // namespace
@@ -27,8 +36,8 @@ bool log_records_read(const LogStore& log, std::vector<LogTexts>* out, std::stri
   std::vector<unsigned char> entries(kBlock * INDEX_SIZE), records(kBlock * RECORD_SIZE);
   for (long i = 0; i < log.count;) {
     long want = log.count - i < kBlock ? log.count - i : kBlock;
-    long ne = rec_read_block(log.idx_fd, i, INDEX_SIZE, entries.data(), want);
-    long nr = ne > 0 ? rec_read_block(log.dat_fd, i, RECORD_SIZE, records.data(), ne) : 0;
+    long ne = read_records(*log.files, log.idx_fd, i, INDEX_SIZE, entries.data(), want);
+    long nr = ne > 0 ? read_records(*log.files, log.dat_fd, i, RECORD_SIZE, records.data(), ne) : 0;
     if (nr <= 0) {
       *err = (ne <= 0 ? log.idx_name : log.dat_name) + ": read error at record " + std::to_string(i);
       return false;
@@ -61,11 +70,11 @@ bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err) 
     field_put(reinterpret_cast<char*>(base) + kFieldSlots[f].offset, static_cast<size_t>(kFieldSlots[f].width),
               texts[f].data(), texts[f].size());
   }
-  if (rec_write(log.idx_fd, log.count, INDEX_SIZE, entry) != 0) {
+  if (!write_record(*log.files, log.idx_fd, log.count, INDEX_SIZE, entry)) {
     *err = why(log.idx_name, "write error");
     return false;
   }
-  if (rec_write(log.dat_fd, log.count, RECORD_SIZE, record) != 0) {
+  if (!write_record(*log.files, log.dat_fd, log.count, RECORD_SIZE, record)) {
     *err = why(log.dat_name, "write error");
     return false;
   }
@@ -75,13 +84,13 @@ bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err) 
 
 bool log_records_set_qsl(LogStore& log, int16_t n, const std::string& qsl, std::string* err) {
   unsigned char record[RECORD_SIZE];
-  if (n < 0 || n >= log.count || !rec_read(log.dat_fd, n, RECORD_SIZE, record)) {
+  if (n < 0 || n >= log.count || read_records(*log.files, log.dat_fd, n, RECORD_SIZE, record, 1) != 1) {
     *err = log.dat_name + ": read error at record " + std::to_string(n);
     return false;
   }
   field_put(reinterpret_cast<char*>(record) + kFieldSlots[F_QSL].offset,
             static_cast<size_t>(kFieldSlots[F_QSL].width), qsl.data(), qsl.size());
-  if (rec_write(log.dat_fd, n, RECORD_SIZE, record) != 0) {
+  if (!write_record(*log.files, log.dat_fd, n, RECORD_SIZE, record)) {
     *err = why(log.dat_name, "write error");
     return false;
   }
@@ -89,13 +98,9 @@ bool log_records_set_qsl(LogStore& log, int16_t n, const std::string& qsl, std::
 }
 
 bool log_records_sync(LogStore& log, std::string* err) {
-  for (int fd : {log.idx_fd, log.dat_fd}) {
-    if (fdatasync(fd) != 0 && errno != EINVAL) {
-      *err = why(fd == log.idx_fd ? log.idx_name : log.dat_name, "write error");
-      return false;
-    }
-  }
-  return true;
+  LogStatus st = log_store_sync(log);
+  if (!st.ok()) *err = st.detail;
+  return st.ok();
 }
 
 }  // namespace zaro

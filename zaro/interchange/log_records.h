@@ -1,7 +1,8 @@
 // The log's records as the interchange switches use them: every record read
 // at once as its twelve texts, and the two changes an import makes (append a
-// record, rewrite a record's Qsl), each on the LogStore it is given. The
-// writes are not synced one by one: log_records_sync ends an import.
+// record, rewrite a record's Qsl), each on the LogStore it is given and
+// through its FileSystem. The writes are not synced one by one:
+// log_records_sync ends an import.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -32,7 +33,7 @@ bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err);
 // Rewrites the Qsl field of record n with qsl.
 bool log_records_set_qsl(LogStore& log, int16_t n, const std::string& qsl, std::string* err);
 
-// Both files to disk.
+// Both files to disk, the index first (log_store_sync).
 bool log_records_sync(LogStore& log, std::string* err);
 
 }  // namespace zaro

@@ -2,16 +2,14 @@
 // directory, opened on a LogStore of the test's own (no program-wide state),
 // contacts appended from their twelve texts, and the files' bytes.
 #pragma once
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tests/run_process.h"
+#include "platform/file.h"
+#include "tests/helpers/run_process.h"
 #include "zaro/interchange/log_records.h"
 #include "zaro/interchange/station_time.h"
 
@@ -28,15 +26,15 @@ class TempLog {
   explicit TempLog(const std::string& dir, const std::string& base = "T") {
     log_.idx_name = dir + "/" + base + ".DBC";
     log_.dat_name = dir + "/" + base + ".DBL";
-    log_.idx_fd = open(log_.idx_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    log_.dat_fd = open(log_.dat_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    long n = lseek(log_.idx_fd, 0, SEEK_END) / zaro::INDEX_SIZE;
+    log_.idx_fd = log_.files->open(log_.idx_name, FileMode::kCreate);
+    log_.dat_fd = log_.files->open(log_.dat_name, FileMode::kCreate);
+    long long n = log_.files->length(log_.idx_fd) / zaro::INDEX_SIZE;
     log_.count = static_cast<int16_t>(n);
     log_.current = 0;
   }
   ~TempLog() {
-    close(log_.idx_fd);
-    close(log_.dat_fd);
+    log_.files->close(log_.idx_fd);
+    log_.files->close(log_.dat_fd);
   }
   TempLog(const TempLog&) = delete;
   TempLog& operator=(const TempLog&) = delete;
