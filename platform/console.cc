@@ -29,6 +29,10 @@ uint8_t g_pushback_shift = 0;
 uint8_t g_last_shift = 0;
 // The lead byte of a double-byte character echoed alone, waiting for its trail.
 int g_echo_lead = -1;
+// The work between keys (con_set_idle).
+void (*g_idle)(void*) = nullptr;
+void* g_idle_arg = nullptr;
+int g_idle_ms = 200;
 
 void changed() {
   if (g_backend) g_backend->refresh(g_screen);
@@ -146,6 +150,13 @@ uint16_t con_wait_key() {
     program_exit(1);
   }
   changed();
+  if (g_idle) {
+    g_idle(g_idle_arg);
+    while (g_idle && !g_backend->key_ready(g_idle_ms)) {
+      g_idle(g_idle_arg);
+      changed();
+    }
+  }
   uint16_t code = 0;
   uint8_t sh = 0;
   g_backend->next_key(code, sh);
@@ -157,6 +168,12 @@ uint8_t con_shift_state() { return g_backend ? g_backend->shift_state() : g_last
 
 void con_discard_keys() {
   if (g_backend) g_backend->discard_keys();
+}
+
+void con_set_idle(void (*hook)(void*), void* arg, int ms) {
+  g_idle = hook;
+  g_idle_arg = arg;
+  g_idle_ms = ms > 0 ? ms : 200;
 }
 
 int con_getch() {

@@ -52,6 +52,10 @@ uint16_t con_wait_key();
 uint8_t con_shift_state();
 // Throws away key presses not read yet (the key script discards nothing).
 void con_discard_keys();
+// The program's own work between keys: while a key is awaited, hook(arg) is
+// called once before the wait and then about every `ms` milliseconds until a
+// key comes. It must not wait for a key itself. A null hook removes it.
+void con_set_idle(void (*hook)(void*), void* arg, int ms);
 
 // Reads one character byte (1-255) without echo; keys without a character are
 // passed over. A double-byte character arrives as two calls.

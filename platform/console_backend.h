@@ -22,6 +22,9 @@ class ConsoleBackend {
   // backend cannot read the keyboard itself).
   virtual uint8_t shift_state() = 0;
   virtual void discard_keys() = 0;
+  // Whether a key (or the end of the keys) is there within ms milliseconds;
+  // a backend that cannot tell answers true and next_key waits.
+  virtual bool key_ready(int ms) { return true; }
 };
 
 // The screen shared by the backends.

@@ -8,6 +8,7 @@
 #include <langinfo.h>
 #include <linux/kd.h>
 #include <linux/tiocl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -65,6 +66,7 @@ class TtyConsole : public ConsoleBackend {
     flushinp();
     queue_.clear();
   }
+  bool key_ready(int ms) override;
 
  private:
   void render_row(const ScreenBuffer& s, int row);
@@ -329,6 +331,25 @@ bool TtyConsole::read_key(TtyKey& k) {
   k = queue_.front();
   queue_.pop_front();
   return true;
+}
+
+bool TtyConsole::key_ready(int ms) {
+  if (!queue_.empty()) return true;
+  // curses may hold input already read (a key given back): look without waiting.
+  nodelay(stdscr, TRUE);
+  wint_t c = 0;
+  int r = wget_wch(stdscr, &c);
+  nodelay(stdscr, FALSE);
+  if (r == OK) {
+    unget_wch(static_cast<wchar_t>(c));
+    return true;
+  }
+  if (r == KEY_CODE_YES) {
+    ungetch(static_cast<int>(c));
+    return true;
+  }
+  struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+  return poll(&p, 1, ms) != 0;  // input, a hang-up, a signal (a resize): read_key sees to it
 }
 
 void TtyConsole::next_key(uint16_t& code, uint8_t& sh) {

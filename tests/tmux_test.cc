@@ -267,7 +267,7 @@ TEST_F(TmuxTest, ZaroInputModeAtTheTerminal) {
       {{"S-F6"}, {}},
       {{"Enter"}, {"speak Call:"}},
       {{"F12"}, {"speak ｻﾞﾛﾍﾙﾌﾟ ｳｴｼﾀｶｰｿﾙﾃﾞ ﾍﾙﾌﾟﾉﾅｲﾖｰｦｶｸﾆﾝ ﾘﾀｰﾝﾃﾞﾓﾄﾆﾓﾄﾞﾙ", "speak ←→: 項目移動"}},
-      {{"Up"}, {"beep", "speak ESC: DOSに戻る"}},
+      {{"Up"}, {"beep", "speak F8: 無線機の周波数とﾓｰﾄﾞ"}},
       {{"Down"}, {"beep", "speak ←→: 項目移動"}},
       {{"Escape"}, {"speak Call:"}},
       {{"Down"}, {"speak Qra:"}},

@@ -13,8 +13,10 @@
 #include "platform/speech.h"
 #include "zaro/log_store.h"
 #include "zaro/message_line.h"
+#include "zaro/radio.h"
 #include "zaro/screen.h"
 #include "zaro/state.h"
+#include "zaro/worked_before.h"
 
 namespace zaro {
 
@@ -61,11 +63,14 @@ void take_over_from_record() {
 
 void past_qso_check() {
   g.run.remembered_call[0] = 0;
-  g.run.past_qso = log_search(g.log.entry[F_CALL], 0, true);
+  std::vector<int16_t> matches;
+  g.run.past_qso = log_search(g.log.entry[F_CALL], 0, true, &matches);
   if (g.run.past_qso < 0) return;
   con_beep();
   con_beep();
   speak(kPastQso);
+  const char* frq = field_is_empty(g.log.entry[F_FRQ]) ? "" : g.log.entry[F_FRQ];
+  if (const char* t = worked_before_text(judge_worked_before(frq, frq_texts_of(g.log, matches)))) speak(t);
   // The Call passed the size check, so it is held whole within its width.
   text_copy(g.run.remembered_call, sizeof g.run.remembered_call, g.log.entry[F_CALL]);
   take_over_from_record();
@@ -91,7 +96,10 @@ int field_store(uint16_t k, int f) {
   make_time_text(time_text);
 
   char t[LINE_SIZE];
-  if (k == 0) {
+  std::string radio_frq = radio_frq_text(radio_state(g.run.radio));
+  if (k == 0 && f == F_FRQ && field_is_empty(g.log.entry[F_FRQ]) && !radio_frq.empty()) {
+    text_copy(t, sizeof t, radio_frq.c_str());  // RET on an empty Frq&Mode takes the radio's
+  } else if (k == 0) {
     text_copy(t, sizeof t, default_text(f));
   } else if (f == F_QSL) {
     // Only the key that began the typing counts: its character and "--".
@@ -131,7 +139,11 @@ int field_store(uint16_t k, int f) {
   // Call-sign follow-ups.
   slot_set(F_DATE, g.run.date_text);
   slot_set(F_TIME, time_text);
-  if (g.cfg.freq[0]) slot_set(F_FRQ, g.cfg.freq);
+  if (!radio_frq.empty()) {
+    slot_set(F_FRQ, radio_frq.c_str());
+  } else if (g.cfg.freq[0]) {
+    slot_set(F_FRQ, g.cfg.freq);
+  }
   show_field(F_DATE, g.log.entry[F_DATE]);
   show_field(F_TIME, g.log.entry[F_TIME]);
   show_field(F_FRQ, g.log.entry[F_FRQ]);

@@ -15,6 +15,7 @@
 #include "zaro/log_store.h"
 #include "zaro/message_line.h"
 #include "zaro/phonetic.h"
+#include "zaro/radio.h"
 #include "zaro/screen.h"
 #include "zaro/state.h"
 #include "zaro/view_mode.h"
@@ -177,8 +178,9 @@ bool handle_key(uint16_t k, int* cursor, const char* announced) {
       draw_screen(MODE_INPUT);
       break;
     case key::F1: case key::F2: case key::F3: case key::F4:
-    case key::F8: case key::F9: case key::ROLLUP: case key::ROLLDOWN:
+    case key::F9: case key::ROLLUP: case key::ROLLDOWN:
       break;
+    case key::F8: radio_say(g.run.radio); break;
     case key::F5: case key::A_SMALL: case key::A_CAPITAL: aja_key(cursor); break;
     case key::F6: club_key(cursor); break;
     case key::F7:
@@ -227,7 +229,8 @@ void input_mode() {
       // The input method is restored however the key ended, ESC included.
       fep_done(&fep);
       if (!go_on) return;
-      if (k == key::F7 && cursor == F_CALL) {
+      // F7 on Call and F8 (the radio) are answered by their read-out alone.
+      if ((k == key::F7 && cursor == F_CALL) || k == key::F8) {
         quiet = true;
         continue;
       }

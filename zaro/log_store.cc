@@ -284,7 +284,7 @@ void log_rewrite_entry() { write_entry(g.log.index_entry, g.log.idx_fd, INDEX_SI
 
 void log_rewrite_record() { write_entry(g.log.record, g.log.dat_fd, RECORD_SIZE, g.log.dat_name); }
 
-int16_t log_search(const char* pattern, int16_t start, bool all) {
+int16_t log_search(const char* pattern, int16_t start, bool all, std::vector<int16_t>* matches) {
   int16_t result = -1;
   Pattern p;
   make_pattern(pattern, &p);
@@ -299,6 +299,7 @@ int16_t log_search(const char* pattern, int16_t start, bool all) {
       const unsigned char* e = g_block + j * INDEX_SIZE;
       if (!call_matches(e + 2, p)) continue;
       result = static_cast<int16_t>(i + j);
+      if (matches) matches->push_back(result);
       if (!all) {
         std::memcpy(g.log.index_entry, e, INDEX_SIZE);
         log_read_record(result);

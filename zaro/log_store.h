@@ -5,6 +5,7 @@
 // program speaks again; a write that fails ends the program with "ｶｷｺﾐｴﾗｰ".
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "zaro/state.h"
 
@@ -57,8 +58,9 @@ void log_rewrite_record();  // g.log.record at g.log.current
 // record `start` on whose Call matches the pattern ("?" = any one character,
 // letters without regard to case, the Call must begin with the pattern), or -1.
 // Leaves the last matching record in g.log.record and the last entry read in
-// g.log.index_entry.
-int16_t log_search(const char* pattern, int16_t start, bool all);
+// g.log.index_entry. With `matches`, every matching record number up to the
+// one returned is added to it, in order.
+int16_t log_search(const char* pattern, int16_t start, bool all, std::vector<int16_t>* matches = nullptr);
 // Syncs both files to disk (used once at the end of a restore).
 void log_sync();
 // Cuts both files to n records (record count at most n): an overwriting

@@ -76,6 +76,9 @@ constexpr const char* kViewLabel[NFIELDS] = {
     "\xD2\xD3:",  // "ﾒﾓ:"
     "Qsl:", "Grid:"};
 
+// The last line of both lists.
+constexpr const char kRadioHelp[] =
+    "F8: \x96\xB3\x90\xFC\x8B@\x82\xCC\x8E\xFC\x94g\x90\x94\x82\xC6\xD3\xB0\xC4\xDE";  // "F8: 無線機の周波数とﾓｰﾄﾞ"
 constexpr const char* kInputHelp[] = {
     "\x81\xA9\x81\xA8: \x8D\x80\x96\xDA\x88\xDA\x93\xAE",  // "←→: 項目移動"
     "\x81\xAA\x81\xAB: CALL/QRA\x82\xC9\x88\xDA\x93\xAE",  // "↑↓: CALL/QRAに移動"
@@ -87,6 +90,7 @@ constexpr const char* kInputHelp[] = {
     "e\x82\xF0\x82\xB7\x82\xD7\x82\xC4\xB8\xD8\xB1",  // "TAB: ｵｰﾙｸﾘｱ 現在の内容をすべてｸﾘｱ"
     "HOME: VIEW_\xD3\xB0\xC4\xDE\x82\xD6",            // "HOME: VIEW_ﾓｰﾄﾞへ"
     "ESC: DOS\x82\xC9\x96\xDF\x82\xE9",               // "ESC: DOSに戻る"
+    kRadioHelp,
 };
 constexpr const char* kViewHelp[] = {
     "\x81\xA9\x81\xA8: \x8D\x80\x96\xDA\x88\xDA\x93\xAE",  // "←→: 項目移動"
@@ -100,10 +104,13 @@ constexpr const char* kViewHelp[] = {
     "SHIFT+RET: \xB6\xB0\xBF\xD9\x88\xCA\x92u\x82\xCC\x8D\x80\x96\xDA\x82\xF0\x8F"
     "C\x90\xB3",                      // "SHIFT+RET: ｶｰｿﾙ位置の項目を修正"
     "HOME: INPUT_MODE\x82\xD6",       // "HOME: INPUT_MODEへ"
+    kRadioHelp,
 };
 
-static_assert(sizeof kInputHelp / sizeof kInputHelp[0] == 9);
-static_assert(sizeof kViewHelp / sizeof kViewHelp[0] == 10);
+constexpr int kInputHelpLines = sizeof kInputHelp / sizeof kInputHelp[0];
+constexpr int kViewHelpLines = sizeof kViewHelp / sizeof kViewHelp[0];
+static_assert(kInputHelpLines == 10);
+static_assert(kViewHelpLines == 11);
 
 // "ｻﾞﾛﾍﾙﾌﾟ ｳｴｼﾀｶｰｿﾙﾃﾞ ﾍﾙﾌﾟﾉﾅｲﾖｰｦｶｸﾆﾝ ﾘﾀｰﾝﾃﾞﾓﾄﾆﾓﾄﾞﾙ"
 constexpr const char* kHelpIntro =
@@ -139,7 +146,7 @@ const char* label(int mode, int f) {
 void help_list(int mode) {
   bool view = mode == MODE_VIEW;
   const char* const* lines = view ? kViewHelp : kInputHelp;
-  const int last = view ? 9 : 8;
+  const int last = (view ? kViewHelpLines : kInputHelpLines) - 1;
   speak(kHelpIntro);
   int cur = 0;
   for (;;) {

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -16,6 +17,7 @@
 #include "zaro/control_file.h"
 #include "zaro/input_mode.h"
 #include "zaro/log_store.h"
+#include "zaro/radio.h"
 #include "zaro/state.h"
 
 namespace zaro {
@@ -65,6 +67,9 @@ void ordinary_run() {
   if (con_start() != 0) program_exit(1);
   g.log.sync = true;
   log_open();
+  Radio radio;
+  radio_open(&radio, g.cfg, std::getenv("ZARO_RIG"));
+  RadioInRun radio_in_run(&radio, &g.run);
   speakf("\xC3\xDE\xB0\xC0 %d \xB9\xDD", g.log.count);  // "ﾃﾞｰﾀ %d ｹﾝ"
   speak("\xB2\xDD\xCC\xDF\xAF\xC4");                    // "ｲﾝﾌﾟｯﾄ"
   input_mode();

@@ -14,6 +14,8 @@ void state_reset() {
   std::memset(g.cfg.rsnum, 0, sizeof g.cfg.rsnum);
   std::memset(g.cfg.memo, 0, sizeof g.cfg.memo);
   g.cfg.autojump = g.cfg.knjqra = g.cfg.knjqth = 0;
+  g.cfg.rig.clear();
+  g.cfg.rigspeak = 0;
 
   g.log.idx_fd = g.log.dat_fd = -1;
   g.log.idx_name.clear();
@@ -31,6 +33,7 @@ void state_reset() {
   g.run.past_qso = -1;
   std::memset(g.run.line_buf, 0, sizeof g.run.line_buf);
   g.run.speech_p1 = g.run.speech_p2 = 0;
+  g.run.radio = nullptr;
 
   std::memset(g.aja, 0, sizeof g.aja);
   std::memset(g.club, 0, sizeof g.club);

@@ -11,6 +11,8 @@
 
 namespace zaro {
 
+struct Radio;  // zaro/radio.h
+
 constexpr int NFIELDS = 12;
 // Field numbers in screen order; they index every per-field table.
 enum Field : int {
@@ -35,6 +37,8 @@ struct Config {
   char autojump;          // 'Y' or 'N'
   char knjqra;            // 'Y' or 'N'
   char knjqth;            // 'Y' or 'N'
+  std::string rig;        // RIG: rigctld's host:port, held whole ("" = no radio)
+  char rigspeak;          // RIGSPEAK: 'Y' or 'N'
 };
 
 struct LogStore {
@@ -57,6 +61,7 @@ struct Run {
   int16_t past_qso;          // record number found by the last past-QSO check, -1 none
   char line_buf[LINE_SIZE];  // the message line's line buffer
   int speech_p1, speech_p2;  // the speech settings read at start-up
+  Radio* radio;              // the radio of an ordinary run, null without one
 };
 
 struct State {

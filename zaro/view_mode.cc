@@ -16,6 +16,7 @@
 #include "zaro/message_line.h"
 #include "zaro/phonetic.h"
 #include "zaro/qsl_label.h"
+#include "zaro/radio.h"
 #include "zaro/screen.h"
 #include "zaro/state.h"
 
@@ -286,6 +287,10 @@ int view_mode() {
           read_out_call(call);
           announce_next = false;  // straight to the next key
         }
+        break;
+      case key::F8:
+        radio_say(g.run.radio);
+        announce_next = false;
         break;
       case key::RET:
         if (with_shift) correct(cursor);
