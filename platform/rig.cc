@@ -230,6 +230,7 @@ int parse_chk_vfo(std::string_view buf, size_t* used, bool* complete) {
   size_t sp = line.find_last_of(" :");
   std::string_view v = sp == std::string_view::npos ? line : trim(line.substr(sp + 1));
   std::string_view head = sp == std::string_view::npos ? std::string_view() : trim(line.substr(0, sp));
+  if (!head.empty() && head.back() == ':') head.remove_suffix(1);
   if (!head.empty() && head != "CHKVFO" && head != "ChkVFO") return -1;
   if (v == "0") return 0;
   if (v == "1") return 1;
