@@ -4,7 +4,8 @@
 set -e
 PKGS="build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-dev
  libbenchmark-dev libspeechd-dev speech-dispatcher libespeak-ng-dev espeak-ng
- libmecab-dev mecab-ipadic-utf8 faketime tmux locales clang-14 libclang-rt-14-dev"
+ libmecab-dev mecab-ipadic-utf8 faketime tmux locales clang-14 libclang-rt-14-dev
+ libhamlib-utils"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
