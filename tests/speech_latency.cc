@@ -3,7 +3,8 @@
 //       one at a time through a FIFO: time from writing a key to its
 //       announcement's "speak" line in the trace (written just before the
 //       text is handed to the backend); then N keys from a plain file, the
-//       time per key. With "speechd", a private speech-dispatcher is the backend.
+//       time per key. With "speechd", a private speech-dispatcher is the backend;
+//       with "rig", zaro polls the real rigctld (dummy radio) meanwhile.
 //   speech_latency spd N  a private speech-dispatcher: time spd_say takes,
 //       and from spd_say to the text in the recording module's file.
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/helpers/rig_daemon.h"
 #include "tests/helpers/speechd_server.h"
 #include "tests/run_process.h"
 #ifdef ZARO_BENCH_SPEECHD
@@ -50,8 +52,17 @@ long count_lines(const std::string& p) {
   return static_cast<long>(std::count(s.begin(), s.end(), '\n'));
 }
 
-int keys_bench(int n, bool speechd) {
+int keys_bench(int n, bool speechd, bool rig = false) {
   std::string dir = make_temp_dir("keybench");
+  // With "rig": the real rigctld (dummy radio) polled by zaro's radio worker.
+  std::unique_ptr<Rigctld> rigctld;
+  if (rig) {
+    rigctld = std::make_unique<Rigctld>(free_tcp_port());
+    if (!rigctld->start()) {
+      std::fprintf(stderr, "rigctld did not start\n");
+      return 1;
+    }
+  }
   std::unique_ptr<PrivateSpeechd> server;
   if (speechd) {
     server = std::make_unique<PrivateSpeechd>(dir + "/sd");
@@ -61,7 +72,7 @@ int keys_bench(int n, bool speechd) {
       return 1;
     }
   }
-  write_file(dir + "/ZARO.CFG", "DATA_PATH=./\r\n");
+  write_file(dir + "/ZARO.CFG", "DATA_PATH=./\r\n" + (rig ? "RIG=" + rigctld->address() + "\r\n" : std::string()));
   std::string fifo = dir + "/keys", trace = dir + "/trace";
   mkfifo(fifo.c_str(), 0600);
   std::string zaro = std::string(ZARO_BINARY_DIR) + "/zaro";
@@ -84,7 +95,8 @@ int keys_bench(int n, bool speechd) {
   }
   if (write(fd, "key ESC\n", 8) < 0) return 1;
   close(fd);
-  report(speechd ? "key -> announcement (FIFO, speechd)" : "key -> announcement (FIFO, none)", lat);
+  report(rig ? "key -> announcement (FIFO, none, radio)"
+             : speechd ? "key -> announcement (FIFO, speechd)" : "key -> announcement (FIFO, none)", lat);
   // A long script from a plain file: the time per key, start-up subtracted.
   auto run_file = [&](int keys) {
     std::string script;
@@ -149,11 +161,12 @@ int spd_bench(int n) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: speech_latency keys N [speechd] | spd N\n");
+    std::fprintf(stderr, "usage: speech_latency keys N [speechd | rig] | spd N\n");
     return 2;
   }
   int n = std::atoi(argv[2]);
-  if (std::string(argv[1]) == "keys") return keys_bench(n, argc > 3 && std::string(argv[3]) == "speechd");
+  std::string with = argc > 3 ? argv[3] : "";
+  if (std::string(argv[1]) == "keys") return keys_bench(n, with == "speechd", with == "rig");
   if (std::string(argv[1]) == "spd") return spd_bench(n);
   return 2;
 }
