@@ -197,6 +197,7 @@ TEST(RigWorker, FaultsAreReportedNeverWaitedFor) {
       {RigStandIn::kGarbage, RigState::kBadAnswer},
       {RigStandIn::kBadFreq, RigState::kBadAnswer},
       {RigStandIn::kBadMode, RigState::kBadAnswer},
+      {RigStandIn::kRefuses, RigState::kRefused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);

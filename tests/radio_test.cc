@@ -197,8 +197,10 @@ TEST_F(Radio, SilentAndGarbageDaemonsHoldNothingUp) {
 // RIG values and answers that give no radio: one clear note, FREQ as
 // without a radio, and nothing stops.
 TEST_F(Radio, BadValuesAndBadAnswersAreSaidOnce) {
-  RigStandIn bad_freq(RigStandIn::kBadFreq), huge_freq(RigStandIn::kBadFreq), bad_mode(RigStandIn::kBadMode);
+  RigStandIn bad_freq(RigStandIn::kBadFreq), huge_freq(RigStandIn::kBadFreq), bad_mode(RigStandIn::kBadMode),
+      refuses(RigStandIn::kRefuses);
   huge_freq.bad_freq = "99999999999999999";
+  ASSERT_TRUE(refuses.start());
   ASSERT_TRUE(bad_freq.start());
   ASSERT_TRUE(huge_freq.start());
   ASSERT_TRUE(bad_mode.start());
@@ -214,6 +216,9 @@ TEST_F(Radio, BadValuesAndBadAnswersAreSaidOnce) {
       {bad_freq.address(), "cfg", kBadAnswer},
       {huge_freq.address(), "env", kBadAnswer},
       {bad_mode.address(), "cfg", kBadAnswer},
+      // No daemon there at start; a daemon whose radio does not answer it.
+      {"127.0.0.1:" + std::to_string(free_tcp_port()), "cfg", kLost},
+      {refuses.address(), "env", kLost},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rig);

@@ -157,6 +157,8 @@ void RigStandIn::serve() {
         std::string out;
         if (kind_ == kGarbage) {
           out = "\x01\xFFhello there, radio friend\n";
+        } else if (kind_ == kRefuses && line.rfind("\\chk_vfo", 0) != 0) {
+          out = "get_freq:\nRPRT -11\n";
         } else if (line.rfind("\\chk_vfo", 0) == 0) {
           out = "0\n";
         } else if (line.rfind("+f", 0) == 0) {

@@ -38,6 +38,7 @@ class RigStandIn {
     kGarbage,  // answers every line with a line that is no answer
     kBadFreq,  // answers "+f" with a frequency that is not one, "+m" as the radio would
     kBadMode,  // answers "+f" well and "+m" with a mode Hamlib has never had
+    kRefuses,  // answers every command with RPRT -11 (the radio does not answer the daemon)
   };
   explicit RigStandIn(Kind kind) : kind_(kind) {}
   ~RigStandIn() { stop(); }
