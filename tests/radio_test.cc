@@ -103,6 +103,9 @@ TEST_F(Radio, FrequencyAndModeFromTheRealDaemonLostAndFoundAgain) {
   heard(z, {"speak 7.050_CW", "speak hRS:", "speak Frq&Mode:", "speak hRS:", "speak 7.050_CW"});
   z.send("key RIGHT\nkey RET\nkey RET\nkey F10\n");
   heard(z, {"speak hRS:", "speak mRS:", "speak Qra:", "beep", "speak 登録しました", "speak Call:"});
+  // F8 in View mode too, with no announcement after it.
+  z.send("key HOME\nkey F8\nkey HOME\n");
+  heard(z, {"speak ﾋﾞｭｰ      ", "speak JA1ABC", "speak 7.050 CW", "speak ｲﾝﾌﾟｯﾄ", "speak Call:"});
 
   // Tuned to 20 m USB: heard on F8, taken by the next contact, and the
   // station is worked before on another band.
