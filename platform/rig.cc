@@ -544,7 +544,7 @@ RigWorker::~RigWorker() {
   }
   // The thread owns its share of the records; one still in a name lookup
   // finishes on its own after the program has gone on.
-  shared_->finished_cv.wait_for(l, std::chrono::seconds(1), [&] { return shared_->finished; });
+  shared_->finished_cv.wait_for(l, std::chrono::milliseconds(500), [&] { return shared_->finished; });
 }
 
 RigState RigWorker::state() const {

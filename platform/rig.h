@@ -67,7 +67,7 @@ class RigWorker {
  public:
   // Starts the worker thread at once; the first connection is its own work.
   RigWorker(const RigAddress& where, const RigTimings& timings = {});
-  // Stops the worker; waits for it at most about a second (a name lookup
+  // Stops the worker; waits for it at most half a second (a name lookup
   // that hangs is left to end by itself).
   ~RigWorker();
   RigWorker(const RigWorker&) = delete;

@@ -185,10 +185,16 @@ TEST_F(Radio, SilentAndGarbageDaemonsHoldNothingUp) {
       if (got == c.told) got = z.next_line();
       ASSERT_EQ(got, i % 2 ? "speak Call:" : "speak Date:") << i;
     }
+    if (c.kind == RigStandIn::kSilent) {
+      // Every key was answered while the worker still waited the 2 s for
+      // the daemon's first answer: none of them waited with it.
+      EXPECT_EQ(count(z, c.told), 0);
+      contact(z, "ja1abc", {});
+    }
     if (count(z, c.told) == 0) {
       ASSERT_TRUE(z.wait_for(c.told, 5000)) << z.err();
     }
-    contact(z, "ja1abc", {});
+    if (c.kind == RigStandIn::kGarbage) contact(z, "ja1abc", {});
     z.send("key F8\nkey ESC\n");
     heard(z, {kNoRadio, "speak 終了します"});
     EXPECT_EQ(z.finish(), 0) << z.err();
