@@ -145,11 +145,11 @@ TEST(RigAnswers, ChkVfo) {
   }
 }
 
-// Waits (up to 8 s) until the worker's state satisfies pred; every look at
-// the state must come back at once, whatever the worker is doing.
+// Waits (up to 8 s, or `seconds`) until the worker's state satisfies pred;
+// every look at the state must come back at once, whatever the worker is doing.
 template <class Pred>
-RigState wait_state(const RigWorker& w, Pred pred) {
-  auto until = Clock::now() + std::chrono::seconds(8);
+RigState wait_state(const RigWorker& w, Pred pred, int seconds = 8) {
+  auto until = Clock::now() + std::chrono::seconds(seconds);
   RigState s;
   for (;;) {
     auto t0 = Clock::now();
@@ -219,7 +219,8 @@ TEST(RigWorker, NothingThereOrNoSuchHost) {
   RigState s = wait_state(refused, [](const RigState& x) { return x.link == RigState::kDown; });
   EXPECT_EQ(s.fault, RigState::kConnect) << s.detail;
   RigWorker nohost({"no-such-host.invalid", 4532}, kQuick);
-  s = wait_state(nohost, [](const RigState& x) { return x.link == RigState::kDown; });
+  // A name lookup takes as long as the machine's resolver does.
+  s = wait_state(nohost, [](const RigState& x) { return x.link == RigState::kDown; }, 30);
   EXPECT_EQ(s.fault, RigState::kResolve) << s.detail;
 }
 

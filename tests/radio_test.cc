@@ -243,7 +243,8 @@ TEST_F(Radio, BadValuesAndBadAnswersAreSaidOnce) {
     LiveZaro z;
     start(z);
     heard(z, kOpening);
-    ASSERT_TRUE(z.wait_for(c.told, 5000)) << z.err();
+    // A name lookup takes as long as the machine's resolver does.
+    ASSERT_TRUE(z.wait_for(c.told, 30000)) << z.err();
     contact(z, "ja1abc", {});
     z.send("key F8\nkey ESC\n");
     heard(z, {kNoRadio, "speak 終了します"});
