@@ -13,7 +13,7 @@
 #include <chrono>
 #include <string>
 
-#include "awdconv/aja_test_support.h"
+#include "tests/helpers/aja_records.h"
 
 namespace conv_test {
 namespace {

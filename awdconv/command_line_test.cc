@@ -2,7 +2,7 @@
 // as a script drives it.
 #include <string>
 
-#include "awdconv/aja_test_support.h"
+#include "tests/helpers/aja_records.h"
 
 namespace conv_test {
 namespace {

@@ -3,13 +3,14 @@
 // that zaro searches. The direction is chosen once on the command line; then
 // the operator gives one area key after another until ESC.
 //
-// Exit code: always 1, after ESC as after an error.
+// Exit code: 1, after ESC as after an error; 0 only for --help and --version.
 #include <clocale>
 #include <cstdio>
 #include <string>
 
 #include "awdconv/aja_convert.h"
 #include "awdconv/area_key.h"
+#include "common/command_line.h"
 #include "common/cp932.h"
 
 namespace {
@@ -24,6 +25,20 @@ void usage() {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");  // standard output speaks the locale's character set
+  // -b and -t are the switches written with "-", as DOS took them.
+  switch (command_line_asks(argc, argv, "bBtT")) {
+    case CommandLineAsks::kRun:
+      break;
+    case CommandLineAsks::kHelp:
+      usage();
+      return 0;
+    case CommandLineAsks::kVersion:
+      print_version("awdconv");
+      return 0;
+    case CommandLineAsks::kRefused:
+      usage();
+      return 1;
+  }
   if (argc < 2) {
     usage();
     return 1;
@@ -33,15 +48,15 @@ int main(int argc, char** argv) {
   bool to_list;
   if (sw == 'b' || sw == 'B') {
     to_list = true;
-    cp932_printf("\nZaro\xC3\xDE\xB0\xC0\x8D\xEC\x90\xAC  \n");  // "\nZaroﾃﾞｰﾀ作成  "
+    cp932_printf("\nZaro\xC3\xDE\xB0\xC0\x8D\xEC\x90\xAC  \n");  // "\nZaroﾃﾞｰﾀ作成  \n"
   } else if (sw == 't' || sw == 'T') {
     to_list = false;
-    cp932_printf("\n\xC3\xB7\xBD\xC4\xC3\xDE\xB0\xC0\x8D\xEC\x90\xAC  \n");  // "\nﾃｷｽﾄﾃﾞｰﾀ作成  "
+    cp932_printf("\n\xC3\xB7\xBD\xC4\xC3\xDE\xB0\xC0\x8D\xEC\x90\xAC  \n");  // "\nﾃｷｽﾄﾃﾞｰﾀ作成  \n"
   } else {
     cp932_printf("switch error");
     return 1;
   }
-  cp932_printf("esc\xB7\xB0\x82\xC5\x8FI\x97\xB9\n\n");  // "escｷｰで終了\n"
+  cp932_printf("esc\xB7\xB0\x82\xC5\x8FI\x97\xB9\n\n");  // "escｷｰで終了\n\n"
   for (;;) {
     cp932_printf("\n\x83G\x83\x8A\x83" "A\x83i\x83\x93\x83o\x81[?: ");  // "\nエリアナンバー?: "
     int key = area_key_read();

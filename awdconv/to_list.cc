@@ -5,7 +5,7 @@
 #include <string>
 
 #include "awdconv/aja_convert.h"
-#include "awdconv/aja_record.h"
+#include "common/aja_record.h"
 #include "common/cp932.h"
 #include "common/dos_text_end.h"
 #include "common/file_io.h"
@@ -32,7 +32,7 @@ bool aja_to_list(const std::string& text_name, const std::string& list_name) {
     ++line_no;
     if (!aja::line_to_record(line, rec)) {
       cp932_printf("%ld\x8Ds\x96\xDA\x82\xC9\x88\xD9\x8F\xED\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7",
-                   line_no);  // "%d行目に異常があります" (the count is a long)
+                   line_no);  // "%ld行目に異常があります"
       ok = false;
     } else if (rec_write(out, record, aja::kRecordSize, rec) != 0) {
       // Keep whole records only: a torn one would be read as a place.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "awdconv/aja_convert.h"
-#include "awdconv/aja_record.h"
+#include "common/aja_record.h"
 #include "common/cp932.h"
 #include "common/file_io.h"
 #include "common/record_file.h"
@@ -56,7 +56,7 @@ bool aja_to_text(const std::string& list_name, const std::string& text_name) {
     cp932_printf("\n%s  \x8D\xC5\x8C\xE3\x82\xCC%ld\xCA\xDE\xB2\xC4\x82\xCD"
                  "1\x8C\x8F\x82\xC9\x96\x9E\x82\xBD\x82\xC8\x82\xA2\x82\xCC\x82\xC5\x95\xCF\x8A\xB7"
                  "\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\n",
-                 list_name.c_str(), tail);  // "%s  最後の%ldﾊﾞｲﾄは1件に満たないので変換しませんでした\n"
+                 list_name.c_str(), tail);  // "\n%s  最後の%ldﾊﾞｲﾄは1件に満たないので変換しませんでした\n"
   }
   close(in);
   if (close(out) != 0 && ok) {

@@ -1,7 +1,7 @@
 // awdconv /t: AJA list file -> AJA text file, run as the operator runs it.
 #include <string>
 
-#include "awdconv/aja_test_support.h"
+#include "tests/helpers/aja_records.h"
 
 namespace conv_test {
 namespace {

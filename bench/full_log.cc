@@ -6,7 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 
 namespace bench {
 
@@ -75,11 +77,11 @@ void fresh_state_once() {
 void use_full_log(const std::string& dir, const char* control, void (*configure)()) {
   fresh_state_once();
   if (g.log.idx_fd >= 0 && g.run.control_name == control) return;
-  log_close();
+  log_close(zaro::g.log);
   g.cfg.data_path = dir + "/";
   if (configure) configure();
   g.run.control_name = control;
-  log_open();
+  log_open(zaro::g);
   if (g.log.count != kFullLog) std::abort();
 }
 

@@ -23,6 +23,7 @@
 #include "zaro/aja_lookup.h"
 #include "zaro/field_store.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace fs = std::filesystem;
@@ -60,7 +61,7 @@ void make_aja_list() {
 }
 
 void cleanup() {
-  log_close();
+  log_close(zaro::g.log);
   con_end();
   speech_end();
 }
@@ -107,8 +108,7 @@ void read_whole(benchmark::State& state, const std::string& path) {
 void BM_CallSignOnFullLog(benchmark::State& state) {
   setup_once();
   for (auto _ : state) {
-    std::strcpy(g.run.line_buf, "JA1ABC");
-    field_store(key_code_of_byte('J'), F_CALL);
+    field_store(zaro::g, key_code_of_byte('J'), F_CALL, "JA1ABC");
   }
   if (g.run.past_qso != 32000) state.SkipWithError("past contact not found");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * INDEX_SIZE);
@@ -123,8 +123,7 @@ void call_sign_with_band_test(benchmark::State& state, const char* call, int16_t
   setup_once();
   std::strcpy(g.cfg.freq, "7.050_CW");
   for (auto _ : state) {
-    std::strcpy(g.run.line_buf, call);
-    field_store(key_code_of_byte('J'), F_CALL);
+    field_store(zaro::g, key_code_of_byte('J'), F_CALL, call);
   }
   g.cfg.freq[0] = 0;
   if (g.run.past_qso != last) state.SkipWithError("past contact not found");
@@ -144,7 +143,7 @@ BENCHMARK(BM_IndexReadOnce)->Unit(benchmark::kMillisecond);
 void BM_AjaLookupByReading(benchmark::State& state) {
   setup_once();
   for (auto _ : state) {
-    if (aja_lookup("JA1ABC", F_QTH, "\xBB\xB2\xBA\xDE") != AJA_BY_READING) state.SkipWithError("not found");
+    if (aja_lookup(*g.files, g.cfg, "JA1ABC", F_QTH, "\xBB\xB2\xBA\xDE", g.aja) != AJA_BY_READING) state.SkipWithError("not found");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kAjaRecords * AJA_SIZE);
 }
@@ -153,7 +152,7 @@ BENCHMARK(BM_AjaLookupByReading)->Unit(benchmark::kMillisecond);
 void BM_AjaLookupByCode(benchmark::State& state) {
   setup_once();
   for (auto _ : state) {
-    if (aja_lookup("JA1ABC", F_JCCG, "9999999") != AJA_BY_CODE) state.SkipWithError("not found");
+    if (aja_lookup(*g.files, g.cfg, "JA1ABC", F_JCCG, "9999999", g.aja) != AJA_BY_CODE) state.SkipWithError("not found");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kAjaRecords * AJA_SIZE);
 }

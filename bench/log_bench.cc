@@ -19,7 +19,9 @@
 #include "bench/full_log.h"
 #include "platform/program_exit.h"
 #include "zaro/backup.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace fs = std::filesystem;
@@ -60,11 +62,11 @@ void switch_run(const char* answer, F f) {
   bench::write_bytes(g_dir + "/answer", std::vector<char>(answer, answer + std::strlen(answer)));
   if (!std::freopen((g_dir + "/answer").c_str(), "rb", stdin)) std::abort();
   try {
-    log_open();
+    log_open(zaro::g);
     f();
   } catch (const ProgramExit&) {
   }
-  log_release();
+  log_release(zaro::g.log);
   std::fflush(stdout);
   dup2(out, 1);
   close(out);
@@ -76,7 +78,7 @@ void setup_once() {
   g_dir = bench::make_scratch_dir("zaro-logbench");
   bench::write_bytes(g_dir + "/L.CFG", {});
   make_log();
-  switch_run("", [] { backup_write((g_dir + "/L.TXT").c_str()); });
+  switch_run("", [] { backup_write(zaro::g, (g_dir + "/L.TXT").c_str()); });
   if (fs::file_size(g_dir + "/L.TXT") < static_cast<uintmax_t>(kRecords) * 60) std::abort();
 }
 
@@ -104,11 +106,11 @@ void BM_LogSearchAll(benchmark::State& state) {
   g.cfg.data_path = g_dir + "/";
   g.run.control_name = "L.CFG";
   g.run.switch_run = true;
-  log_open();
+  log_open(zaro::g);
   int16_t found = -1;
-  for (auto _ : state) found = log_search("W1AW", 0, true);
+  for (auto _ : state) found = log_search(zaro::g.log, "W1AW", 0, true);
   if (found != 32000) state.SkipWithError("wrong last match");
-  log_release();
+  log_release(zaro::g.log);
   g = saved;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * INDEX_SIZE);
 }
@@ -122,7 +124,7 @@ BENCHMARK(BM_LogIndexReadOnce)->Unit(benchmark::kMicrosecond);
 
 void BM_BackupWholeLog(benchmark::State& state) {
   setup_once();
-  for (auto _ : state) switch_run("", [] { backup_write((g_dir + "/OUT.TXT").c_str()); });
+  for (auto _ : state) switch_run("", [] { backup_write(zaro::g, (g_dir + "/OUT.TXT").c_str()); });
   if (fs::file_size(g_dir + "/OUT.TXT") != fs::file_size(g_dir + "/L.TXT")) state.SkipWithError("short backup");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * (INDEX_SIZE + RECORD_SIZE));
 }
@@ -136,7 +138,7 @@ BENCHMARK(BM_LogFilesReadOnce)->Unit(benchmark::kMillisecond);
 
 void BM_RestoreOverwrite(benchmark::State& state) {
   setup_once();
-  for (auto _ : state) switch_run("1\n", [] { backup_restore((g_dir + "/L.TXT").c_str()); });
+  for (auto _ : state) switch_run("1\n", [] { backup_restore(zaro::g, (g_dir + "/L.TXT").c_str()); });
   if (fs::file_size(g_dir + "/L.DBC") != static_cast<uintmax_t>(kRecords) * INDEX_SIZE) {
     state.SkipWithError("restore incomplete");
   }

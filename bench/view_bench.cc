@@ -15,6 +15,7 @@
 #include "bench/full_log.h"
 #include "zaro/keyword_export.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace fs = std::filesystem;
@@ -57,7 +58,7 @@ void BM_KeywordCountFullLog(benchmark::State& state) {
   const char* keyword = f == F_CALL ? "ja1" : "*";
   const int want = f == F_CALL ? (kRecords + 2) / 3 : (kRecords + 1) / 3;  // i % 3 == 0, == 1
   for (auto _ : state) {
-    int n = keyword_scan(f, keyword, nullptr);
+    int n = keyword_scan(zaro::g.log, f, keyword, nullptr);
     if (n != want) state.SkipWithError("wrong count");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * (INDEX_SIZE + RECORD_SIZE));
@@ -70,7 +71,7 @@ void BM_KeywordExportFullLog(benchmark::State& state) {
   const std::string out_name = g_view_dir + "/7MHZ.TXT";
   for (auto _ : state) {
     FILE* out = std::fopen(out_name.c_str(), "wb");
-    int n = keyword_scan(F_FRQ, "7", out);
+    int n = keyword_scan(zaro::g.log, F_FRQ, "7", out);
     if (std::fclose(out) != 0 || n != kRecords) state.SkipWithError("export failed");
   }
   state.counters["file_bytes"] = static_cast<double>(fs::file_size(out_name));

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "clubconv/club_convert.h"
-#include "clubconv/club_record.h"
+#include "common/club_record.h"
 #include "common/cp932.h"
 #include "common/dos_text_end.h"
 #include "common/file_io.h"

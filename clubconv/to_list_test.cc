@@ -1,7 +1,7 @@
 // clubconv /b: club.txt -> club.dbl, run as the operator runs it.
 #include <string>
 
-#include "clubconv/club_test_support.h"
+#include "tests/helpers/club_records.h"
 
 namespace conv_test {
 namespace {

@@ -1,7 +1,7 @@
 // clubconv /t: club.dbl -> club.txt, and the command line.
 #include <string>
 
-#include "clubconv/club_test_support.h"
+#include "tests/helpers/club_records.h"
 
 namespace conv_test {
 namespace {

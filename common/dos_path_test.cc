@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 namespace {
 

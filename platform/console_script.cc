@@ -2,14 +2,13 @@
 
 #include <cstdio>
 
-#include "platform/console.h"
 #include "platform/key_script.h"
-#include "platform/program_exit.h"
 
 namespace {
 
 class ScriptConsole : public ConsoleBackend {
  public:
+  explicit ScriptConsole(const ConsoleParts& parts) : parts_(parts) {}
   bool open(const std::string& path) {
     std::string err;
     if (!script_.open(path, err)) {
@@ -21,29 +20,31 @@ class ScriptConsole : public ConsoleBackend {
   void end() override {}
   void refresh(ScreenBuffer&) override {}
   void beep() override {}
-  void next_key(uint16_t& code, uint8_t& shift_out) override {
+  bool next_key(uint16_t& code, uint8_t& shift_out, int* end_code) override {
     for (;;) {
       ScriptItem it;
       std::string err;
       switch (script_.next(it, err)) {
         case KeyScript::kItem:
           if (it.kind == ScriptItem::kScreen) {
-            con_dump_screen();
+            parts_.dump_screen();
             continue;
           }
           shift_ = it.shift;
           code = it.code;
           shift_out = it.shift;
-          return;
+          return true;
         case KeyScript::kEnd:
           // No shutdown: the files stay as the last write left them.
-          con_dump_screen();
+          parts_.dump_screen();
           std::fprintf(stderr, "zaro: key script ended\n");
-          program_exit(2);
+          *end_code = 2;
+          return false;
         case KeyScript::kError:
-          con_dump_screen();
+          parts_.dump_screen();
           std::fprintf(stderr, "zaro: %s\n", err.c_str());
-          program_exit(2);
+          *end_code = 2;
+          return false;
       }
     }
   }
@@ -53,14 +54,15 @@ class ScriptConsole : public ConsoleBackend {
   void discard_keys() override {}
 
  private:
+  ConsoleParts parts_;
   KeyScript script_;
   uint8_t shift_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<ConsoleBackend> make_script_console(const std::string& path) {
-  auto c = std::make_unique<ScriptConsole>();
+std::unique_ptr<ConsoleBackend> make_script_console(const std::string& path, const ConsoleParts& parts) {
+  auto c = std::make_unique<ScriptConsole>(parts);
   if (!c->open(path)) return nullptr;
   return c;
 }

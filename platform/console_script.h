@@ -8,4 +8,4 @@
 
 // Opens the key script; nullptr after a message on standard error when it
 // cannot be opened.
-std::unique_ptr<ConsoleBackend> make_script_console(const std::string& path);
+std::unique_ptr<ConsoleBackend> make_script_console(const std::string& path, const ConsoleParts& parts);

@@ -12,7 +12,7 @@
 
 #include "platform/program_exit.h"
 #include "platform/speech.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 namespace {
 

@@ -25,9 +25,7 @@
 #include <unordered_map>
 
 #include "common/cp932.h"
-#include "platform/console.h"
-#include "platform/program_exit.h"
-#include "platform/speech.h"
+#include "platform/pc98_keys.h"
 #include "platform/tty_keys.h"
 #include "platform/tty_restore.h"
 
@@ -56,17 +54,18 @@ constexpr short kColour[8] = {COLOR_BLACK, COLOR_BLUE,  COLOR_RED,    COLOR_MAGE
 
 class TtyConsole : public ConsoleBackend {
  public:
+  explicit TtyConsole(const ConsoleParts& parts) : parts_(parts) {}
   bool start();
   void end() override;
   void refresh(ScreenBuffer& s) override;
   void beep() override { ::beep(); }
-  void next_key(uint16_t& code, uint8_t& sh) override;
+  bool next_key(uint16_t& code, uint8_t& sh, int* end_code) override;
+  bool key_ready(int ms) override;
   uint8_t shift_state() override;
   void discard_keys() override {
     flushinp();
     queue_.clear();
   }
-  bool key_ready(int ms) override;
 
  private:
   void render_row(const ScreenBuffer& s, int row);
@@ -76,6 +75,8 @@ class TtyConsole : public ConsoleBackend {
   bool swallow_unknown_sequence();
   void check_size();
 
+  ConsoleParts parts_;
+  bool gone_ = false;        // the terminal went away: no key can come
   bool linux_ = false;       // the Linux console (the kernel reports shift keys)
   bool colours_ = false;
   bool small_ = false, small_said_ = false;
@@ -135,7 +136,7 @@ bool TtyConsole::start() {
     const char* v = tigetstr(const_cast<char*>(cap));
     if (v && v != reinterpret_cast<char*>(-1)) reset += v;
   }
-  tty_guard_taken(reset);
+  tty_guard_taken(reset, parts_.give_back);
   ::refresh();
   if (!linux_) {
     // Modified keys reported as xterm's modifyOtherKeys (Shift+Enter among
@@ -289,7 +290,7 @@ bool TtyConsole::read_key(TtyKey& k) {
     if (++errors > 100) {
       // The terminal has gone (closed or hung up without a signal).
       std::fprintf(stderr, "zaro: the terminal went away\n");
-      program_exit(1);
+      gone_ = true;
     }
     return false;
   }
@@ -299,7 +300,7 @@ bool TtyConsole::read_key(TtyKey& k) {
     if (ch == KEY_RESIZE) {
       check_size();
       full_redraw_ = true;
-      refresh(con_screen());
+      refresh(*parts_.screen);
       return false;
     }
     const auto& seqs = extra_key_sequences();
@@ -324,7 +325,7 @@ bool TtyConsole::read_key(TtyKey& k) {
   size_t n = wcrtomb(mb, w, &st);
   std::string cp;
   if (n == static_cast<size_t>(-1) || !utf8_to_cp932(std::string_view(mb, n), cp) || cp.empty()) {
-    con_beep();  // no CP932 form
+    parts_.beep();  // no CP932 form
     return false;
   }
   for (unsigned char b : cp) queue_.push_back(TtyKey{key_code_of_byte(b), kernel});
@@ -349,13 +350,13 @@ bool TtyConsole::key_ready(int ms) {
     return true;
   }
   struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-  return poll(&p, 1, ms) != 0;  // input, a hang-up, a signal (a resize): read_key sees to it
+  return poll(&p, 1, ms) != 0;  // input, a hang-up, a signal (a resize): next_key sees to it
 }
 
-void TtyConsole::next_key(uint16_t& code, uint8_t& sh) {
+bool TtyConsole::next_key(uint16_t& code, uint8_t& sh, int* end_code) {
   if (small_ && !small_said_) {
     small_said_ = true;
-    speak("\xB6\xDE\xD2\xDD\xB6\xDE 80x25\xD6\xD8 \xC1\xB2\xBB\xB2\xC3\xDE\xBD");  // "ｶﾞﾒﾝｶﾞ 80x25ﾖﾘ ﾁｲｻｲﾃﾞｽ"
+    parts_.say("\xB6\xDE\xD2\xDD\xB6\xDE 80x25\xD6\xD8 \xC1\xB2\xBB\xB2\xC3\xDE\xBD");  // "ｶﾞﾒﾝｶﾞ 80x25ﾖﾘ ﾁｲｻｲﾃﾞｽ"
   }
   TtyKey k;
   if (!queue_.empty()) {
@@ -363,12 +364,17 @@ void TtyConsole::next_key(uint16_t& code, uint8_t& sh) {
     queue_.pop_front();
   } else {
     while (!read_key(k)) {
+      if (gone_) {
+        *end_code = 1;
+        return false;
+      }
     }
   }
   code = k.code;
   sh = k.shift;
   last_code_ = k.code;
   last_shift_ = k.shift;
+  return true;
 }
 
 uint8_t TtyConsole::shift_state() {
@@ -385,8 +391,8 @@ uint8_t TtyConsole::shift_state() {
 
 }  // namespace
 
-std::unique_ptr<ConsoleBackend> make_tty_console() {
-  auto c = std::make_unique<TtyConsole>();
+std::unique_ptr<ConsoleBackend> make_tty_console(const ConsoleParts& parts) {
+  auto c = std::make_unique<TtyConsole>(parts);
   if (!c->start()) return nullptr;
   return c;
 }

@@ -6,4 +6,4 @@
 
 // Takes over the terminal; nullptr after a message on standard error when it
 // cannot.
-std::unique_ptr<ConsoleBackend> make_tty_console();
+std::unique_ptr<ConsoleBackend> make_tty_console(const ConsoleParts& parts);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/speech.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/pc98_keys.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 namespace {
 

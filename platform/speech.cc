@@ -1,34 +1,68 @@
+// The program's side of speech: texts are traced, kept for F9 and queued for
+// the worker (speech_worker.cc), which alone talks to a backend. Nothing
+// here waits on the worker except speech_end, for at most two seconds.
 #include "platform/speech.h"
 
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/cp932.h"
-#include "platform/speech_backend.h"
+#include "platform/pc98_keys.h"
+#include "platform/speech_output.h"
+#include "platform/speech_readings.h"
+#include "platform/speech_worker.h"
 #include "platform/trace.h"
 
-#ifndef ZARO_HAVE_SPEECHD
-const SpeechBackend* speech_backend_speechd() { return nullptr; }
-#endif
-#ifndef ZARO_HAVE_ESPEAK
-const SpeechBackend* speech_backend_espeak() { return nullptr; }
-bool speech_reading(const char*, std::string&) { return false; }
-#endif
-
 namespace {
-const SpeechBackend* g_backend = nullptr;
 bool g_started = false;
-int g_p1 = 0, g_p2 = 0;  // kept here when the backend has no settings of its own
+// Shared with the worker: a worker still busy at the end keeps its record
+// while the program ends without waiting for it.
+std::shared_ptr<SpeechShared> g_shared;
+bool g_interrupt = true;
+int g_p1 = 0, g_p2 = 0;  // kept here when no backend has settings
 
-bool try_open(const SpeechBackend* b) {
-  if (b && b->open()) {
-    g_backend = b;
-    return true;
+// F9: the texts of the answer to the last key but F9.
+std::vector<std::string> g_answer;
+bool g_repeating = false;  // the answer to F9 is not an answer to repeat
+const char* g_prompt = nullptr;
+const char* g_typed = nullptr;
+
+void wake() {
+  if (g_shared && g_shared->wake_w >= 0) {
+    char b = 1;
+    (void)!write(g_shared->wake_w, &b, 1);
   }
-  return false;
+}
+
+void push(SpeechJob job) {
+  if (!g_shared) return;
+  {
+    std::lock_guard<std::mutex> lock(g_shared->mu);
+    // A queue that never drains (a backend that takes texts slower than
+    // they come) keeps its newest texts.
+    if (g_shared->jobs.size() > 500) g_shared->jobs.pop_front();
+    if (job.kind == SpeechJob::kSay) g_shared->last_text = job.text;
+    g_shared->jobs.push_back(std::move(job));
+  }
+  wake();
+}
+
+bool on_off_of(const char* name, const char* value, bool dflt, std::vector<std::string>* notes) {
+  std::string v = value ? value : "";
+  if (v.empty()) return dflt;
+  if (v == "on") return true;
+  if (v == "off") return false;
+  notes->push_back(std::string(name) + "=" + v.substr(0, 40) + " is not on or off: " + (dflt ? "on" : "off") +
+                   " is used");
+  return dflt;
 }
 }  // namespace
 
@@ -36,52 +70,92 @@ void speech_start() {
   if (g_started) return;
   g_started = true;
   trace_open();
+  SpeechWorkerConfig cfg;
+  g_interrupt = on_off_of("ZARO_INTERRUPT", std::getenv("ZARO_INTERRUPT"), true, &cfg.notes);
+  std::string n;
+  ReadingsMode rm = readings_mode_of(std::getenv("ZARO_READINGS"), &n);
+  if (!n.empty()) cfg.notes.push_back(n);
+  cfg.readings = rm != ReadingsMode::kOff;
   const char* want = std::getenv("ZARO_SPEECH");
   std::string w = want && *want ? want : "auto";
-  if (w == "none") return;
-  if (w == "speechd") {
-    try_open(speech_backend_speechd());
-  } else if (w == "espeak") {
-    try_open(speech_backend_espeak());
-  } else {
-    if (!try_open(speech_backend_speechd())) try_open(speech_backend_espeak());
+  if (w == "none") {
+    for (const std::string& s : cfg.notes) std::fprintf(stderr, "zaro: speech: %s\n", s.c_str());
+    return;
   }
-  if (!g_backend) std::fprintf(stderr, "zaro: no speech server or voice found, speech is off\n");
+  if (w == "speechd") {
+    cfg.choice = SpeechChoice::kSpeechd;
+  } else if (w == "espeak") {
+    cfg.choice = SpeechChoice::kEspeak;
+  } else if (w != "auto") {
+    cfg.notes.push_back("ZARO_SPEECH=" + w.substr(0, 40) + " is not auto, speechd, espeak or none: auto is used");
+  }
+  g_shared = std::make_shared<SpeechShared>();
+  if (!speech_worker_start(g_shared, cfg)) {
+    std::fprintf(stderr, "zaro: speech: no worker thread, speech is off\n");
+    g_shared.reset();
+  }
 }
 
 void speech_end() {
-  if (g_backend) g_backend->close();
-  g_backend = nullptr;
+  if (g_shared) {
+    push(SpeechJob{SpeechJob::kQuit, "", 0, 0});
+    std::unique_lock<std::mutex> lock(g_shared->mu);
+    // Up to 2 s for the last texts to be handed over, but not for a server
+    // that has not answered one request within 200 ms: a server that
+    // answers at all does so in a few ms.
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+    while (!g_shared->done && std::chrono::steady_clock::now() < end) {
+      g_shared->done_cv.wait_for(lock, std::chrono::milliseconds(10));
+      timespec t;
+      clock_gettime(CLOCK_MONOTONIC, &t);
+      long since = ssip_waiting_since_ms();
+      if (since != 0 && t.tv_sec * 1000L + t.tv_nsec / 1000000L - since > 200) break;
+    }
+    // Notices that no screen took: the log has them.
+    for (const std::string& l : g_shared->notices) std::fprintf(stderr, "%s\n", l.c_str());
+    g_shared->notices.clear();
+  }
+  g_shared.reset();
   trace_close();
   g_started = false;
+  g_answer.clear();
+  g_repeating = false;
 }
 
-bool speech_present() { return g_backend != nullptr; }
+bool speech_present() {
+  if (!g_shared) return false;
+  std::lock_guard<std::mutex> lock(g_shared->mu);
+  return g_shared->present;
+}
 
 void speech_get_settings(int* p1, int* p2) {
-  if (g_backend && g_backend->get_settings) {
-    g_backend->get_settings(p1, p2);
-  } else {
-    *p1 = g_p1;
-    *p2 = g_p2;
+  *p1 = g_p1;
+  *p2 = g_p2;
+  if (!g_shared) return;
+  std::lock_guard<std::mutex> lock(g_shared->mu);
+  if (g_shared->settings_known) {
+    *p1 = g_shared->p1;
+    *p2 = g_shared->p2;
   }
 }
 
 void speech_set_settings(int p1, int p2) {
   g_p1 = p1;
   g_p2 = p2;
-  if (g_backend && g_backend->set_settings) g_backend->set_settings(p1, p2);
+  push(SpeechJob{SpeechJob::kSettings, "", p1, p2});
 }
 
 void speak(const char* text) {
+  if (!text) return;
   trace_speak(text);
-  if (!g_backend) return;
-  std::string u = cp932_to_utf8(text);
-  // A line break inside one message can stall a speech module: say blanks.
-  for (char& c : u) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  g_backend->say(u.c_str());
+  if (!g_repeating) g_answer.emplace_back(text);
+  push(SpeechJob{SpeechJob::kSay, text, 0, 0});
+}
+
+void speak_aside(const char* text) {
+  if (!text) return;
+  trace_speak(text);
+  push(SpeechJob{SpeechJob::kSay, text, 0, 0});
 }
 
 void speakf(const char* fmt, ...) {
@@ -91,4 +165,51 @@ void speakf(const char* fmt, ...) {
   std::string text = vformat(fmt, ap);
   va_end(ap);
   speak(text.c_str());
+}
+
+// What waits is dropped; what is being said is cancelled by the worker
+// (when a backend is there to cancel it).
+static void cut_off() {
+  bool cancel;
+  {
+    std::lock_guard<std::mutex> lock(g_shared->mu);
+    for (auto it = g_shared->jobs.begin(); it != g_shared->jobs.end();)
+      it = it->kind == SpeechJob::kSay ? g_shared->jobs.erase(it) : it + 1;
+    cancel = g_shared->present;
+    if (cancel) g_shared->jobs.push_back(SpeechJob{SpeechJob::kCancel, "", 0, 0});
+  }
+  if (cancel) wake();
+}
+
+void speech_key(uint16_t code) {
+  if (g_interrupt && g_shared) cut_off();
+  if (code != key::F9) {
+    g_answer.clear();
+    g_repeating = false;
+    return;
+  }
+  g_repeating = true;
+  if (g_prompt) speak(g_typed && *g_typed ? g_typed : g_prompt);
+}
+
+void speech_repeat() {
+  std::vector<std::string> again = g_answer;
+  bool was = g_repeating;
+  g_repeating = true;
+  for (const std::string& t : again) speak(t.c_str());
+  g_repeating = was;
+}
+
+void speech_typing(const char* prompt, const char* typed) {
+  g_prompt = prompt;
+  g_typed = typed;
+}
+
+bool speech_take_notice(std::string* line) {
+  if (!g_shared) return false;
+  std::lock_guard<std::mutex> lock(g_shared->mu);
+  if (g_shared->notices.empty()) return false;
+  *line = g_shared->notices.front();
+  g_shared->notices.erase(g_shared->notices.begin());
+  return true;
 }

@@ -1,130 +1,182 @@
-// espeak-ng with its Japanese voice, the fallback when no speech server can
-// be reached. The voice reads kana but not kanji, so each text is first
-// brought to NFKC (half-width katakana become full-width) and its words are
-// replaced by their readings from MeCab.
-#include <espeak-ng/speak_lib.h>
-#include <glib.h>
-#include <mecab.h>
+// espeak-ng direct, the voice used when no speech server answers. The
+// library is loaded only when this voice is first opened, so a machine
+// without it starts as well as any other (the voice is then just not there).
+// It plays on its own thread (espeak-ng's asynchronous mode), so a text is
+// handed over at once and a cancel cuts it off; whether the audio device
+// opens at all is tried first with a blank spoken synchronously, which is
+// where the library reports a missing device.
+#include <dlfcn.h>
+#include <espeak-ng/espeak_ng.h>
 
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 
-#include "platform/speech_backend.h"
+#include "platform/speech_output.h"
 
 namespace {
-bool g_open = false;
-mecab_t* g_mecab = nullptr;
-bool g_mecab_tried = false;
 
-mecab_t* mecab() {
-  if (!g_mecab_tried) {
-    g_mecab_tried = true;
-    g_mecab = mecab_new2("");
-    if (!g_mecab) std::fprintf(stderr, "zaro: no MeCab dictionary: kanji are not read out\n");
+struct EspeakApi {
+  void* lib = nullptr;
+  void (*InitializePath)(const char*);
+  espeak_ng_STATUS (*Initialize)(espeak_ng_ERROR_CONTEXT*);
+  espeak_ng_STATUS (*InitializeOutput)(espeak_ng_OUTPUT_MODE, int, const char*);
+  espeak_ng_STATUS (*SetVoiceByName)(const char*);
+  espeak_ng_STATUS (*Synthesize)(const void*, size_t, unsigned int, espeak_POSITION_TYPE, unsigned int,
+                                 unsigned int, unsigned int*, void*);
+  espeak_ng_STATUS (*Cancel)();
+  espeak_ng_STATUS (*Synchronize)();
+  espeak_ng_STATUS (*Terminate)();
+  espeak_ng_STATUS (*SetParameter)(espeak_PARAMETER, int, int);
+  int (*GetParameter)(espeak_PARAMETER, int);
+  void (*SetSynthCallback)(t_espeak_callback*);
+
+  bool load(std::string* err) {
+    if (lib) return true;
+    void* h = dlopen("libespeak-ng.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+      *err = std::string("espeak-ng is not there: ") + dlerror();
+      return false;
+    }
+    bool ok = true;
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
+      if (!fn) ok = false;
+    };
+    get(InitializePath, "espeak_ng_InitializePath");
+    get(Initialize, "espeak_ng_Initialize");
+    get(InitializeOutput, "espeak_ng_InitializeOutput");
+    get(SetVoiceByName, "espeak_ng_SetVoiceByName");
+    get(Synthesize, "espeak_ng_Synthesize");
+    get(Cancel, "espeak_ng_Cancel");
+    get(Synchronize, "espeak_ng_Synchronize");
+    get(Terminate, "espeak_ng_Terminate");
+    get(SetParameter, "espeak_ng_SetParameter");
+    get(GetParameter, "espeak_GetParameter");
+    get(SetSynthCallback, "espeak_SetSynthCallback");
+    if (!ok) {
+      *err = "espeak-ng lacks a function this program uses";
+      dlclose(h);
+      return false;
+    }
+    lib = h;
+    return true;
   }
-  return g_mecab;
+};
+
+EspeakApi& api() {
+  static EspeakApi a;
+  return a;
 }
 
-// Field n (from 0) of a MeCab feature text "名詞,サ変接続,*,*,*,*,登録,トウロク,トーロク".
-std::string feature_field(const char* feature, int n) {
-  const char* p = feature;
-  for (int i = 0; i < n && p; ++i) {
-    p = std::strchr(p, ',');
-    if (p) ++p;
+// ZARO_ESPEAK_AUDIO=none: the voice is made but not played (a machine
+// without a sound card, and the tests).
+int discard(short*, int, espeak_EVENT*) { return 0; }
+
+constexpr int RATE_MIN = 80, RATE_NORMAL = 175, RATE_MAX = 450;
+
+class EspeakOutput : public SpeechOutput {
+ public:
+  ~EspeakOutput() override { close(); }
+  const char* name() const override { return "espeak"; }
+
+  bool open(std::string* err) override {
+    close();
+    EspeakApi& e = api();
+    if (!e.load(err)) return false;
+    e.InitializePath(nullptr);
+    if (e.Initialize(nullptr) != ENS_OK) {
+      *err = "espeak-ng did not start (its data is missing?)";
+      return false;
+    }
+    initialized_ = true;
+    const char* audio = std::getenv("ZARO_ESPEAK_AUDIO");
+    if (audio && std::string(audio) == "none") {
+      e.SetSynthCallback(discard);
+      if (e.InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK || e.SetVoiceByName("ja") != ENS_OK) {
+        *err = "espeak-ng has no Japanese voice";
+        close();
+        return false;
+      }
+      return true;
+    }
+    if (e.InitializeOutput(static_cast<espeak_ng_OUTPUT_MODE>(ENOUTPUT_MODE_SYNCHRONOUS | ENOUTPUT_MODE_SPEAK_AUDIO),
+                           0, nullptr) != ENS_OK ||
+        e.SetVoiceByName("ja") != ENS_OK) {
+      *err = "espeak-ng has no Japanese voice";
+      close();
+      return false;
+    }
+    if (e.Synthesize(" ", 2, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr) != ENS_OK) {
+      *err = "espeak-ng cannot open the audio device";
+      close();
+      return false;
+    }
+    if (e.InitializeOutput(ENOUTPUT_MODE_SPEAK_AUDIO, 0, nullptr) != ENS_OK) {
+      *err = "espeak-ng cannot play";
+      close();
+      return false;
+    }
+    return true;
   }
-  if (!p) return "";
-  const char* e = std::strchr(p, ',');
-  return e ? std::string(p, static_cast<size_t>(e - p)) : std::string(p);
-}
 
-bool open_espeak() {
-  if (g_open) return true;
-  if (espeak_Initialize(AUDIO_OUTPUT_PLAYBACK, 0, nullptr, 0) < 0) return false;
-  if (espeak_SetVoiceByName("ja") != EE_OK) {
-    espeak_Terminate();
-    return false;
+  bool say(const std::string& utf8, std::string* err) override {
+    if (!initialized_) {
+      *err = "not open";
+      return false;
+    }
+    if (utf8.empty()) return true;
+    espeak_ng_STATUS s = api().Synthesize(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
+                                          espeakCHARS_UTF8, nullptr, nullptr);
+    if (s != ENS_OK) {
+      *err = "espeak-ng refused a text (status " + std::to_string(static_cast<int>(s)) + ")";
+      return false;
+    }
+    return true;
   }
-  g_open = true;
-  return true;
-}
 
-void close_espeak() {
-  if (!g_open) return;
-  espeak_Synchronize();  // what was handed over is still said
-  espeak_Terminate();
-  g_open = false;
-  if (g_mecab) mecab_destroy(g_mecab);
-  g_mecab = nullptr;
-  g_mecab_tried = false;
-}
+  bool cancel(std::string*) override {
+    if (initialized_) api().Cancel();
+    return true;
+  }
 
-void say_espeak(const char* utf8) {
-  if (!g_open || !utf8 || !*utf8) return;
-  std::string r;
-  if (!speech_reading(utf8, r)) r = utf8;
-  // Queued and spoken in order; the call returns at once.
-  espeak_Synth(r.c_str(), r.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
-}
+  // The settings as the speech server has them (-100 .. 100), mapped to
+  // words per minute (80 .. 175 .. 450) and pitch (0 .. 50 .. 100).
+  bool get_settings(int* rate, int* pitch) override {
+    if (!initialized_) return false;
+    int wpm = api().GetParameter(espeakRATE, 1);
+    int p = api().GetParameter(espeakPITCH, 1);
+    *rate = wpm < RATE_NORMAL ? (wpm - RATE_NORMAL) * 100 / (RATE_NORMAL - RATE_MIN)
+                              : (wpm - RATE_NORMAL) * 100 / (RATE_MAX - RATE_NORMAL);
+    *pitch = (p - 50) * 2;
+    return true;
+  }
 
-// The two settings as the speech server has them (-100 .. 100), mapped to
-// espeak's words per minute (80 .. 175 .. 450) and pitch (0 .. 50 .. 100).
-void set_espeak(int rate, int pitch) {
-  if (!g_open) return;
-  if (rate < -100) rate = -100;
-  if (rate > 100) rate = 100;
-  if (pitch < -100) pitch = -100;
-  if (pitch > 100) pitch = 100;
-  int wpm = espeakRATE_NORMAL +
-            (rate < 0 ? rate * (espeakRATE_NORMAL - espeakRATE_MINIMUM) / 100
-                      : rate * (espeakRATE_MAXIMUM - espeakRATE_NORMAL) / 100);
-  espeak_SetParameter(espeakRATE, wpm, 0);
-  espeak_SetParameter(espeakPITCH, 50 + pitch / 2, 0);
-}
+  void set_settings(int rate, int pitch) override {
+    if (!initialized_) return;
+    rate = rate < -100 ? -100 : rate > 100 ? 100 : rate;
+    pitch = pitch < -100 ? -100 : pitch > 100 ? 100 : pitch;
+    int wpm = RATE_NORMAL + (rate < 0 ? rate * (RATE_NORMAL - RATE_MIN) / 100 : rate * (RATE_MAX - RATE_NORMAL) / 100);
+    api().SetParameter(espeakRATE, wpm, 0);
+    api().SetParameter(espeakPITCH, 50 + pitch / 2, 0);
+  }
 
-void get_espeak(int* rate, int* pitch) {
-  *rate = 0;
-  *pitch = 0;
-  if (!g_open) return;
-  int wpm = espeak_GetParameter(espeakRATE, 1);
-  int p = espeak_GetParameter(espeakPITCH, 1);
-  *rate = wpm < espeakRATE_NORMAL
-              ? (wpm - espeakRATE_NORMAL) * 100 / (espeakRATE_NORMAL - espeakRATE_MINIMUM)
-              : (wpm - espeakRATE_NORMAL) * 100 / (espeakRATE_MAXIMUM - espeakRATE_NORMAL);
-  *pitch = (p - 50) * 2;
-}
+  // What was handed over is still said, up to the time given.
+  void finish(int ms) override {
+    // espeak-ng's Synchronize has no time limit: the worker's own deadline
+    // covers it (the program does not wait past it).
+    if (initialized_ && ms > 0) api().Synchronize();
+  }
 
-const SpeechBackend kEspeak = {"espeak", open_espeak, close_espeak, say_espeak, set_espeak,
-                               get_espeak};
+ private:
+  void close() {
+    if (initialized_) api().Terminate();
+    initialized_ = false;
+  }
+  bool initialized_ = false;
+};
+
 }  // namespace
 
-bool speech_reading(const char* utf8, std::string& out) {
-  out.clear();
-  gchar* n = g_utf8_normalize(utf8, -1, G_NORMALIZE_NFKC);
-  if (!n) return false;
-  std::string text(n);
-  g_free(n);
-  mecab_t* m = mecab();
-  if (!m) {
-    out = text;
-    return true;
-  }
-  const mecab_node_t* node = mecab_sparse_tonode(m, text.c_str());
-  if (!node) {
-    out = text;
-    return true;
-  }
-  // Each word by its reading; a word the dictionary does not know (call
-  // signs, numbers, kana) as it is written.
-  for (; node; node = node->next) {
-    if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE) continue;
-    std::string surface(node->surface, node->length);
-    std::string reading = node->stat == MECAB_NOR_NODE ? feature_field(node->feature, 7) : "";
-    // Blanks before a word are part of the text too.
-    if (node->rlength > node->length) out.append(node->surface - (node->rlength - node->length), node->rlength - node->length);
-    out += (reading.empty() || reading == "*") ? surface : reading;
-  }
-  return true;
+std::unique_ptr<SpeechOutput> make_espeak_output() {
+  return std::make_unique<EspeakOutput>();
 }
-
-const SpeechBackend* speech_backend_espeak() { return &kEspeak; }

@@ -5,25 +5,35 @@
 #include <cstring>
 #include <string>
 
+#include <atomic>
+#include <mutex>
+
 #include "common/cp932.h"
-#include "platform/speech.h"
 
 namespace {
 FILE* g_trace = nullptr;
+// The speech worker writes its own announcements: one line at a time.
+std::mutex g_mu;
+std::atomic<bool> g_any{false};  // a trace is open (read without the lock)
 }
 
 void trace_open() {
+  std::lock_guard<std::mutex> lock(g_mu);
   if (g_trace) return;
   const char* name = std::getenv("ZARO_TRACE");
   if (name && *name) g_trace = std::fopen(name, "ab");
+  g_any = g_trace != nullptr;
 }
 
 void trace_close() {
+  std::lock_guard<std::mutex> lock(g_mu);
   if (g_trace) std::fclose(g_trace);
   g_trace = nullptr;
+  g_any = false;
 }
 
 void trace_line(const char* utf8_line) {
+  std::lock_guard<std::mutex> lock(g_mu);
   if (!g_trace) return;
   std::fputs(utf8_line, g_trace);
   std::fputc('\n', g_trace);
@@ -31,7 +41,11 @@ void trace_line(const char* utf8_line) {
 }
 
 void trace_speak(const char* cp932) {
-  if (!g_trace) return;
+  if (!g_any) return;
+  trace_line(trace_speak_line(cp932).c_str());
+}
+
+std::string trace_speak_line(const char* cp932) {
   std::string u = cp932_to_utf8(cp932);
   std::string line = "speak ";
   for (unsigned char c : u) {
@@ -45,7 +59,7 @@ void trace_speak(const char* cp932) {
       line.push_back(static_cast<char>(c));
     }
   }
-  trace_line(line.c_str());
+  return line;
 }
 
 void trace_beep() { trace_line("beep"); }

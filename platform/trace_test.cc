@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "platform/speech.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 namespace {
 

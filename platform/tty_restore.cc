@@ -9,7 +9,6 @@
 #include <cstring>
 #include <exception>
 
-#include "platform/console.h"
 
 namespace {
 
@@ -90,7 +89,11 @@ void on_terminate() {
   std::abort();
 }
 
-void at_exit() { con_end(); }
+void (*g_give_back)() = nullptr;
+
+void at_exit() {
+  if (g_give_back) g_give_back();
+}
 
 void add_reset(const char* s) {
   if (!s) return;
@@ -109,7 +112,8 @@ void tty_guard_before_init() {
   for (int sig : kSignals) sigaction(sig, nullptr, &g_old_actions[sig]);
 }
 
-void tty_guard_taken(const std::string& reset) {
+void tty_guard_taken(const std::string& reset, void (*give_back)()) {
+  g_give_back = give_back;
   g_reset_len = 0;
   add_reset(reset.c_str());
   g_taken = 1;

@@ -12,7 +12,8 @@
 void tty_guard_before_init();
 // The screen is taken: reset is what puts the terminal back (written by a
 // signal handler as it is); installs the handlers and holds standard error.
-void tty_guard_taken(const std::string& reset);
+// give_back is called on the way out of exit() (the console's own end).
+void tty_guard_taken(const std::string& reset, void (*give_back)());
 // The normal way back (after the terminal library ended): terminal modes,
 // signal actions and standard error as they were.
 void tty_guard_release();

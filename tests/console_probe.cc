@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/program_exit.h"
 #include "platform/speech.h"
+#include "platform/speech_console.h"
 #include "platform/trace.h"
 
 namespace {
@@ -37,6 +38,7 @@ int main() {
   int code = 0;
   speech_start();
   if (con_start() != 0) return 1;
+  speech_attach_console();
   try {
     draw();
     con_place(5, 12);

@@ -25,7 +25,7 @@
 #include <sstream>
 
 #include "common/cp932.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 namespace fs = std::filesystem;
 

@@ -18,7 +18,7 @@
 
 #include "common/cp932.h"
 #include "tests/helpers/live_zaro.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 namespace fs = std::filesystem;
 

@@ -1,12 +1,16 @@
 // Benchmark (run by scripts/bench.sh, never by the tests):
-//   speech_latency keys N [speechd]  zaro on the headless console, keys fed
-//       one at a time through a FIFO: time from writing a key to its
-//       announcement's "speak" line in the trace (written just before the
-//       text is handed to the backend); then N keys from a plain file, the
-//       time per key. With "speechd", a private speech-dispatcher is the backend;
-//       with "rig", zaro polls the real rigctld (dummy radio) meanwhile.
-//   speech_latency spd N  a private speech-dispatcher: time spd_say takes,
-//       and from spd_say to the text in the recording module's file.
+//   speech_latency keys N [none|speechd|mute|absent|rig]  zaro on the
+//       headless console, keys fed one at a time through a FIFO: time from
+//       writing a key to its announcement's "speak" line in the trace (written
+//       as the text is handed over to the speech worker); then N keys from a
+//       plain file, the time per key. The backend: none (ZARO_SPEECH=none, the
+//       default), a private speech-dispatcher, a server that never answers
+//       (the stand-in's "mute"), or a named server whose socket is not there;
+//       "rig" is none with zaro's radio worker polling the real rigctld
+//       (dummy radio) meanwhile.
+//   speech_latency cut N  a private speech-dispatcher whose module holds each
+//       text 3 s: one text is being said, then a key; the time from the key
+//       to the key's own answer at the module (the cut-off comes first).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,12 +24,12 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include "tests/helpers/rig_daemon.h"
 #include "tests/helpers/speechd_server.h"
-#include "tests/run_process.h"
-#ifdef ZARO_BENCH_SPEECHD
-#include <libspeechd.h>
-#endif
+#include "tests/helpers/run_process.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -52,11 +56,11 @@ long count_lines(const std::string& p) {
   return static_cast<long>(std::count(s.begin(), s.end(), '\n'));
 }
 
-int keys_bench(int n, bool speechd, bool rig = false) {
+int keys_bench(int n, const std::string& backend) {
   std::string dir = make_temp_dir("keybench");
   // With "rig": the real rigctld (dummy radio) polled by zaro's radio worker.
   std::unique_ptr<Rigctld> rigctld;
-  if (rig) {
+  if (backend == "rig") {
     rigctld = std::make_unique<Rigctld>(free_tcp_port());
     if (!rigctld->start()) {
       std::fprintf(stderr, "rigctld did not start\n");
@@ -64,6 +68,22 @@ int keys_bench(int n, bool speechd, bool rig = false) {
     }
   }
   std::unique_ptr<PrivateSpeechd> server;
+  bool speechd = backend == "speechd";
+  pid_t standin = -1;
+  std::string speech = "none";
+  if (backend == "mute") {
+    std::string sock = dir + "/mute.sock";
+    standin = fork();
+    if (standin == 0) {
+      std::string prog = std::string(ZARO_BINARY_DIR) + "/ssip_standin";
+      execl(prog.c_str(), prog.c_str(), sock.c_str(), "mute", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    while (access(sock.c_str(), F_OK) != 0) usleep(1000);
+    speech = "speechd SPEECHD_ADDRESS=unix_socket:" + sock;
+  } else if (backend == "absent") {
+    speech = "speechd SPEECHD_ADDRESS=unix_socket:" + dir + "/no-such.sock";
+  }
   if (speechd) {
     server = std::make_unique<PrivateSpeechd>(dir + "/sd");
     mkdir((dir + "/sd").c_str(), 0755);
@@ -72,12 +92,13 @@ int keys_bench(int n, bool speechd, bool rig = false) {
       return 1;
     }
   }
-  write_file(dir + "/ZARO.CFG", "DATA_PATH=./\r\n" + (rig ? "RIG=" + rigctld->address() + "\r\n" : std::string()));
+  write_file(dir + "/ZARO.CFG",
+             "DATA_PATH=./\r\n" + (rigctld ? "RIG=" + rigctld->address() + "\r\n" : std::string()));
   std::string fifo = dir + "/keys", trace = dir + "/trace";
   mkfifo(fifo.c_str(), 0600);
   std::string zaro = std::string(ZARO_BINARY_DIR) + "/zaro";
-  std::string env = "ZARO_KEYS=" + fifo + " ZARO_TRACE=" + trace + " ZARO_FEP=none ZARO_SPEECH=" +
-                    (speechd ? "speechd SPEECHD_ADDRESS=" + server->address() : std::string("none"));
+  if (speechd) speech = "speechd SPEECHD_ADDRESS=" + server->address();
+  std::string env = "ZARO_KEYS=" + fifo + " ZARO_TRACE=" + trace + " ZARO_FEP=none ZARO_SPEECH=" + speech;
   std::string cmd = "cd '" + dir + "' && env " + env + " '" + zaro + "' ZARO.CFG >/dev/null 2>&1 &";
   if (std::system(cmd.c_str()) != 0) return 1;
   int fd = open(fifo.c_str(), O_WRONLY);
@@ -95,8 +116,7 @@ int keys_bench(int n, bool speechd, bool rig = false) {
   }
   if (write(fd, "key ESC\n", 8) < 0) return 1;
   close(fd);
-  report(rig ? "key -> announcement (FIFO, none, radio)"
-             : speechd ? "key -> announcement (FIFO, speechd)" : "key -> announcement (FIFO, none)", lat);
+  report(("key -> announcement (FIFO, " + backend + ")").c_str(), lat);
   // A long script from a plain file: the time per key, start-up subtracted.
   auto run_file = [&](int keys) {
     std::string script;
@@ -114,59 +134,67 @@ int keys_bench(int n, bool speechd, bool rig = false) {
   std::printf("%-40s %d keys: %.1f us per key (run %.0f ms, start-up %.0f ms)\n",
               "key script from a file", n * 10, (full - base) / (n * 10), full / 1000, base / 1000);
   if (server) server->stop();
+  if (standin > 0) {
+    kill(standin, SIGKILL);
+    waitpid(standin, nullptr, 0);
+  }
   (void)std::system(("rm -rf '" + dir + "'").c_str());
   return 0;
 }
 
-int spd_bench(int n) {
-#ifdef ZARO_BENCH_SPEECHD
-  std::string dir = make_temp_dir("spdbench");
-  PrivateSpeechd server(dir);
+int cut_bench(int n) {
+  std::string dir = make_temp_dir("cutbench");
+  mkdir((dir + "/sd").c_str(), 0755);
+  PrivateSpeechd server(dir + "/sd");
+  server.set_hold(3);
   if (!server.start()) {
     std::fprintf(stderr, "speech-dispatcher: %s\n", server.error().c_str());
     return 1;
   }
-  char* err = nullptr;
-  setenv("SPEECHD_ADDRESS", server.address().c_str(), 1);
-  SPDConnectionAddress* addr = spd_get_default_address(&err);
-  SPDConnection* c = spd_open2("bench", "bench", nullptr, SPD_MODE_THREADED, addr, 0, &err);
-  SPDConnectionAddress__free(addr);
-  if (!c) {
-    std::fprintf(stderr, "spd_open2: %s\n", err ? err : "?");
-    return 1;
-  }
-  spd_set_language(c, "ja");
-  std::vector<double> say, arrive;
+  std::string fifo = dir + "/keys";
+  mkfifo(fifo.c_str(), 0600);
+  std::string probe = std::string(ZARO_BINARY_DIR) + "/console_probe";
+  std::string cmd = "cd '" + dir + "' && env ZARO_KEYS=" + fifo +
+                    " ZARO_FEP=none ZARO_READINGS=off ZARO_SPEECH=speechd SPEECHD_ADDRESS=" + server.address() +
+                    " '" + probe + "' >/dev/null 2>&1 &";
+  if (std::system(cmd.c_str()) != 0) return 1;
+  int fd = open(fifo.c_str(), O_WRONLY);
+  auto send = [&](const std::string& s) { return write(fd, s.data(), s.size()) == static_cast<ssize_t>(s.size()); };
+  std::vector<double> lat;
   for (int i = 0; i < n; ++i) {
-    std::string text = "ﾃﾞｰﾀ " + std::to_string(i) + " ｹﾝ";
+    // A text being said (recorded, its module holding it) ...
     long before = count_lines(server.recorded_path());
+    if (!send("type l\ntype LONG" + std::to_string(i) + "\nkey RET\n")) return 1;
+    while (count_lines(server.recorded_path()) == before) usleep(200);
+    usleep(100000);
+    // ... then a key: the first key of a line cuts it off, the line's text follows.
+    before = count_lines(server.recorded_path());
     auto t0 = Clock::now();
-    spd_say(c, SPD_MESSAGE, text.c_str());
-    say.push_back(us_since(t0));
+    if (!send("type l\ntype K\nkey RET\n")) return 1;
     while (count_lines(server.recorded_path()) == before) usleep(100);
-    arrive.push_back(us_since(t0));
+    lat.push_back(us_since(t0));
+    std::string rec = server.recorded();
+    if (rec.size() >= 4 && rec.compare(rec.size() - 4, 4, "end\n") == 0) {
+      std::fprintf(stderr, "the text was not cut off\n");
+      return 1;
+    }
   }
-  spd_close(c);
-  report("spd_say call", say);
-  report("spd_say -> text at the recorder module", arrive);
+  send("type q\n");
+  close(fd);
+  report("key -> cut-off and the key's text at the module", lat);
   server.stop();
   (void)std::system(("rm -rf '" + dir + "'").c_str());
   return 0;
-#else
-  std::fprintf(stderr, "built without libspeechd\n");
-  return 1;
-#endif
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: speech_latency keys N [speechd | rig] | spd N\n");
+    std::fprintf(stderr, "usage: speech_latency keys N [none|speechd|mute|absent|rig] | cut N\n");
     return 2;
   }
   int n = std::atoi(argv[2]);
-  std::string with = argc > 3 ? argv[3] : "";
-  if (std::string(argv[1]) == "keys") return keys_bench(n, with == "speechd", with == "rig");
-  if (std::string(argv[1]) == "spd") return spd_bench(n);
+  if (std::string(argv[1]) == "keys") return keys_bench(n, argc > 3 ? argv[3] : "none");
+  if (std::string(argv[1]) == "cut") return cut_bench(n);
   return 2;
 }

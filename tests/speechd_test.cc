@@ -10,9 +10,10 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/helpers/live_zaro.h"
 #include "tests/helpers/speechd_server.h"
 #include "tests/helpers/tmux_session.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 namespace {
 
@@ -48,6 +49,11 @@ class SpeechdTest : public ::testing::Test {
     e["ZARO_SPEECH"] = "speechd";
     e["ZARO_FEP"] = "none";
     e["SPEECHD_ADDRESS"] = server_->address();
+    // Keys from a script come faster than any text is said: every text is
+    // to arrive, so no key cuts one off (the cut-off has its own test).
+    e["ZARO_INTERRUPT"] = "off";
+    // Texts as handed over (the readings have their own test).
+    e["ZARO_READINGS"] = "off";
     return e;
   }
   // The recorded texts once n have arrived (or what came within the time).
@@ -134,6 +140,85 @@ TEST_F(SpeechdTest, ServerGoingAwayMidRun) {
   EXPECT_NE(read_file(dir_ + "/screen").find("speech server went away"), std::string::npos);
   std::string tr = read_file(dir_ + "/trace");
   EXPECT_NE(tr.find("speak 四"), std::string::npos) << tr;
+}
+
+// Kanji reach the server as their readings in katakana (the server's NFKC
+// widens the half-width kana); call signs and kana stay as they were.
+TEST_F(SpeechdTest, KanjiArriveAsReadings) {
+  write_file(dir_ + "/keys",
+             "type l\ntype 登録しました\nkey RET\ntype l\ntype 見つかりません\nkey RET\n"
+             "type l\ntype ｶｺﾆQSOｶﾞｱﾘﾏｽ\nkey RET\ntype l\ntype JA1ABC\nkey RET\ntype q\n");
+  auto e = env(dir_ + "/keys");
+  e["ZARO_READINGS"] = "auto";
+  ProcessResult r = run_process({kProbe}, e, dir_, "", 30);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> want = {nfkc("トウロクシマシタ"), nfkc("ミツカリマセン"), nfkc("ｶｺﾆQSOｶﾞｱﾘﾏｽ"), "JA1ABC"};
+  EXPECT_EQ(recorded(want.size()), want);
+  // The trace keeps what was handed over.
+  EXPECT_NE(read_file(dir_ + "/trace").find("line 登録しました"), std::string::npos);
+}
+
+// A key cuts off the text being said: the module that holds each text 3 s
+// never finishes the first one, and the text after the key is said at once.
+TEST_F(SpeechdTest, KeyCutsOffWhatIsBeingSaid) {
+  for (bool interrupt : {true, false}) {
+    SCOPED_TRACE(interrupt ? "ZARO_INTERRUPT=on" : "ZARO_INTERRUPT=off");
+    server_->stop();
+    unlink(server_->recorded_path().c_str());
+    server_->set_hold(3);
+    ASSERT_TRUE(server_->start()) << server_->error();
+    std::string fifo = dir_ + "/keys";
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    auto e = env(fifo);
+    e["ZARO_INTERRUPT"] = interrupt ? "on" : "off";
+    ProcessResult r;
+    std::thread run([&] { r = run_process({kProbe}, e, dir_, "", 30); });
+    FILE* f = std::fopen(fifo.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("type l\ntype ICHI\nkey RET\n", f);
+    std::fflush(f);
+    ASSERT_EQ(recorded(1), std::vector<std::string>{"ICHI"});
+    std::fputs("type l\ntype NI\nkey RET\n", f);
+    std::fflush(f);
+    if (interrupt) {
+      EXPECT_EQ(recorded(2), (std::vector<std::string>{"ICHI", "NI"}));  // no "end" for ICHI
+    } else {
+      EXPECT_EQ(recorded(3), (std::vector<std::string>{"ICHI", "end", "NI"}));  // ICHI said whole first
+    }
+    std::fputs("type q\n", f);
+    std::fclose(f);
+    run.join();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+  }
+}
+
+// The server killed in the middle of a run and started again is found again
+// (within the 10 s between tries) and says so itself.
+TEST_F(SpeechdTest, ServerRestartedIsFoundAgain) {
+  write_file(dir_ + "/ZARO.CFG", "DATA_PATH=./\r\n");
+  auto e = env("");
+  e.erase("ZARO_KEYS");
+  e.erase("ZARO_TRACE");
+  e["ZARO_SPEECH"] = "auto";
+  e["ZARO_ESPEAK_AUDIO"] = "none";
+  LiveZaro z;
+  ASSERT_TRUE(z.start({kZaro, "ZARO.CFG"}, e, dir_, dir_ + "/trace")) << z.error();
+  ASSERT_TRUE(z.wait_for("speak Call:", 5000));
+  EXPECT_EQ(recorded(3).back(), "Call:");
+  server_->stop();
+  // espeak-ng takes over and says so.
+  ASSERT_TRUE(z.wait_for("speak ｽﾋﾟｰﾁｻｰﾊﾞｰｶﾞ ｵｳﾄｳｼﾏｾﾝ ﾅｲｿﾞｳﾉｺｴﾃﾞ ﾖﾐﾏｽ", 5000)) << z.err();
+  unlink(server_->recorded_path().c_str());
+  ASSERT_TRUE(server_->start()) << server_->error();
+  const std::string back = "ｽﾋﾟｰﾁｻｰﾊﾞｰﾆ ﾓﾄﾞﾘﾏｼﾀ";
+  ASSERT_TRUE(z.wait_for("speak " + back, 15000)) << z.err();
+  EXPECT_EQ(recorded(1), std::vector<std::string>{nfkc(back)});
+  z.send("key RIGHT\n");
+  EXPECT_EQ(recorded(2).back(), "Date:");
+  z.send("key ESC\n");
+  EXPECT_EQ(z.finish(5000), 0);
+  EXPECT_NE(z.err().find("speechd: answers again"), std::string::npos) << z.err();
 }
 
 }  // namespace

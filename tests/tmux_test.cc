@@ -10,7 +10,7 @@
 
 #include "tests/helpers/rig_daemon.h"
 #include "tests/helpers/tmux_session.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 namespace {
 

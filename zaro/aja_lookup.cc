@@ -14,16 +14,13 @@
 #include "zaro/list_file.h"
 #include "zaro/message_line.h"
 #include "zaro/state.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 
 namespace {
 
-const char kAreaQuestion[] = "\xB4\xD8\xB1\xC5\xDD\xCA\xDE\xB0?";  // "ｴﾘｱﾅﾝﾊﾞｰ?"
 
-constexpr int CODE_OFF = 0, CODE_W = 8;
-constexpr int NAME_OFF = 8, NAME_W = 32;
-constexpr int READING_OFF = 40, READING_W = 32;
 
 // The area character of a call sign: after its first "/", else asked for
 // when it begins with 7, else its third character (0 when it has none).
@@ -31,7 +28,7 @@ unsigned char area_of(const char* call) {
   if (const char* slash = std::strchr(call, '/')) return static_cast<unsigned char>(slash[1]);
   if (call[0] == '7') {
     // ESC answers -1; its low byte stands as the area like any other key.
-    return static_cast<unsigned char>(message_line(kAreaQuestion, ML_KEY) & 0xFF);
+    return static_cast<unsigned char>(message_line(text::kAreaQuestion, ML_KEY) & 0xFF);
   }
   return std::strlen(call) >= 3 ? static_cast<unsigned char>(call[2]) : 0;
 }
@@ -44,26 +41,27 @@ bool contains(const unsigned char* field, size_t width, const char* text, size_t
 bool passes(const unsigned char* rec, int mode, const char* text, size_t n) {
   switch (mode) {
     case AJA_BY_NAME:
-      return contains(rec + NAME_OFF, NAME_W, text, n);
+      return contains(rec + aja::kNameAt, aja::kNameSlot, text, n);
     case AJA_BY_READING:
-      return contains(rec + READING_OFF, READING_W, text, n);
+      return contains(rec + aja::kReadingAt, aja::kReadingSlot, text, n);
     default:
-      return field_len(reinterpret_cast<const char*>(rec + CODE_OFF), CODE_W) == n &&
-             std::memcmp(rec + CODE_OFF, text, n) == 0;
+      return field_len(reinterpret_cast<const char*>(rec + aja::kCodeAt), aja::kCodeSlot) == n &&
+             std::memcmp(rec + aja::kCodeAt, text, n) == 0;
   }
 }
 
 }  // namespace
 
-int aja_lookup(const char* call, int f, const char* text) {
+int aja_lookup(FileSystem& files, const Config& cfg, const char* call, int f, const char* text,
+               unsigned char* rec) {
   unsigned char area = area_of(call);
   // "%s%cAJA.DBL": an area character 0 ends the name right after AJAPATH.
-  std::string name = g.cfg.aja_path;
+  std::string name = cfg.aja_path;
   if (area) {
     name.push_back(static_cast<char>(area));
     name += "AJA.DBL";
   }
-  int fd = list_open(name);
+  int fd = list_open(files, name);
   if (fd < 0) {
     speakf("%s not found", name.c_str());
     return AJA_NONE;
@@ -78,8 +76,8 @@ int aja_lookup(const char* call, int f, const char* text) {
   size_t n = std::strlen(text);
 
   // The buffer keeps the record that passed, or else the last one read.
-  bool found = list_find<AJA_SIZE>(fd, g.aja, [&](const unsigned char* rec) { return passes(rec, mode, text, n); });
-  close(fd);
+  bool found = list_find<AJA_SIZE>(files, fd, rec, [&](const unsigned char* r) { return passes(r, mode, text, n); });
+  files.close(fd);
   if (!found) return AJA_NONE;
   con_beep();
   return mode;

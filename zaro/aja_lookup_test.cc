@@ -13,7 +13,8 @@
 #include "common/cp932.h"
 #include "platform/console.h"
 #include "platform/speech.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace fs = std::filesystem;
@@ -82,7 +83,7 @@ class AjaLookup : public ::testing::Test {
   }
   std::string trace() { return fs::exists(dir_ + "/trace") ? read_file(dir_ + "/trace") : ""; }
   int lookup(const char* call, int f, const std::string& text_utf8) {
-    return zaro::aja_lookup(call, f, cp(text_utf8).c_str());
+    return zaro::aja_lookup(*g.files, g.cfg, call, f, cp(text_utf8).c_str(), g.aja);
   }
   std::string dir_;
 };

@@ -2,8 +2,6 @@
 // twelve field texts joined by commas.
 #include "zaro/backup.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,10 +9,13 @@
 #include "common/cp932.h"
 #include "common/dos_text.h"
 #include "common/field.h"
+#include "platform/file.h"
 #include "platform/program_exit.h"
 #include "platform/speech.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 namespace {
@@ -28,10 +29,9 @@ void print_name(const char* name, const char* what) {
 
 // True when st is one of the two open log files, under whatever name: a
 // backup written over it, or a restore read from it, would destroy the log.
-bool is_log_file(const struct stat& st) {
-  for (int fd : {g.log.idx_fd, g.log.dat_fd}) {
-    struct stat ls;
-    if (fd >= 0 && fstat(fd, &ls) == 0 && ls.st_dev == st.st_dev && ls.st_ino == st.st_ino) return true;
+bool is_log_file(const LogStore& log, const char* name) {
+  for (int fd : {log.idx_fd, log.dat_fd}) {
+    if (fd >= 0 && log.files->same_file(name, fd)) return true;
   }
   return false;
 }
@@ -145,11 +145,11 @@ long check_text(FILE* f) {
   return lines;
 }
 
-void fill_entry(const std::string& line) {
+void fill_entry(LogStore& log, const std::string& line) {
   size_t start[NFIELDS], len[NFIELDS];
   int nf = split_line(line, NFIELDS, start, len);
   for (int k = 0; k < NFIELDS; ++k) {
-    char* slot = g.log.entry[k];
+    char* slot = log.entry[k];
     std::memset(slot, 0, SLOT_SIZE);
     if (k < nf) {
       // The check pass refused longer fields; the file may have changed since.
@@ -163,15 +163,16 @@ void fill_entry(const std::string& line) {
 
 }  // namespace
 
-void backup_write(const char* text_name) {
-  struct stat st;
-  if (stat(text_name, &st) == 0 && is_log_file(st)) {
+void backup_write(State& s, const char* text_name) {
+  if (is_log_file(s.log, text_name)) {
     print_name(text_name, " create error");
     std::printf("\nzaro: %s is a file of the log itself; the log is unchanged\n", text_name);
     std::fflush(stdout);
     program_exit(1);
   }
-  FILE* out = std::fopen(text_name, "wb");
+  FileSystem& files = *s.files;
+  int out_fd = files.open(text_name, FileMode::kReplace);
+  FILE* out = out_fd < 0 ? nullptr : file_stream(files, out_fd, "wb");
   if (!out) {
     print_name(text_name, " create error");
     program_exit(1);
@@ -179,9 +180,9 @@ void backup_write(const char* text_name) {
   char line[NFIELDS * 33 + NFIELDS];
   long written = 0;
   bool ok = true, read_ok = true;
-  for (int16_t i = 0; ok && i < g.log.count;) {
-    int want = g.log.count - i < kBackupBlock ? g.log.count - i : kBackupBlock;
-    int got = log_read_block(i, want, g_entries, g_records);
+  for (int16_t i = 0; ok && i < s.log.count;) {
+    int want = s.log.count - i < kBackupBlock ? s.log.count - i : kBackupBlock;
+    int got = log_read_block(s.log, i, want, g_entries, g_records);
     if (got <= 0) {
       read_ok = false;
       break;
@@ -200,37 +201,35 @@ void backup_write(const char* text_name) {
     }
     i = static_cast<int16_t>(i + got);
   }
+  // The count printed below is the operator's word that the text is kept:
+  // it and its name reach the disk first.
+  if (std::fflush(out) != 0 || !files.sync(out_fd) || !files.sync_folder(text_name)) ok = false;
   if (std::fclose(out) != 0) ok = false;
   if (!read_ok) {
-    print_name(g.log.dat_name.c_str(), " read error\n");
+    print_name(s.log.dat_name.c_str(), " read error\n");
     program_exit(1);
   }
   if (!ok) {
     print_name(text_name, " write error\n");
     program_exit(1);
   }
-  cp932_printf("%d \x8C\x8F \x8D\xEC\x90\xAC\n", static_cast<int>(written));  // "%d 件 作成\n"
+  cp932_printf(text::kBackupWritten, static_cast<int>(written));
   program_exit(1);
 }
 
-void backup_restore(const char* text_name) {
-  cp932_printf("%s\n", "\n\xC3\xB7\xBD\xC4 \x82\xA9\x82\xE7 \xC3\xDE\xB0\xC0\xCC\xA7\xB2\xD9\x82\xF0\x8D\xEC\x90\xAC\x82\xB5\x82\xDC\x82\xB7");  // "\nﾃｷｽﾄ から ﾃﾞｰﾀﾌｧｲﾙを作成します"
-  cp932_printf("%s\n", "\x82P\x81" "F\x8F\xE3\x8F\x91\x82\xAB     \x82Q\x81" "F\x92\xC7\x89\xC1     \x82R\x81" "F\x92\x86\x8E~ ?");  // "１：上書き     ２：追加     ３：中止 ?"
+void backup_restore(State& s, const char* text_name) {
+  cp932_printf("%s\n", text::kRestoreFromText);
+  cp932_printf("%s\n", text::kRestoreQuestion);
   long answer = 0;
   if (!read_answer(&answer) || (answer != 1 && answer != 2)) program_exit(1);
   bool overwrite = answer == 1;
 
-  FILE* in = std::fopen(text_name, "rb");
-  struct stat st;
-  if (in && (fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode))) {
-    std::fclose(in);
-    in = nullptr;
-  }
+  FILE* in = file_open_stream(*s.files, text_name, FileMode::kRead, "rb");
   if (!in) {
     print_name(text_name, " not found");
     program_exit(1);
   }
-  if (is_log_file(st)) {
+  if (is_log_file(s.log, text_name)) {
     std::fclose(in);
     std::printf("zaro: %s is a file of the log itself, not a backup text; the log is unchanged\n", text_name);
     std::fflush(stdout);
@@ -248,7 +247,7 @@ void backup_restore(const char* text_name) {
     std::fflush(stdout);
     program_exit(1);
   }
-  long base = overwrite ? 0 : g.log.count;
+  long base = overwrite ? 0 : s.log.count;
   if (base + lines > MAX_RECORDS) {
     std::fclose(in);
     speak(log_full_text());
@@ -259,25 +258,29 @@ void backup_restore(const char* text_name) {
     program_exit(1);
   }
 
+  // What the log store runs into is said once the text is closed.
+  LogStatus st;
   if (overwrite) {
-    g.log.current = g.log.count = 0;
-    log_truncate(0);
+    s.log.current = s.log.count = 0;
+    st = log_store_truncate(s.log, 0);
   } else {
-    g.log.current = g.log.count;
+    s.log.current = s.log.count;
   }
   std::rewind(in);
   std::string line;
   long restored = 0;
-  while (dos_read_line(in, line)) {
+  while (st.ok() && dos_read_line(in, line)) {
     if (line.empty()) continue;
-    fill_entry(line);
-    if (log_append() != 0) break;
-    ++g.log.current;
+    fill_entry(s.log, line);
+    st = log_store_append(s.log);
+    if (!st.ok()) break;
+    ++s.log.current;
     ++restored;
   }
   std::fclose(in);
-  log_sync();
-  cp932_printf("%d \x8C\x8F \x93o\x98^\n", static_cast<int>(restored));  // "%d 件 登録\n"
+  log_report(st, s.run.switch_run);  // a full log: its message, and the records so far are kept; a failure: the end
+  log_sync(s);
+  cp932_printf(text::kRestored, static_cast<int>(restored));
   program_exit(1);
 }
 

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "zaro/temp_log_test.h"
+#include "tests/helpers/temp_log_dir.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 using zaro::g;
@@ -39,7 +41,7 @@ class Backup : public Headless {
     g.cfg.data_path = dir_ + "/";
     g.run.switch_run = true;
     testing::internal::CaptureStdout();
-    zaro::log_open();
+    zaro::log_open(zaro::g);
     testing::internal::GetCapturedStdout();
   }
   void close_log() {
@@ -53,7 +55,7 @@ class Backup : public Headless {
     std::strcpy(g.log.entry[0], call.c_str());
     std::strcpy(g.log.entry[zaro::F_MEMO], memo.c_str());
     g.log.current = g.log.count;
-    ASSERT_EQ(zaro::log_append(), 0);
+    ASSERT_EQ(zaro::log_append(zaro::g), 0);
   }
   // Runs a switch operation; returns its exit code; standard output in out_.
   template <class F>
@@ -63,11 +65,11 @@ class Backup : public Headless {
     return exit_code_of(f, &out_);
   }
   int backup(const std::string& name) {
-    return run([&] { zaro::backup_write((dir_ + "/" + name).c_str()); });
+    return run([&] { zaro::backup_write(zaro::g, (dir_ + "/" + name).c_str()); });
   }
   int restore(const std::string& text, const std::string& answer) {
     write_file(dir_ + "/in.txt", text);
-    return run([&] { zaro::backup_restore((dir_ + "/in.txt").c_str()); }, answer);
+    return run([&] { zaro::backup_restore(zaro::g, (dir_ + "/in.txt").c_str()); }, answer);
   }
   // The log as /t writes it, after opening it afresh.
   std::string log_text() {
@@ -130,11 +132,11 @@ TEST_F(Backup, AppendAddsAfterTheLog) {
 TEST_F(Backup, AnyOtherAnswerEndsWithoutReadingTheText) {
   append("A1");
   for (const char* answer : {"3\n", "0\n", "12\n", "x\n", "", "-1\n"}) {
-    EXPECT_EQ(run([&] { zaro::backup_restore((dir_ + "/none.txt").c_str()); }, answer), 1) << answer;
+    EXPECT_EQ(run([&] { zaro::backup_restore(zaro::g, (dir_ + "/none.txt").c_str()); }, answer), 1) << answer;
     EXPECT_EQ(out_, kPrompt) << answer;
   }
   EXPECT_EQ(fs::file_size(dir_ + "/ZARO.DBC"), 14u);
-  EXPECT_EQ(run([&] { zaro::backup_restore((dir_ + "/none.txt").c_str()); }, "1\n"), 1);
+  EXPECT_EQ(run([&] { zaro::backup_restore(zaro::g, (dir_ + "/none.txt").c_str()); }, "1\n"), 1);
   EXPECT_EQ(out_, kPrompt + dir_ + "/none.txt not found");
   EXPECT_EQ(fs::file_size(dir_ + "/ZARO.DBC"), 14u);
 }
@@ -190,7 +192,7 @@ TEST_F(Backup, BackupThatCannotBeWrittenSaysSo) {
   EXPECT_EQ(backup("adir"), 1);
   EXPECT_EQ(out_, dir_ + "/adir create error");
   append("A1");
-  EXPECT_EQ(run([] { zaro::backup_write("/dev/full"); }), 1);
+  EXPECT_EQ(run([] { zaro::backup_write(zaro::g, "/dev/full"); }), 1);
   EXPECT_EQ(out_, "/dev/full write error\n");
 }
 
@@ -205,7 +207,7 @@ TEST_F(Backup, TheLogsOwnFilesAreNeitherWrittenOverNorRestoredFrom) {
     EXPECT_EQ(backup(name), 1);
     EXPECT_EQ(out_.rfind(path + " create error", 0), 0u) << out_;
     EXPECT_EQ(out_.find("作成"), std::string::npos) << out_;
-    EXPECT_EQ(run([&] { zaro::backup_restore(path.c_str()); }, "1\n"), 1);
+    EXPECT_EQ(run([&] { zaro::backup_restore(zaro::g, path.c_str()); }, "1\n"), 1);
     EXPECT_NE(out_.find(path + " is a file of the log itself"), std::string::npos) << out_;
     EXPECT_EQ(out_.find("登録"), std::string::npos) << out_;
     EXPECT_EQ(read_file(dir_ + "/ZARO.DBC"), idx);

@@ -10,33 +10,31 @@
 #include "platform/speech.h"
 #include "zaro/list_file.h"
 #include "zaro/state.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 
 namespace {
 
-const char kNoDatabase[] = "database not found";
-constexpr int CALL_W = 9;
 
 bool same_call(const unsigned char* rec, const char* call, size_t n) {
   const char* c = reinterpret_cast<const char*>(rec);
-  if (field_len(c, CALL_W) != n) return false;
+  if (field_len(c + club::kFieldAt[club::kCall], club::kFieldWidth[club::kCall]) != n) return false;
   return starts_with_icase(c, n, call, n);
 }
 
 }  // namespace
 
-int club_lookup() {
-  int fd = list_open(g.cfg.database1);
+int club_lookup(FileSystem& files, const Config& cfg, const char* call, unsigned char* rec) {
+  int fd = list_open(files, cfg.database1);
   if (fd < 0) {
-    speak(kNoDatabase);
+    speak(text::kNoDatabase);
     return -1;
   }
-  const char* call = g.log.entry[F_CALL];
   size_t n = strnlen(call, SLOT_SIZE);
 
-  bool found = list_find<CLUB_SIZE>(fd, g.club, [&](const unsigned char* rec) { return same_call(rec, call, n); });
-  close(fd);
+  bool found = list_find<CLUB_SIZE>(files, fd, rec, [&](const unsigned char* r) { return same_call(r, call, n); });
+  files.close(fd);
   return found ? 0 : -1;
 }
 

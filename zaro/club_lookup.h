@@ -1,10 +1,14 @@
 // The club lookup: finds the entry buffer's Call in the club list (DATABASE1).
 #pragma once
 
+#include "platform/file.h"
+#include "zaro/state.h"
+
 namespace zaro {
 
-// 0 with the matching record in g.club (call 0..8, code 9..16, place 17..48,
-// memo 49..80), or -1 (no match, or the list did not open).
-int club_lookup();
+// Looks for `call` in cfg's club list (DATABASE1): 0 with the matching record
+// in rec (CLUB_SIZE bytes, common/club_record.h), or -1 (no match, or the
+// list did not open).
+int club_lookup(FileSystem& files, const Config& cfg, const char* call, unsigned char* rec);
 
 }  // namespace zaro

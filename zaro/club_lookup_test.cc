@@ -11,7 +11,8 @@
 
 #include "common/cp932.h"
 #include "platform/speech.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +50,7 @@ class ClubLookup : public ::testing::Test {
   }
   int lookup(const char* call) {
     std::strcpy(g.log.entry[zaro::F_CALL], call);
-    return zaro::club_lookup();
+    return zaro::club_lookup(*g.files, g.cfg, g.log.entry[zaro::F_CALL], g.club);
   }
   std::string trace() { return fs::exists(dir_ + "/trace") ? read_file(dir_ + "/trace") : ""; }
   std::string dir_;

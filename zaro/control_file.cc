@@ -1,8 +1,6 @@
 // The control file: read once at start-up, line by line, each line read whole.
 #include "zaro/control_file.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,8 +9,10 @@
 #include "common/dos_path.h"
 #include "common/dos_text.h"
 #include "common/field.h"
+#include "platform/file.h"
 #include "platform/program_exit.h"
 #include "zaro/state.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 namespace {
@@ -56,25 +56,13 @@ void radio_key(bool rig, const std::string& v, Config* cfg) {
 
 char yes_no(char c, char fallback) { return c == 'Y' || c == 'N' ? c : fallback; }
 
-[[noreturn]] void not_found(const char* name) {
-  cp932_printf("%s", "\x90\xA7\x8C\xE4\xCC\xA7\xB2\xD9 ");  // "制御ﾌｧｲﾙ "
-  std::printf("%s  not found\n", name);
-  std::fflush(stdout);
-  program_exit(1);
-}
-
 }  // namespace
 
-void control_file_read(const char* name) {
-  g.cfg.data_path.clear();
+ControlFileResult control_file_load(FileSystem& files, const char* name, Config* cfg) {
+  cfg->data_path.clear();
   std::string path = dos_find(name);
-  FILE* f = std::fopen(path.c_str(), "rb");
-  struct stat st;
-  if (f && (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
-    std::fclose(f);
-    f = nullptr;
-  }
-  if (!f) not_found(name);
+  FILE* f = file_open_stream(files, path, FileMode::kReadAny, "rb");
+  if (!f) return ControlFileResult::kNotFound;
 
   std::string line;
   while (dos_read_line(f, line)) {
@@ -84,43 +72,51 @@ void control_file_read(const char* name) {
     // A line that names a key but has no "=" gives no value: passed over.
     if (k == K_NONE || eq == std::string::npos) continue;
     if (k == K_RIGSPEAK || k == K_RIG) {
-      radio_key(k == K_RIG, line.substr(eq + 1), &g.cfg);
+      radio_key(k == K_RIG, line.substr(eq + 1), cfg);
       continue;
     }
     std::string v = line.substr(eq + 1);
     switch (k) {
-      case K_DATA_PATH: g.cfg.data_path = v; break;
-      case K_AJAPATH: g.cfg.aja_path = v; break;
-      case K_DATABASE1: g.cfg.database1 = v; break;
-      case K_FREQ: put_text(g.cfg.freq, v); break;
-      case K_RSNUM: put_text(g.cfg.rsnum, v); break;
-      case K_MEMO: put_text(g.cfg.memo, v); break;
-      case K_AUTOJUMP: g.cfg.autojump = v.empty() ? 0 : v[0]; break;
-      case K_KNJQRA: g.cfg.knjqra = v.empty() ? 0 : v[0]; break;
-      case K_KNJQTH: g.cfg.knjqth = v.empty() ? 0 : v[0]; break;
+      case K_DATA_PATH: cfg->data_path = v; break;
+      case K_AJAPATH: cfg->aja_path = v; break;
+      case K_DATABASE1: cfg->database1 = v; break;
+      case K_FREQ: put_text(cfg->freq, v); break;
+      case K_RSNUM: put_text(cfg->rsnum, v); break;
+      case K_MEMO: put_text(cfg->memo, v); break;
+      case K_AUTOJUMP: cfg->autojump = v.empty() ? 0 : v[0]; break;
+      case K_KNJQRA: cfg->knjqra = v.empty() ? 0 : v[0]; break;
+      case K_KNJQTH: cfg->knjqth = v.empty() ? 0 : v[0]; break;
       case K_NONE: case K_RIGSPEAK: case K_RIG: break;
     }
   }
   std::fclose(f);
 
   // A zero byte inside a value ends the text there, as it does in the field.
-  g.cfg.data_path.resize(std::strlen(g.cfg.data_path.c_str()));
-  g.cfg.aja_path.resize(std::strlen(g.cfg.aja_path.c_str()));
-  g.cfg.database1.resize(std::strlen(g.cfg.database1.c_str()));
-  if (g.cfg.data_path.empty()) {
-    // "ﾃﾞｰﾀﾊﾟｽの指定がないか　制御ﾌｧｲﾙではありません。"
-    cp932_printf("%s\n",
-                 "\xC3\xDE\xB0\xC0\xCA\xDF\xBD\x82\xCC\x8Ew\x92\xE8\x82\xAA\x82\xC8\x82\xA2\x82\xA9\x81@"
-                 "\x90\xA7\x8C\xE4\xCC\xA7\xB2\xD9\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
-                 "B");
-    program_exit(1);
+  cfg->data_path.resize(std::strlen(cfg->data_path.c_str()));
+  cfg->aja_path.resize(std::strlen(cfg->aja_path.c_str()));
+  cfg->database1.resize(std::strlen(cfg->database1.c_str()));
+  if (cfg->data_path.empty()) return ControlFileResult::kNoDataPath;
+  if (cfg->rsnum[0] == 0) put_text(cfg->rsnum, "59");
+  if (cfg->memo[0] == 0) put_text(cfg->memo, "*");
+  cfg->autojump = yes_no(cfg->autojump, 'Y');
+  cfg->knjqra = yes_no(cfg->knjqra, 'N');
+  cfg->knjqth = yes_no(cfg->knjqth, 'N');
+  cfg->rigspeak = yes_no(cfg->rigspeak, 'N');
+  return ControlFileResult::kRead;
+}
+
+void control_file_read(FileSystem& files, const char* name, Config* cfg) {
+  switch (control_file_load(files, name, cfg)) {
+    case ControlFileResult::kRead: return;
+    case ControlFileResult::kNotFound:
+      cp932_printf("%s", text::kControlFile);
+      std::printf("%s  not found\n", name);
+      std::fflush(stdout);
+      program_exit(1);
+    case ControlFileResult::kNoDataPath:
+      cp932_printf("%s\n", text::kNoDataPath);
+      program_exit(1);
   }
-  if (g.cfg.rsnum[0] == 0) put_text(g.cfg.rsnum, "59");
-  if (g.cfg.memo[0] == 0) put_text(g.cfg.memo, "*");
-  g.cfg.autojump = yes_no(g.cfg.autojump, 'Y');
-  g.cfg.knjqra = yes_no(g.cfg.knjqra, 'N');
-  g.cfg.knjqth = yes_no(g.cfg.knjqth, 'N');
-  g.cfg.rigspeak = yes_no(g.cfg.rigspeak, 'N');
 }
 
 }  // namespace zaro

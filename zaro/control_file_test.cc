@@ -8,7 +8,8 @@
 #include <string>
 
 #include "platform/program_exit.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 using zaro::g;
@@ -33,7 +34,7 @@ class ControlFile : public ::testing::Test {
     testing::internal::CaptureStdout();
     int code = -1;
     try {
-      zaro::control_file_read(path.c_str());
+      zaro::control_file_read(*g.files, path.c_str(), &g.cfg);
     } catch (const ProgramExit& e) {
       code = e.code;
     }

@@ -15,9 +15,11 @@
 #include "platform/console.h"
 #include "platform/pc98_keys.h"
 #include "platform/speech.h"
-#include "tests/run_process.h"
-#include "zaro/temp_log_test.h"
+#include "tests/helpers/run_process.h"
+#include "tests/helpers/temp_log_dir.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +51,7 @@ class FieldStore : public ::testing::Test {
     clear_trace();
   }
   void TearDown() override {
-    log_close();
+    log_close(zaro::g.log);
     con_end();
     speech_end();
     unsetenv("ZARO_KEYS");
@@ -70,16 +72,16 @@ class FieldStore : public ::testing::Test {
     clear_entry();
     for (size_t i = 0; i < fields.size(); ++i) std::strcpy(g.log.entry[i], cp(fields[i]).c_str());
     g.log.current = g.log.count;
-    ASSERT_EQ(log_append(), 0);
+    ASSERT_EQ(log_append(zaro::g), 0);
     clear_entry();
   }
   // Typing: the first byte's key begins the text, the rest is in the line buffer.
   int type(int f, const std::string& utf8) {
     std::string t = cp(utf8);
-    EXPECT_LT(t.size(), sizeof g.run.line_buf);
-    std::memset(g.run.line_buf, 0, sizeof g.run.line_buf);
-    std::memcpy(g.run.line_buf, t.data(), t.size());
-    return field_store(key_code_of_byte(static_cast<unsigned char>(t[0])), f);
+    char line[zaro::LINE_SIZE] = {};
+    EXPECT_LT(t.size(), sizeof line);
+    std::memcpy(line, t.data(), std::min(t.size(), sizeof line - 1));
+    return field_store(zaro::g, key_code_of_byte(static_cast<unsigned char>(t[0])), f, line);
   }
   std::string field(int f) { return cp932_to_utf8(g.log.entry[f]); }
   void set(int f, const std::string& utf8) { std::strcpy(g.log.entry[f], cp(utf8).c_str()); }
@@ -100,11 +102,11 @@ TEST_F(FieldStore, ReturnPutsTheDefault) {
     SCOPED_TRACE(c.f);
     std::strcpy(g.cfg.memo, c.memo_cfg);
     set(c.f, "OLD");
-    EXPECT_EQ(field_store(0, c.f), 0);
+    EXPECT_EQ(field_store(zaro::g, 0, c.f), 0);
     EXPECT_EQ(field(c.f), c.want);
   }
   std::strcpy(g.cfg.rsnum, "599");
-  EXPECT_EQ(field_store(0, F_HRS), 0);
+  EXPECT_EQ(field_store(zaro::g, 0, F_HRS), 0);
   EXPECT_EQ(field(F_HRS), "599");
   EXPECT_EQ(trace(), "");
 }
@@ -118,8 +120,7 @@ TEST_F(FieldStore, QslTakesOnlyTheKeyThatBeganTheTyping) {
   EXPECT_EQ(type(F_QSL, "B" + std::string(62, 'x')), 0);
   EXPECT_EQ(field(F_QSL), "B--");
   // The first key decides, whatever the line buffer holds after BS and retyping.
-  std::strcpy(g.run.line_buf, "X");
-  EXPECT_EQ(field_store(key::Q_SMALL, F_QSL), 0);
+  EXPECT_EQ(field_store(zaro::g, key::Q_SMALL, F_QSL, "X"), 0);
   EXPECT_EQ(field(F_QSL), "q--");
 }
 
@@ -176,7 +177,7 @@ TEST_F(FieldStore, EmptyCallRunsNoFollowUps) {
   add_contact({"JA1ABC", "Jan/01/1994", "10:00", "7.050CW", "59", "59", "TARO"});
   set(F_DATE, "Dec/31/1993");
   set(F_TIME, "23:59");
-  EXPECT_EQ(field_store(0, F_CALL), 0);  // RET
+  EXPECT_EQ(field_store(zaro::g, 0, F_CALL), 0);  // RET
   EXPECT_EQ(field(F_CALL), "*");
   EXPECT_EQ(type(F_CALL, "*ja1abc"), 0);  // a text that begins with the empty mark
   EXPECT_EQ(field(F_CALL).substr(0, 1), "*");

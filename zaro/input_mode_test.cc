@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "zaro/temp_log_test.h"
+#include "tests/helpers/temp_log_dir.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +25,7 @@ class InputMode : public Headless {
  protected:
   void open_log() { open_plain_log(dir_); }
   void TearDown() override {
-    log_close();
+    log_close(zaro::g.log);
     Headless::TearDown();
   }
 };
@@ -40,7 +41,7 @@ TEST_F(InputMode, FullLogKeepsTheContact) {
   start("type ja1abc\nkey RET\nkey LEFT\ntype 7\nkey RET\nkey RET\nkey F10\nkey ESC\n");
   open_log();
   ASSERT_EQ(g.log.count, 32767);
-  input_mode();
+  input_mode(zaro::g);
   // The beep before the write, the log store's word that the log is full,
   // then the cursor field again: nothing written, nothing cleared.
   EXPECT_EQ(trace(), (std::vector<std::string>{"speak Call:", "speak hRS:", "speak Frq&Mode:", "speak hRS:",
@@ -56,7 +57,7 @@ TEST_F(InputMode, ClearingLeavesNothingOfTheContactInAnySlot) {
   start("type ja1abc/mm123\nkey RET\nkey DOWN\ntype TAROTAROTA\nkey RET\ntype 東京都千代田区丸の内一丁目一番地\nkey RET\n"
         "key TAB\nkey ESC\n");
   open_log();
-  input_mode();
+  input_mode(zaro::g);
   char want[SLOT_SIZE] = {'*'};
   for (int f = 0; f < NFIELDS; ++f) {
     EXPECT_EQ(std::memcmp(g.log.entry[f], want, SLOT_SIZE), 0) << "slot " << f;

@@ -3,43 +3,28 @@
 // is written to an export file in the layout of a backup line, ended by LF.
 #include "zaro/keyword_export.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "common/field.h"
-#include "common/record_file.h"
+#include "platform/file.h"
 #include "platform/speech.h"
 #include "zaro/log_store.h"
 #include "zaro/message_line.h"
 #include "zaro/state.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 namespace {
 
-const char kAskFile[] = "\x95\xDB\x91\xB6\x82\xB7\x82\xE9\xCC\xA7\xB2\xD9\x96\xBC: ";  // "保存するﾌｧｲﾙ名: "
-const char kAskKeyword[] =
-    "\x8C\x9F\x8D\xF5\x82\xB7\x82\xE9\xB7\xB0\xDC\xB0\xC4\xDE: ";  // "検索するｷｰﾜｰﾄﾞ: "
-const char kNoMatch[] =
-    "\xB6\xDE\xB2\xC4\xB0\xC3\xDE\xB0\xC0\xDC\xB1\xD8\xCF\xBE\xDD";  // "ｶﾞｲﾄｰﾃﾞｰﾀﾜｱﾘﾏｾﾝ"
-const char kWritten[] =
-    "\xB6\xDE\xB2\xC4\xB0\xC3\xDE\xB0\xC0 %d \xB9\xDD\xB6\xB7\xBA\xD0\xCF\xBC\xC0";  // "ｶﾞｲﾄｰﾃﾞｰﾀ %d ｹﾝｶｷｺﾐﾏｼﾀ"
-const char kCounted[] =
-    "\xB6\xDE\xB2\xC4\xB0\xC3\xDE\xB0\xC0\xDC %d \xB9\xDD\xB1\xD8\xCF\xBD";  // "ｶﾞｲﾄｰﾃﾞｰﾀﾜ %d ｹﾝｱﾘﾏｽ"
-const char kNotCreated[] = "text file not create";
-const char kWriteError[] = "file write error";
-
-// The twelve texts of the record last read, as stored, joined by ",", then LF.
-// Returns the line's length (at most 143 + 11 + 1 bytes).
-size_t export_line(char* out) {
+// The twelve texts of the record last read into log, as stored, joined by
+// ",", then LF. Returns the line's length (at most 143 + 11 + 1 bytes).
+size_t export_line(const LogStore& log, char* out) {
   size_t n = 0;
   for (int f = 0; f < NFIELDS; ++f) {
     char text[33];
-    record_field_get(f, text);
+    record_field_get(log, f, text);
     if (f > 0) out[n++] = ',';
     size_t len = std::strlen(text);
     std::memcpy(out + n, text, len);
@@ -56,79 +41,75 @@ unsigned char g_records[kBlock * RECORD_SIZE];
 
 // An export that failed keeps its whole lines only: a line cut off by a full
 // disk would read as a record of its own.
-void keep_whole_lines(const char* name) {
-  int fd = open(name, O_RDWR | O_CLOEXEC);
+void keep_whole_lines(FileSystem& files, const char* name) {
+  int fd = files.open(name, FileMode::kReadWrite);
   if (fd < 0) return;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    char buf[256];
-    off_t end = st.st_size, keep = 0;
-    bool found = false;
-    while (!found && end > 0) {
-      off_t from = end > static_cast<off_t>(sizeof buf) ? end - static_cast<off_t>(sizeof buf) : 0;
-      ssize_t n = pread(fd, buf, static_cast<size_t>(end - from), from);
-      if (n <= 0) break;
-      for (ssize_t i = n; !found && i-- > 0;) {
-        if (buf[i] == '\n') {
-          keep = from + i + 1;
-          found = true;
-        }
+  char buf[256];
+  long long size = files.length(fd), end = size, keep = 0;
+  bool found = false;
+  while (!found && end > 0) {
+    long long from = end > static_cast<long long>(sizeof buf) ? end - static_cast<long long>(sizeof buf) : 0;
+    long n = files.read_at(fd, from, buf, static_cast<size_t>(end - from));
+    if (n <= 0) break;
+    for (long i = n; !found && i-- > 0;) {
+      if (buf[i] == '\n') {
+        keep = from + i + 1;
+        found = true;
       }
-      end = from;
     }
-    if (keep < st.st_size && ftruncate(fd, keep) != 0) {
-      // Nothing more can be done: the operator has heard of the failure.
-    }
+    end = from;
   }
-  close(fd);
+  if (keep < size && !files.truncate(fd, keep)) {
+    // Nothing more can be done: the operator has heard of the failure.
+  }
+  files.close(fd);
 }
 
 // True when name is one of the two log files held open: creating the export
 // file there would empty the log under the running program.
-bool is_log_file(const char* name) {
-  struct stat st;
-  if (stat(name, &st) != 0) return false;
-  for (int fd : {g.log.idx_fd, g.log.dat_fd}) {
-    struct stat log_st;
-    if (fd >= 0 && fstat(fd, &log_st) == 0 && log_st.st_dev == st.st_dev && log_st.st_ino == st.st_ino) {
-      return true;
-    }
+bool is_log_file(FileSystem& files, const LogStore& log, const char* name) {
+  for (int fd : {log.idx_fd, log.dat_fd}) {
+    if (fd >= 0 && files.same_file(name, fd)) return true;
   }
   return false;
 }
 
 }  // namespace
 
-int keyword_scan(int f, const char* keyword, FILE* out) {
+int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
   const size_t keyword_len = std::strlen(keyword);
   int matches = 0;
-  for (int first = 0; first < g.log.count; first += kBlock) {
-    const int want = g.log.count - first < kBlock ? g.log.count - first : kBlock;
-    long got_e = rec_read_block(g.log.idx_fd, first, INDEX_SIZE, g_entries, want);
-    long got_r = rec_read_block(g.log.dat_fd, first, RECORD_SIZE, g_records, want);
+  for (int first = 0; first < log.count; first += kBlock) {
+    const int want = log.count - first < kBlock ? log.count - first : kBlock;
+    long got_e = log.files->read_at(log.idx_fd, static_cast<long long>(first) * INDEX_SIZE, g_entries,
+                                  static_cast<size_t>(want) * INDEX_SIZE);
+    long got_r = log.files->read_at(log.dat_fd, static_cast<long long>(first) * RECORD_SIZE, g_records,
+                                  static_cast<size_t>(want) * RECORD_SIZE);
+    got_e = got_e < 0 ? 0 : got_e / INDEX_SIZE;
+    got_r = got_r < 0 ? 0 : got_r / RECORD_SIZE;
     for (int j = 0; j < want; ++j) {
       const int16_t i = static_cast<int16_t>(first + j);
       // Each record passes through the two buffers, as read entry and read
       // record would leave them (a record that could not be read leaves the
       // buffer as it was).
       if (j < got_e) {
-        std::memcpy(g.log.index_entry, g_entries + j * INDEX_SIZE, INDEX_SIZE);
+        std::memcpy(log.index_entry, g_entries + j * INDEX_SIZE, INDEX_SIZE);
       } else {
-        log_read_entry(i);
+        log_read_entry(log, i);
       }
       if (j < got_r) {
-        std::memcpy(g.log.record, g_records + j * RECORD_SIZE, RECORD_SIZE);
+        std::memcpy(log.record, g_records + j * RECORD_SIZE, RECORD_SIZE);
       } else {
-        log_read_record(i);
+        log_read_record(log, i);
       }
       if (f == F_HRS || f == F_MRS) return -1;
       char text[33];
-      record_field_get(f, text);
+      record_field_get(log, f, text);
       if (!starts_with_icase(text, std::strlen(text), keyword, keyword_len)) continue;
       ++matches;
       if (out) {
         char line[160];
-        size_t n = export_line(line);
+        size_t n = export_line(log, line);
         if (std::fwrite(line, 1, n, out) != n) return -2;
       }
     }
@@ -136,44 +117,46 @@ int keyword_scan(int f, const char* keyword, FILE* out) {
   return matches;
 }
 
-int keyword_search(int f, bool export_file) {
+int keyword_search(State& s, int f, bool export_file) {
   std::string file_name;
   if (export_file) {
-    if (message_line(kAskFile, ML_LINE) != 0) return -1;
-    file_name = g.run.line_buf;
+    char name[LINE_SIZE] = {};
+    if (message_line(text::kAskFile, ML_LINE, name) != 0) return -1;
+    file_name = name;
   }
-  if (message_line(kAskKeyword, ML_LINE) != 0) return -1;
-  char keyword[LINE_SIZE];  // the whole answer: the line buffer holds at most 63 bytes
-  text_copy(keyword, sizeof keyword, g.run.line_buf);
+  char keyword[LINE_SIZE] = {};  // the whole answer: a typed line holds at most 63 bytes
+  if (message_line(text::kAskKeyword, ML_LINE, keyword) != 0) return -1;
 
   FILE* out = nullptr;
   if (export_file) {
-    out = is_log_file(file_name.c_str()) ? nullptr : std::fopen(file_name.c_str(), "wb");
+    out = is_log_file(*s.files, s.log, file_name.c_str())
+              ? nullptr
+              : file_open_stream(*s.files, file_name, FileMode::kReplace, "wb");
     if (!out) {
-      speak(kNotCreated);
+      speak(text::kNotCreated);
       return -1;
     }
   }
-  int matches = keyword_scan(f, keyword, out);
+  int matches = keyword_scan(s.log, f, keyword, out);
   if (out) {
     // Buffered lines reach the file only at the end: a failure there is a
     // failed write too.
     bool ok = matches != -2 && std::fflush(out) == 0;
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
-      keep_whole_lines(file_name.c_str());
-      speak(kWriteError);
+      keep_whole_lines(*s.files, file_name.c_str());
+      speak(text::kExportWriteError);
       return -1;
     }
   }
   if (matches < 0) return -1;  // hRS or mRS: nothing is said
 
   if (matches == 0) {
-    speak(kNoMatch);
+    speak(text::kNoMatch);
   } else if (export_file) {
-    speakf(kWritten, matches);
+    speakf(text::kMatchesWritten, matches);
   } else {
-    speakf(kCounted, matches);
+    speakf(text::kCounted, matches);
   }
   return 0;
 }

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "zaro/temp_log_test.h"
+#include "tests/helpers/temp_log_dir.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +33,7 @@ const char* const kLog[] = {
 class KeywordSearch : public TempLogDir {
  protected:
   void open_log(int records) {
-    zaro::log_open();
+    zaro::log_open(zaro::g);
     for (int i = 0; i < records; ++i) append_csv(kLog[i]);
   }
 
@@ -41,7 +43,7 @@ class KeywordSearch : public TempLogDir {
     start(script);
     open_log(records);
     size_t before = trace().size();
-    int answer = zaro::keyword_search(f, export_file);
+    int answer = zaro::keyword_search(zaro::g, f, export_file);
     Lines all = trace();
     heard->assign(all.begin() + before, all.end());
     return answer;
@@ -49,7 +51,7 @@ class KeywordSearch : public TempLogDir {
 
   // Back to no log and no console, for the next run() of the same test.
   void again() {
-    zaro::log_close();
+    zaro::log_close(zaro::g.log);
     con_end();
     speech_end();
     fs::remove(dir_ + "/ZARO.DBC");

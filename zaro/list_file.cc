@@ -1,23 +1,12 @@
 #include "zaro/list_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "common/dos_path.h"
 
 namespace zaro {
 
-int list_open(const std::string& name) {
+int list_open(FileSystem& files, const std::string& name) {
   if (name.empty()) return -1;
-  int fd = open(dos_find(name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
+  return files.open(dos_find(name), FileMode::kRead);
 }
 
 }  // namespace zaro

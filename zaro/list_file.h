@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "common/record_file.h"
+#include "platform/file.h"
 
 namespace zaro {
 
 // Opens a list file for reading, its name found as DOS would; -1 when the
 // name is empty or names nothing, a directory or any other non-file.
-int list_open(const std::string& name);
+int list_open(FileSystem& files, const std::string& name);
 
 constexpr long LIST_BLOCK = 64;  // records read at a time, in file order
 
@@ -20,10 +20,11 @@ constexpr long LIST_BLOCK = 64;  // records read at a time, in file order
 // when the file holds no whole record). True when one passed. A torn last
 // record is not a record.
 template <int SIZE, class Pass>
-bool list_find(int fd, unsigned char* out, Pass pass) {
+bool list_find(FileSystem& files, int fd, unsigned char* out, Pass pass) {
   unsigned char block[LIST_BLOCK * SIZE];
   for (long first = 0;;) {
-    long got = rec_read_block(fd, first, SIZE, block, LIST_BLOCK);
+    long bytes = files.read_at(fd, static_cast<long long>(first) * SIZE, block, sizeof block);
+    long got = bytes < 0 ? 0 : bytes / SIZE;
     if (got <= 0) return false;
     long i = 0;
     while (i < got && !pass(block + i * SIZE)) ++i;

@@ -3,10 +3,7 @@
 // contact is never reported as written when it is not.
 #include "zaro/log_store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,11 +13,9 @@
 #include "common/cp932.h"
 #include "common/dos_path.h"
 #include "common/field.h"
-#include "common/record_file.h"
-#include "platform/program_exit.h"
-#include "platform/speech.h"
-#include "zaro/message_line.h"
-#include "zaro/startup.h"
+#include "platform/file.h"
+
+#include "zaro/texts.h"
 
 namespace zaro {
 
@@ -31,14 +26,6 @@ const FieldSlot kFieldSlots[NFIELDS] = {
 
 namespace {
 
-const char kNewLog[] = "\x90V\x8BK\xC3\xDE\xB0\xC0\x8D\xEC\x90\xAC\x82\xB5\x82\xDC\x82\xB5\x82\xBD";  // "新規ﾃﾞｰﾀ作成しました"
-const char kNoDataFile[] = "\xDB\xB8\xDE\xCC\xA7\xB2\xD9\xB6\xDE\xC2\xB8\xDA\xCF\xBE\xDD";  // "ﾛｸﾞﾌｧｲﾙｶﾞﾂｸﾚﾏｾﾝ"
-const char kCannotCreate[] = "\xDB\xB8\xDE\xCC\xA7\xB2\xD9\xB6\xDE \xC2\xB8\xDA\xCF\xBE\xDD";  // "ﾛｸﾞﾌｧｲﾙｶﾞ ﾂｸﾚﾏｾﾝ"
-const char kWriteError[] = "\xB6\xB7\xBA\xD0\xB4\xD7\xB0";  // "ｶｷｺﾐｴﾗｰ"
-const char kInUse[] = "\xDB\xB8\xDE\xCC\xA7\xB2\xD9\xB6\xDE \xBC\xD6\xB3\xC1\xAD\xB3\xC3\xDE\xBD";  // "ﾛｸﾞﾌｧｲﾙｶﾞ ｼﾖｳﾁｭｳﾃﾞｽ"
-const char kNoIndex[] = "\xB2\xDD\xC3\xDE\xAF\xB8\xBD\xCC\xA7\xB2\xD9\xB6\xDE \xB1\xD8\xCF\xBE\xDD";  // "ｲﾝﾃﾞｯｸｽﾌｧｲﾙｶﾞ ｱﾘﾏｾﾝ"
-const char kLogFull[] = "\xC3\xDE\xB0\xC0\xB6\xDE \xB2\xAF\xCA\xDF\xB2\xC3\xDE\xBD";  // "ﾃﾞｰﾀｶﾞ ｲｯﾊﾟｲﾃﾞｽ"
-const char kTornTail[] = "\xCC\xB6\xDD\xBE\xDE\xDD\xC5 \xC3\xDE\xB0\xC0\xA6 \xD1\xBC\xBC\xCF\xBD";  // "ﾌｶﾝｾﾞﾝﾅ ﾃﾞｰﾀｦ ﾑｼｼﾏｽ"
 
 // Entries of the index read at once by the search.
 constexpr long kSearchBlock = 4096;
@@ -46,37 +33,49 @@ unsigned char g_block[kSearchBlock * INDEX_SIZE];
 
 std::string errtext(int e) { return std::strerror(e); }
 
-// A message the operator must notice: on the message line in an ordinary run;
-// in a switch run (no screen) spoken and printed as a line.
-void notice(const char* cp932) {
-  if (g.run.switch_run) {
-    speak(cp932);
-    stdout_text(cp932_to_locale(cp932) + "\n");
-  } else {
-    message_line(cp932, ML_MESSAGE);
+// Record n of a file of size-byte records into buf; false (buf untouched) at
+// or past the end, or for a torn last record.
+bool read_rec(FileSystem& files, int fd, long n, size_t size, void* buf) {
+  if (n < 0) return false;
+  unsigned char tmp[RECORD_SIZE];
+  if (size > sizeof tmp) return false;
+  if (files.read_at(fd, static_cast<long long>(n) * static_cast<long long>(size), tmp, size) !=
+      static_cast<long>(size)) {
+    return false;
   }
+  std::memcpy(buf, tmp, size);
+  return true;
 }
 
-// A fatal log-file error: spoken, with a line for standard output naming the
-// file and the cause, then the end of the program with exit code 1.
-[[noreturn]] void fatal(const char* spoken, const std::string& detail) {
-  speak(spoken);
-  stdout_text("zaro: " + detail + "\n");
-  program_exit(1);
+// Up to max whole records from record `first` on; how many were read.
+long read_recs(FileSystem& files, int fd, long first, size_t size, void* buf, long max) {
+  if (first < 0 || max <= 0) return 0;
+  long got = files.read_at(fd, static_cast<long long>(first) * static_cast<long long>(size), buf,
+                             size * static_cast<size_t>(max));
+  return got < 0 ? 0 : got / static_cast<long>(size);
 }
 
-[[noreturn]] void write_failed(const std::string& name, int e) {
-  fatal(kWriteError, name + ": write error: " + errtext(e));
+LogStatus notice(const char* spoken, const std::string& detail = std::string()) {
+  return LogStatus{LogStatus::kNotice, spoken, detail};
+}
+
+LogStatus fatal(const char* spoken, const std::string& detail) {
+  return LogStatus{LogStatus::kFatal, spoken, detail};
+}
+
+LogStatus write_failed(const std::string& name, int e) {
+  return fatal(text::kWriteError, name + ": write error: " + errtext(e));
 }
 
 // A second zaro on the same log would interleave its writes with ours.
-void lock_index(int fd, const std::string& name) {
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return;
-  if (errno == EWOULDBLOCK) {
-    close(fd);
-    fatal(kInUse, name + " is in use by another zaro");
+// Closes fd when it is refused.
+LogStatus lock_index(FileSystem& files, int fd, const std::string& name) {
+  if (files.lock(fd) == LockResult::kHeld) {
+    files.close(fd);
+    return fatal(text::kInUse, name + " is in use by another zaro");
   }
   // A file system without locks: the log is still usable.
+  return LogStatus{};
 }
 
 void put_number(unsigned char* e, int16_t n) {
@@ -84,14 +83,18 @@ void put_number(unsigned char* e, int16_t n) {
   e[1] = static_cast<unsigned char>(static_cast<uint16_t>(n) >> 8);
 }
 
-void sync_fd(int fd, const std::string& name) {
-  if (fdatasync(fd) != 0 && errno != EINVAL) write_failed(name, errno);
+LogStatus sync_fd(FileSystem& files, int fd, const std::string& name) {
+  if (!files.sync(fd)) return write_failed(name, errno);
+  return LogStatus{};
 }
 
-void write_entry(const void* buf, int fd, size_t size, const std::string& name) {
-  if (g.log.current < 0) write_failed(name, EINVAL);
-  if (rec_write(fd, g.log.current, size, buf) != 0) write_failed(name, errno);
-  if (g.log.sync) sync_fd(fd, name);
+LogStatus write_entry(LogStore& log, const void* buf, int fd, size_t size, const std::string& name) {
+  if (log.current < 0) return write_failed(name, EINVAL);
+  if (!(*log.files).write_at(fd, static_cast<long long>(log.current) * static_cast<long long>(size), buf, size)) {
+    return write_failed(name, errno);
+  }
+  if (log.sync) return sync_fd(*log.files, fd, name);
+  return LogStatus{};
 }
 
 inline unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
@@ -131,70 +134,85 @@ bool call_matches(const unsigned char* call, const Pattern& p) {
   return true;
 }
 
-const char kRefuseAdvice[] =
-    " holds records: zaro does not start, so that nothing is lost. Put the index file back, or "
-    "move both files away and rebuild the log from a backup text with zaro /b.";
 
-void open_existing(int ifd, const std::string& idx, const std::string& dat_found) {
-  lock_index(ifd, idx);
-  int dfd = open(dat_found.c_str(), O_RDWR | O_CLOEXEC);
+LogStatus open_log_files(LogStore& log, int ifd, const std::string& idx, const std::string& dat_found) {
+  LogStatus locked = lock_index(*log.files, ifd, idx);
+  if (!locked.ok()) return locked;
+  int dfd = (*log.files).open(dat_found, FileMode::kReadWrite);
   if (dfd < 0) {
     int e = errno;
-    close(ifd);
-    fatal(kNoDataFile, dat_found + ": " + errtext(e));
+    (*log.files).close(ifd);
+    return fatal(text::kNoDataFile, dat_found + ": " + errtext(e));
   }
-  long long ilen = file_length(ifd), dlen = file_length(dfd);
+  long long ilen = (*log.files).length(ifd), dlen = (*log.files).length(dfd);
   long entries = ilen < 0 ? 0 : static_cast<long>(ilen / INDEX_SIZE);
   long records = dlen < 0 ? 0 : static_cast<long>(dlen / RECORD_SIZE);
   // An index that holds no call sign beside records is as good as missing:
   // the next contact would be written over record 0.
   if (entries == 0 && records > 0) {
-    close(dfd);
-    close(ifd);
-    fatal(kNoIndex, idx + " holds no entry, but " + dat_found + kRefuseAdvice);
+    (*log.files).close(dfd);
+    (*log.files).close(ifd);
+    return fatal(text::kNoIndex, idx + " holds no entry, but " + dat_found + text::kRefuseAdvice);
   }
-  g.log.idx_fd = ifd;
-  g.log.dat_fd = dfd;
-  g.log.idx_name = idx;
-  g.log.dat_name = dat_found;
+  log.idx_fd = ifd;
+  log.dat_fd = dfd;
+  log.idx_name = idx;
+  log.dat_name = dat_found;
   // A torn append (an entry without its record) is not counted; the next
   // append writes over it.
   long n = entries < records ? entries : records;
   if (n > MAX_RECORDS) n = MAX_RECORDS;
-  g.log.count = static_cast<int16_t>(n);
-  g.log.current = 0;
-  if (n > 0) log_read_entry(static_cast<int16_t>(n - 1));
+  log.count = static_cast<int16_t>(n);
+  log.current = 0;
+  if (n > 0) log_read_entry(log, static_cast<int16_t>(n - 1));
   if (ilen % INDEX_SIZE != 0 || dlen % RECORD_SIZE != 0 || entries != records || entries > MAX_RECORDS) {
-    stdout_text("zaro: " + idx + " and " + dat_found + " do not agree: " + std::to_string(n) +
-                " whole records are used, the rest is written over by the next contact\n");
-    notice(kTornTail);
+    return notice(text::kTornTail, idx + " and " + dat_found + " do not agree: " + std::to_string(n) +
+                                 " whole records are used, the rest is written over by the next contact");
   }
+  return LogStatus{};
 }
 
-void create_new(const std::string& idx_made, const std::string& dat_found) {
+LogStatus create_new(LogStore& log, const std::string& idx_made, const std::string& dat_found) {
   // The call signs live only in the index file: without it the data file
   // cannot be read, and starting a new log over it would lose it.
   struct stat st;
   if (stat(dat_found.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    fatal(kNoIndex, idx_made + " is missing, but " + dat_found + kRefuseAdvice);
+    return fatal(text::kNoIndex, idx_made + " is missing, but " + dat_found + text::kRefuseAdvice);
   }
-  int ifd = open(idx_made.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (ifd < 0) fatal(kCannotCreate, idx_made + ": " + errtext(errno));
-  lock_index(ifd, idx_made);
-  int dfd = open(dat_found.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (dfd < 0) {
+  // The data file is made first: a power cut between the two leaves an empty
+  // data file, over which the next start makes the log again, where an index
+  // without its data file would keep zaro from starting.
+  const bool dat_was_there = stat(dat_found.c_str(), &st) == 0;
+  int dfd = (*log.files).open(dat_found, FileMode::kCreate);
+  if (dfd < 0) return fatal(text::kCannotCreate, dat_found + ": " + errtext(errno));
+  int ifd = (*log.files).open(idx_made, FileMode::kCreate);
+  if (ifd < 0) {
     int e = errno;
-    unlink(idx_made.c_str());  // ours, and empty
-    close(ifd);
-    fatal(kCannotCreate, dat_found + ": " + errtext(e));
+    (*log.files).close(dfd);
+    if (!dat_was_there) (*log.files).remove(dat_found);  // ours, and empty
+    return fatal(text::kCannotCreate, idx_made + ": " + errtext(e));
   }
-  g.log.idx_fd = ifd;
-  g.log.dat_fd = dfd;
-  g.log.idx_name = idx_made;
-  g.log.dat_name = dat_found;
-  g.log.count = 0;
-  g.log.current = 0;
-  notice(kNewLog);
+  LogStatus locked = lock_index(*log.files, ifd, idx_made);
+  if (!locked.ok()) {
+    (*log.files).close(dfd);
+    return locked;
+  }
+  // The new names must outlast a power cut before the first contact is
+  // confirmed: until their folder (DATA_PATH, the same for both) is synced,
+  // both files may vanish with every record written into them.
+  if (!(*log.files).sync_folder(idx_made)) {
+    int e = errno;
+    (*log.files).close(dfd);
+    (*log.files).close(ifd);
+    return fatal(text::kCannotCreate, idx_made + ": " + errtext(e));
+  }
+  log.idx_fd = ifd;
+  log.dat_fd = dfd;
+  log.idx_name = idx_made;
+  log.dat_name = dat_found;
+  log.count = 0;
+  log.current = 0;
+  return notice(text::kNewLog);
 }
 
 }  // namespace
@@ -212,135 +230,177 @@ void log_names(const std::string& data_path, const std::string& control_name,
   *dat_name = data_path + base + ".DBL";
 }
 
-void log_open() {
+LogStatus log_store_open(LogStore& log, FileSystem& files, const std::string& data_path,
+                         const std::string& control_name) {
+  log.files = &files;
   std::string idx, dat;
-  log_names(g.cfg.data_path, g.run.control_name, &idx, &dat);
+  log_names(data_path, control_name, &idx, &dat);
   std::string idx_found = dos_find(idx), dat_found = dos_find(dat);
-  int ifd = open(idx_found.c_str(), O_RDWR | O_CLOEXEC);
-  if (ifd >= 0) {
-    open_existing(ifd, idx_found, dat_found);
-  } else if (errno == ENOENT) {
-    create_new(idx, dat_found);
-  } else {
-    fatal(kCannotCreate, idx_found + ": " + errtext(errno));
-  }
+  int ifd = (*log.files).open(idx_found, FileMode::kReadWrite);
+  if (ifd >= 0) return open_log_files(log, ifd, idx_found, dat_found);
+  if (errno == ENOENT) return create_new(log, idx, dat_found);
+  return fatal(text::kCannotCreate, idx_found + ": " + errtext(errno));
 }
 
-void log_close() {
-  if (g.log.idx_fd < 0) return;
+void log_close(LogStore& log) {
+  if (log.idx_fd < 0) return;
   // An empty log leaves no files behind; removed while still locked, so that
   // no other zaro can have opened them in between.
-  if (g.log.count == 0 && file_length(g.log.idx_fd) < INDEX_SIZE &&
-      file_length(g.log.dat_fd) < RECORD_SIZE) {
-    unlink(g.log.dat_name.c_str());
-    unlink(g.log.idx_name.c_str());
+  if (log.count == 0 && (*log.files).length(log.idx_fd) < INDEX_SIZE &&
+      (*log.files).length(log.dat_fd) < RECORD_SIZE) {
+    (*log.files).remove(log.dat_name);
+    (*log.files).remove(log.idx_name);
   }
-  if (g.log.dat_fd >= 0) close(g.log.dat_fd);
-  close(g.log.idx_fd);
-  g.log.idx_fd = g.log.dat_fd = -1;
+  if (log.dat_fd >= 0) (*log.files).close(log.dat_fd);
+  (*log.files).close(log.idx_fd);
+  log.idx_fd = log.dat_fd = -1;
 }
 
-void log_release() {
-  if (g.log.dat_fd >= 0) close(g.log.dat_fd);
-  if (g.log.idx_fd >= 0) close(g.log.idx_fd);
-  g.log.idx_fd = g.log.dat_fd = -1;
+void log_release(LogStore& log) {
+  if (log.dat_fd >= 0) (*log.files).close(log.dat_fd);
+  if (log.idx_fd >= 0) (*log.files).close(log.idx_fd);
+  log.idx_fd = log.dat_fd = -1;
 }
 
-void log_read_entry(int16_t n) { rec_read(g.log.idx_fd, n, INDEX_SIZE, g.log.index_entry); }
+void log_read_entry(LogStore& log, int16_t n) { read_rec(*log.files, log.idx_fd, n, INDEX_SIZE, log.index_entry); }
 
-void log_read_record(int16_t n) { rec_read(g.log.dat_fd, n, RECORD_SIZE, g.log.record); }
+void log_read_record(LogStore& log, int16_t n) { read_rec(*log.files, log.dat_fd, n, RECORD_SIZE, log.record); }
 
-int log_read_block(int16_t first, int n, unsigned char* entries, unsigned char* records) {
-  long ne = rec_read_block(g.log.idx_fd, first, INDEX_SIZE, entries, n);
-  long nr = rec_read_block(g.log.dat_fd, first, RECORD_SIZE, records, ne);
+int log_read_block(LogStore& log, int16_t first, int n, unsigned char* entries, unsigned char* records) {
+  long ne = read_recs(*log.files, log.idx_fd, first, INDEX_SIZE, entries, n);
+  long nr = read_recs(*log.files, log.dat_fd, first, RECORD_SIZE, records, ne);
   if (nr > 0) {
-    std::memcpy(g.log.index_entry, entries + (nr - 1) * INDEX_SIZE, INDEX_SIZE);
-    std::memcpy(g.log.record, records + (nr - 1) * RECORD_SIZE, RECORD_SIZE);
+    std::memcpy(log.index_entry, entries + (nr - 1) * INDEX_SIZE, INDEX_SIZE);
+    std::memcpy(log.record, records + (nr - 1) * RECORD_SIZE, RECORD_SIZE);
   }
   return static_cast<int>(nr);
 }
 
-int log_append() {
-  if (g.log.count >= MAX_RECORDS) {
-    notice(kLogFull);
-    return -1;
-  }
-  unsigned char* e = g.log.index_entry;
-  put_number(e, g.log.count);
-  const char* call = g.log.entry[F_CALL];
+LogStatus log_store_append(LogStore& log) {
+  if (log.count >= MAX_RECORDS) return LogStatus{LogStatus::kFull, text::kLogFull, ""};
+  unsigned char* e = log.index_entry;
+  put_number(e, log.count);
+  const char* call = log.entry[F_CALL];
   field_put(reinterpret_cast<char*>(e + 2), 12, call, strnlen(call, SLOT_SIZE));
-  write_entry(e, g.log.idx_fd, INDEX_SIZE, g.log.idx_name);
+  LogStatus st = write_entry(log, e, log.idx_fd, INDEX_SIZE, log.idx_name);
+  if (!st.ok()) return st;
   for (int f = F_DATE; f < NFIELDS; ++f) {
-    const char* t = g.log.entry[f];
-    field_put(reinterpret_cast<char*>(g.log.record + kFieldSlots[f].offset),
+    const char* t = log.entry[f];
+    field_put(reinterpret_cast<char*>(log.record + kFieldSlots[f].offset),
               static_cast<size_t>(kFieldSlots[f].width), t, strnlen(t, SLOT_SIZE));
   }
-  write_entry(g.log.record, g.log.dat_fd, RECORD_SIZE, g.log.dat_name);
-  ++g.log.count;
-  return 0;
+  st = write_entry(log, log.record, log.dat_fd, RECORD_SIZE, log.dat_name);
+  if (!st.ok()) return st;
+  ++log.count;
+  return LogStatus{};
 }
 
-void log_rewrite_entry() { write_entry(g.log.index_entry, g.log.idx_fd, INDEX_SIZE, g.log.idx_name); }
+LogStatus log_store_rewrite_entry(LogStore& log) {
+  return write_entry(log, log.index_entry, log.idx_fd, INDEX_SIZE, log.idx_name);
+}
 
-void log_rewrite_record() { write_entry(g.log.record, g.log.dat_fd, RECORD_SIZE, g.log.dat_name); }
+LogStatus log_store_rewrite_record(LogStore& log) { return write_entry(log, log.record, log.dat_fd, RECORD_SIZE, log.dat_name); }
 
-int16_t log_search(const char* pattern, int16_t start, bool all, std::vector<int16_t>* matches) {
-  int16_t result = -1;
+LogMatch log_find(const LogStore& log, const char* pattern, int16_t start, bool all) {
+  LogMatch m;
   Pattern p;
   make_pattern(pattern, &p);
   long i = start < 0 ? 0 : start;
-  // The index is read in blocks; the entry buffer ends holding the last entry
-  // looked at, as if each had been read on its own.
-  while (i < g.log.count) {
-    long want = g.log.count - i < kSearchBlock ? g.log.count - i : kSearchBlock;
-    long got = rec_read_block(g.log.idx_fd, i, INDEX_SIZE, g_block, want);
+  // The index is read in blocks.
+  while (i < log.count) {
+    long want = log.count - i < kSearchBlock ? log.count - i : kSearchBlock;
+    long bytes = log.files->read_at(log.idx_fd, static_cast<long long>(i) * INDEX_SIZE, g_block,
+                            static_cast<size_t>(want) * INDEX_SIZE);
+    long got = bytes < 0 ? 0 : bytes / INDEX_SIZE;
     if (got <= 0) break;
+    m.looked = true;
     for (long j = 0; j < got; ++j) {
       const unsigned char* e = g_block + j * INDEX_SIZE;
       if (!call_matches(e + 2, p)) continue;
-      result = static_cast<int16_t>(i + j);
-      if (matches) matches->push_back(result);
+      m.n = static_cast<int16_t>(i + j);
+      m.found.push_back(m.n);
+      std::memcpy(m.entry, e, INDEX_SIZE);
       if (!all) {
-        std::memcpy(g.log.index_entry, e, INDEX_SIZE);
-        log_read_record(result);
-        return result;
+        std::memcpy(m.last_entry, e, INDEX_SIZE);
+        break;
       }
     }
-    std::memcpy(g.log.index_entry, g_block + (got - 1) * INDEX_SIZE, INDEX_SIZE);
+    if (m.n >= 0 && !all) break;
+    std::memcpy(m.last_entry, g_block + (got - 1) * INDEX_SIZE, INDEX_SIZE);
     i += got;
     if (got < want) break;
   }
-  if (result >= 0) log_read_record(result);
-  return result;
+  if (m.n >= 0) {
+    m.record_read = log.files->read_at(log.dat_fd, static_cast<long long>(m.n) * RECORD_SIZE, m.record, RECORD_SIZE) ==
+                    RECORD_SIZE;
+  }
+  return m;
 }
 
-void log_sync() {
-  sync_fd(g.log.idx_fd, g.log.idx_name);
-  sync_fd(g.log.dat_fd, g.log.dat_name);
+int16_t log_search(LogStore& log, const char* pattern, int16_t start, bool all, std::vector<int16_t>* found) {
+  LogMatch m = log_find(log, pattern, start, all);
+  if (found) *found = std::move(m.found);
+  // The entry buffer ends holding the last entry looked at, as if each had
+  // been read on its own.
+  if (m.looked) std::memcpy(log.index_entry, m.last_entry, INDEX_SIZE);
+  if (m.record_read) std::memcpy(log.record, m.record, RECORD_SIZE);
+  return m.n;
 }
 
-void log_truncate(int16_t n) {
+std::string log_read_field(const LogStore& log, int16_t n, int f) {
+  if (n < 0 || n >= log.count || f <= F_CALL || f >= NFIELDS || log.dat_fd < 0) return std::string();
+  const FieldSlot slot = kFieldSlots[f];
+  char raw[32] = {};
+  char text[33] = {};
+  long long at = static_cast<long long>(n) * RECORD_SIZE + slot.offset;
+  if (log.files->read_at(log.dat_fd, at, raw, static_cast<size_t>(slot.width)) != slot.width) return std::string();
+  field_get(raw, static_cast<size_t>(slot.width), text);
+  return text;
+}
+
+LogStatus log_store_sync(LogStore& log) {
+  // The index first: entries on the disk without their records are not
+  // counted, but records without any entry beside them would keep zaro from
+  // starting (see log_open).
+  LogStatus st = sync_fd(*log.files, log.idx_fd, log.idx_name);
+  return st.ok() ? sync_fd(*log.files, log.dat_fd, log.dat_name) : st;
+}
+
+LogStatus log_store_truncate(LogStore& log, int16_t n) {
   if (n < 0) n = 0;
-  if (ftruncate(g.log.idx_fd, static_cast<off_t>(n) * INDEX_SIZE) != 0) write_failed(g.log.idx_name, errno);
-  if (ftruncate(g.log.dat_fd, static_cast<off_t>(n) * RECORD_SIZE) != 0) write_failed(g.log.dat_name, errno);
-  if (g.log.count > n) g.log.count = n;
+  // Each cut reaches the disk before anything else is written: were the old
+  // index entries to outlast a cut of the data file, or the old records that
+  // of the index, the records written next would be paired with call signs
+  // (or the call signs with records) of the log being replaced.
+  if (!(*log.files).truncate(log.dat_fd, static_cast<long long>(n) * RECORD_SIZE)) {
+    return write_failed(log.dat_name, errno);
+  }
+  LogStatus st = sync_fd(*log.files, log.dat_fd, log.dat_name);
+  if (!st.ok()) return st;
+  if (!(*log.files).truncate(log.idx_fd, static_cast<long long>(n) * INDEX_SIZE)) {
+    return write_failed(log.idx_name, errno);
+  }
+  st = sync_fd(*log.files, log.idx_fd, log.idx_name);
+  if (!st.ok()) return st;
+  if (log.count > n) log.count = n;
+  return LogStatus{};
 }
 
-void record_field_get(int f, char* out) {
+void record_field_get(const LogStore& log, int f, char* out) {
   out[0] = 0;
   if (f < 0 || f >= NFIELDS) return;
-  const unsigned char* base = f == F_CALL ? g.log.index_entry : g.log.record;
+  const unsigned char* base = f == F_CALL ? log.index_entry : log.record;
   field_get(reinterpret_cast<const char*>(base + kFieldSlots[f].offset),
             static_cast<size_t>(kFieldSlots[f].width), out);
 }
 
-void record_field_put(int f, const char* text) {
+void record_field_put(LogStore& log, int f, const char* text) {
   if (f < 0 || f >= NFIELDS) return;
-  unsigned char* base = f == F_CALL ? g.log.index_entry : g.log.record;
+  unsigned char* base = f == F_CALL ? log.index_entry : log.record;
   field_put(reinterpret_cast<char*>(base + kFieldSlots[f].offset), static_cast<size_t>(kFieldSlots[f].width),
             text);
 }
 
-const char* log_full_text() { return kLogFull; }
+const char* log_full_text() { return text::kLogFull; }
 
 }  // namespace zaro

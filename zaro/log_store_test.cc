@@ -1,3 +1,4 @@
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
 
 #include <fcntl.h>
@@ -10,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "zaro/temp_log_test.h"
+#include "tests/helpers/temp_log_dir.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 using zaro::g;
@@ -45,7 +47,7 @@ class LogStore : public Headless {
   int ends(F f) {
     return exit_code_of(f, &out_);
   }
-  int open_log() { return ends([] { zaro::log_open(); }); }
+  int open_log() { return ends([] { zaro::log_open(zaro::g); }); }
   // Log files of 32767 records (zero bytes), as a full log leaves them.
   void make_full_log_files() {
     int fi = open(idx().c_str(), O_RDWR | O_CREAT, 0644), fd = open(dat().c_str(), O_RDWR | O_CREAT, 0644);
@@ -55,7 +57,7 @@ class LogStore : public Headless {
     close(fd);
   }
   void reopen() {
-    zaro::log_close();
+    zaro::log_close(zaro::g.log);
     zaro::state_reset();
     configure();
     ASSERT_EQ(open_log(), -1) << out_;
@@ -66,13 +68,13 @@ class LogStore : public Headless {
     std::strcpy(g.log.entry[0], call.c_str());
     for (size_t i = 0; i < rest.size() && i < 11; ++i) std::strcpy(g.log.entry[i + 1], rest[i].c_str());
     g.log.current = g.log.count;
-    ASSERT_EQ(zaro::log_append(), 0);
+    ASSERT_EQ(zaro::log_append(zaro::g), 0);
   }
   std::string idx() const { return dir_ + "/ZARO.DBC"; }
   std::string dat() const { return dir_ + "/ZARO.DBL"; }
   std::string field(int f) const {
     char t[33];
-    zaro::record_field_get(f, t);
+    zaro::record_field_get(zaro::g.log, f, t);
     return t;
   }
   int16_t entry_number() const {
@@ -125,14 +127,14 @@ TEST_F(LogStore, AppendsWriteBothFilesAndCountOnReopening) {
   EXPECT_EQ(g.log.count, 3);
   EXPECT_EQ(g.log.current, 0);
   EXPECT_EQ(entry_number(), 2);  // the last entry was read
-  zaro::log_read_entry(0);
-  zaro::log_read_record(0);
+  zaro::log_read_entry(zaro::g.log, 0);
+  zaro::log_read_record(zaro::g.log, 0);
   const char* want[] = {"JA1ABC", "Jan/05/1994", "12:34", "7.050CW", "599", "579",
                         "TARO",   "TOKYO",       "*",     "*",       "J--", "PM95"};
   for (int f = 0; f < zaro::NFIELDS; ++f) EXPECT_EQ(field(f), want[f]) << f;
   // A read at the end leaves both buffers as they were.
-  zaro::log_read_entry(3);
-  zaro::log_read_record(3);
+  zaro::log_read_entry(zaro::g.log, 3);
+  zaro::log_read_record(zaro::g.log, 3);
   EXPECT_EQ(field(0), "JA1ABC");
   EXPECT_EQ(field(11), "PM95");
 }
@@ -144,8 +146,8 @@ TEST_F(LogStore, FieldsAreHeldWithinTheirWidths) {
   for (int i = 0; i < 16; ++i) qth += "\x93\x8C";  // 16 kanji: 32 bytes
   std::string memo = std::string(31, 'm') + "\x8A\xBF";
   append("JA1ABCDEFGHIJ", {"", "", "", "", "", "", qth, "25009", memo});
-  zaro::log_read_entry(0);
-  zaro::log_read_record(0);
+  zaro::log_read_entry(zaro::g.log, 0);
+  zaro::log_read_record(zaro::g.log, 0);
   EXPECT_EQ(field(zaro::F_CALL), "JA1ABCDEFGHI");  // cut to 12
   EXPECT_EQ(field(zaro::F_QTH), qth);              // full width, no zero byte
   EXPECT_EQ(field(zaro::F_JCCG), "25009");
@@ -154,13 +156,13 @@ TEST_F(LogStore, FieldsAreHeldWithinTheirWidths) {
 
   // A field changed in the record buffer and rewritten at the current record.
   g.log.current = 0;
-  zaro::record_field_put(zaro::F_QSL, "J*-");
-  zaro::log_rewrite_record();
-  zaro::record_field_put(zaro::F_CALL, "JA1ZZZ");
-  zaro::log_rewrite_entry();
+  zaro::record_field_put(zaro::g.log, zaro::F_QSL, "J*-");
+  zaro::log_rewrite_record(zaro::g);
+  zaro::record_field_put(zaro::g.log, zaro::F_CALL, "JA1ZZZ");
+  zaro::log_rewrite_entry(zaro::g);
   std::memset(g.log.record, 0, sizeof g.log.record);
-  zaro::log_read_entry(0);
-  zaro::log_read_record(0);
+  zaro::log_read_entry(zaro::g.log, 0);
+  zaro::log_read_record(zaro::g.log, 0);
   EXPECT_EQ(field(zaro::F_QSL), "J*-");
   EXPECT_EQ(field(zaro::F_CALL), "JA1ZZZ");
   EXPECT_EQ(field(zaro::F_QTH), qth);
@@ -170,7 +172,7 @@ TEST_F(LogStore, FieldsAreHeldWithinTheirWidths) {
 TEST_F(LogStore, AnEmptyLogLeavesNoFiles) {
   start_silent();
   ASSERT_EQ(open_log(), -1);
-  zaro::log_close();
+  zaro::log_close(zaro::g.log);
   EXPECT_FALSE(fs::exists(idx()));
   EXPECT_FALSE(fs::exists(dat()));
 
@@ -182,7 +184,7 @@ TEST_F(LogStore, AnEmptyLogLeavesNoFiles) {
   ASSERT_EQ(open_log(), -1);
   EXPECT_EQ(g.log.count, 0);
   EXPECT_EQ(out_, "");  // nothing new was made
-  zaro::log_close();
+  zaro::log_close(zaro::g.log);
   EXPECT_FALSE(fs::exists(idx()));
 
   // A log with records keeps its files.
@@ -190,7 +192,7 @@ TEST_F(LogStore, AnEmptyLogLeavesNoFiles) {
   configure();
   ASSERT_EQ(open_log(), -1);
   append("JA1ABC");
-  zaro::log_close();
+  zaro::log_close(zaro::g.log);
   EXPECT_TRUE(fs::exists(idx()));
   EXPECT_TRUE(fs::exists(dat()));
 }
@@ -235,7 +237,7 @@ TEST_F(LogStore, TornAppendIsWrittenOverByTheNextOne) {
   EXPECT_EQ(fs::file_size(dat()), 393u);
   reopen();
   EXPECT_EQ(g.log.count, 3);
-  zaro::log_read_entry(2);
+  zaro::log_read_entry(zaro::g.log, 2);
   EXPECT_EQ(field(0), "JA1CCC");
 }
 
@@ -333,17 +335,17 @@ TEST_F(LogStore, Search) {
       {"?A", 0, true, 5},       {"JA?", 0, true, 5},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(zaro::log_search(c.pattern, c.start, c.all), c.want) << c.pattern << " from " << c.start;
+    EXPECT_EQ(zaro::log_search(zaro::g.log, c.pattern, c.start, c.all), c.want) << c.pattern << " from " << c.start;
   }
   // The record buffer holds the last match, the entry buffer the last entry read.
-  ASSERT_EQ(zaro::log_search("JA1", 0, true), 4);
+  ASSERT_EQ(zaro::log_search(zaro::g.log, "JA1", 0, true), 4);
   EXPECT_EQ(field(zaro::F_MEMO), "JA1ABCD");
   EXPECT_EQ(entry_number(), 6);
-  ASSERT_EQ(zaro::log_search("JH1", 0, false), 1);
+  ASSERT_EQ(zaro::log_search(zaro::g.log, "JH1", 0, false), 1);
   EXPECT_EQ(field(zaro::F_MEMO), "JH1ABC");
   EXPECT_EQ(field(zaro::F_CALL), "JH1ABC");
   // Nothing found: the record buffer stays.
-  ASSERT_EQ(zaro::log_search("W1AW", 0, true), -1);
+  ASSERT_EQ(zaro::log_search(zaro::g.log, "W1AW", 0, true), -1);
   EXPECT_EQ(field(zaro::F_MEMO), "JH1ABC");
 }
 
@@ -352,13 +354,13 @@ TEST_F(LogStore, SearchPatternsLongerThanACall) {
   ASSERT_EQ(open_log(), -1);
   append("JA1ABCDEFGHI");  // 12 bytes: no zero byte in the entry
   append("JA1");
-  EXPECT_EQ(zaro::log_search("JA1ABCDEFGHI", 0, true), 0);
-  EXPECT_EQ(zaro::log_search("JA1ABCDEFGHI?", 0, true), 0);
-  EXPECT_EQ(zaro::log_search("JA1ABCDEFGHIJ", 0, true), -1);
-  EXPECT_EQ(zaro::log_search(std::string(70, '?').c_str(), 0, true), 1);
-  EXPECT_EQ(zaro::log_search((std::string(69, '?') + "X").c_str(), 0, true), -1);
-  EXPECT_EQ(zaro::log_search("JA1?????????", 0, false), 0);
-  EXPECT_EQ(zaro::log_search("JA1?????????", 1, false), 1);
+  EXPECT_EQ(zaro::log_search(zaro::g.log, "JA1ABCDEFGHI", 0, true), 0);
+  EXPECT_EQ(zaro::log_search(zaro::g.log, "JA1ABCDEFGHI?", 0, true), 0);
+  EXPECT_EQ(zaro::log_search(zaro::g.log, "JA1ABCDEFGHIJ", 0, true), -1);
+  EXPECT_EQ(zaro::log_search(zaro::g.log, std::string(70, '?').c_str(), 0, true), 1);
+  EXPECT_EQ(zaro::log_search(zaro::g.log, (std::string(69, '?') + "X").c_str(), 0, true), -1);
+  EXPECT_EQ(zaro::log_search(zaro::g.log, "JA1?????????", 0, false), 0);
+  EXPECT_EQ(zaro::log_search(zaro::g.log, "JA1?????????", 1, false), 1);
 }
 
 TEST_F(LogStore, SearchGoesOnAcrossBlocksOfTheIndex) {
@@ -368,15 +370,15 @@ TEST_F(LogStore, SearchGoesOnAcrossBlocksOfTheIndex) {
     std::string call = i == 0 || i == 4500 || i == 8999 ? "JA1HIT" : "JA1N" + std::to_string(i);
     append(call, {"", "", "", "", "", "", "", "", std::to_string(i)});
   }
-  EXPECT_EQ(zaro::log_search("JA1HIT", 0, true), 8999);
+  EXPECT_EQ(zaro::log_search(zaro::g.log, "JA1HIT", 0, true), 8999);
   EXPECT_EQ(field(zaro::F_MEMO), "8999");
-  EXPECT_EQ(zaro::log_search("JA1HIT", 1, false), 4500);
+  EXPECT_EQ(zaro::log_search(zaro::g.log, "JA1HIT", 1, false), 4500);
   EXPECT_EQ(field(zaro::F_MEMO), "4500");
   EXPECT_EQ(entry_number(), 4500);
-  EXPECT_EQ(zaro::log_search("JA1N8998", 0, true), 8998);
+  EXPECT_EQ(zaro::log_search(zaro::g.log, "JA1N8998", 0, true), 8998);
   EXPECT_EQ(entry_number(), 8999);
-  EXPECT_EQ(zaro::log_search("JA1HIT", 4501, true), 8999);
-  EXPECT_EQ(zaro::log_search("JA1N4097", 4097, false), 4097);
+  EXPECT_EQ(zaro::log_search(zaro::g.log, "JA1HIT", 4501, true), 8999);
+  EXPECT_EQ(zaro::log_search(zaro::g.log, "JA1N4097", 4097, false), 4097);
 }
 
 TEST_F(LogStore, AFullLogTakesNoMore) {
@@ -387,7 +389,7 @@ TEST_F(LogStore, AFullLogTakesNoMore) {
   std::strcpy(g.log.entry[0], "JA1ABC");
   g.log.current = g.log.count;
   int r = -2;
-  EXPECT_EQ(ends([&] { r = zaro::log_append(); }), -1);
+  EXPECT_EQ(ends([&] { r = zaro::log_append(zaro::g); }), -1);
   EXPECT_EQ(r, -1);
   EXPECT_EQ(g.log.count, 32767);
   EXPECT_EQ(fs::file_size(idx()), 32767u * 14);
@@ -402,7 +404,7 @@ TEST_F(LogStore, AFullLogInAnOrdinaryRunSaysSoOnTheMessageLine) {
   ASSERT_NO_FATAL_FAILURE(make_full_log_files());
   ASSERT_EQ(open_log(), -1);
   g.log.current = g.log.count;
-  EXPECT_EQ(zaro::log_append(), -1);
+  EXPECT_EQ(zaro::log_append(zaro::g), -1);
   EXPECT_EQ(cp932_to_utf8(row(12).substr(3, 15)), "ﾃﾞｰﾀｶﾞ ｲｯﾊﾟｲﾃﾞｽ");
   EXPECT_EQ(trace(), Lines{"speak ﾃﾞｰﾀｶﾞ ｲｯﾊﾟｲﾃﾞｽ"});
 }
@@ -412,14 +414,14 @@ TEST_F(LogStore, AFailedWriteEndsTheProgramWithWriteError) {
   ASSERT_EQ(open_log(), -1);
   append("JA1ABC");
   g.log.current = -1;  // a refused position
-  EXPECT_EQ(ends([] { zaro::log_rewrite_record(); }), 1);
-  EXPECT_EQ(ends([] { zaro::log_rewrite_entry(); }), 1);
+  EXPECT_EQ(ends([] { zaro::log_rewrite_record(zaro::g); }), 1);
+  EXPECT_EQ(ends([] { zaro::log_rewrite_entry(zaro::g); }), 1);
   // A write the file refuses (here: a data file open for reading only).
   int ro = open(dat().c_str(), O_RDONLY);
   close(g.log.dat_fd);
   g.log.dat_fd = ro;
   g.log.current = g.log.count;
-  EXPECT_EQ(ends([] { zaro::log_append(); }), 1);
+  EXPECT_EQ(ends([] { zaro::log_append(zaro::g); }), 1);
   EXPECT_NE(out_.find("ZARO.DBL: write error"), std::string::npos) << out_;
   EXPECT_EQ(g.log.count, 1);  // not counted
   EXPECT_EQ(trace(), (Lines{std::string("speak ") + kNewLog, "speak ｶｷｺﾐｴﾗｰ", "speak ｶｷｺﾐｴﾗｰ", "speak ｶｷｺﾐｴﾗｰ"}));
@@ -429,7 +431,7 @@ TEST_F(LogStore, TruncateCutsBothFiles) {
   start_silent();
   ASSERT_EQ(open_log(), -1);
   for (const char* c : {"A", "B", "C", "D", "E"}) append(c);
-  zaro::log_truncate(3);
+  zaro::log_truncate(zaro::g, 3);
   EXPECT_EQ(g.log.count, 3);
   EXPECT_EQ(fs::file_size(idx()), 42u);
   EXPECT_EQ(fs::file_size(dat()), 393u);

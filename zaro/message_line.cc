@@ -21,6 +21,7 @@ constexpr int kSizeLimit[NFIELDS] = {12, 11, 6, 12, 3, 3, 10, 32, 8, 32, 4, 6};
 // The characters of the text typed so far, so that BS removes a double-byte
 // character whole and takes back exactly the columns its echo took.
 struct Typed {
+  char* buf;                   // the text (LINE_SIZE bytes), the caller's
   int n;                       // bytes in the text (the caller's first byte counts)
   int nch;                     // characters
   unsigned char start[LINE_SIZE];  // byte offset of each character
@@ -49,7 +50,7 @@ int read_char(int* pending, unsigned char out[2]) {
 }
 
 void add_char(Typed& t, const unsigned char* bytes, int w) {
-  char* buf = g.run.line_buf;
+  char* buf = t.buf;
   t.start[t.nch] = static_cast<unsigned char>(t.n);
   t.col[t.nch] = con_cursor_col();
   ++t.nch;
@@ -64,7 +65,7 @@ void add_char(Typed& t, const unsigned char* bytes, int w) {
 void remove_char(Typed& t) {
   --t.nch;
   t.n = t.start[t.nch];
-  g.run.line_buf[t.n] = 0;
+  t.buf[t.n] = 0;
   int from = t.col[t.nch];
   int to = con_cursor_col();
   char blanks[81];
@@ -80,12 +81,13 @@ void remove_char(Typed& t) {
 
 // Field input: the caller's first character is in the line buffer; characters
 // follow with echo until RET. Nothing typed is spoken but the backspace code.
-int16_t field_input() {
+int16_t field_input(char* line) {
   Typed t;
+  t.buf = line;
   t.n = 0;
   t.nch = 0;
   int pending = -1;
-  unsigned char first[2] = {static_cast<unsigned char>(g.run.line_buf[0]), 0};
+  unsigned char first[2] = {static_cast<unsigned char>(t.buf[0]), 0};
   int w = 1;
   if (cp932_is_lead(first[0])) {
     // The first key gave a lead byte: its trail byte is the next character read.
@@ -105,13 +107,13 @@ int16_t field_input() {
     unsigned char ch[2];
     w = read_char(&pending, ch);
     if (w == 1 && ch[0] == CH_RET) {
-      g.run.line_buf[t.n] = 0;
-      return g.run.line_buf[0] == 0 ? -1 : 0;
+      t.buf[t.n] = 0;
+      return t.buf[0] == 0 ? -1 : 0;
     }
     if (w == 1 && ch[0] == CH_BS) {
       speak("\x08");
       if (t.nch == 0) {
-        g.run.line_buf[0] = 0;
+        t.buf[0] = 0;
         return -1;
       }
       remove_char(t);
@@ -127,8 +129,8 @@ int16_t field_input() {
 
 }  // namespace
 
-int16_t message_line(const char* text, int mode) {
-  if (g.run.switch_run || !con_active()) {
+int16_t message_line(const char* text, int mode, char* line) {
+  if (!con_active()) {
     // No screen (a switch run): a message is spoken and printed as a line.
     speak(text);
     cp932_printf("%s\n", text);
@@ -142,11 +144,16 @@ int16_t message_line(const char* text, int mode) {
   con_show(TEXT_COL, ROW, text);
   if (mode != ML_FIELD) speak(text);
   switch (mode) {
-    case ML_FIELD:
-      return field_input();
+    case ML_FIELD: {
+      speech_typing(text, line);  // F9: what is typed so far
+      struct Done { ~Done() { speech_typing(nullptr, nullptr); } } done;
+      return field_input(line);
+    }
     case ML_LINE: {
-      int n = con_read_line(g.run.line_buf, LINE_SIZE);
-      return n > 0 && g.run.line_buf[0] != 0 ? 0 : -1;
+      speech_typing(text, line);
+      struct Done { ~Done() { speech_typing(nullptr, nullptr); } } done;
+      int n = con_read_line(line, LINE_SIZE);
+      return n > 0 && line[0] != 0 ? 0 : -1;
     }
     case ML_KEY: {
       int c = con_getch();

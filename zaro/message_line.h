@@ -5,24 +5,28 @@
 
 namespace zaro {
 
-enum MessageMode : int { ML_MESSAGE = 0, ML_FIELD = 1, ML_LINE = 2, ML_KEY = 4 };
+// What the message line reads after showing its text: one of these, never
+// combined.
+enum MessageMode : int { ML_MESSAGE, ML_FIELD, ML_LINE, ML_KEY };
 
 // Shows text on row 12 from column 4 (after blanking columns 2-34), places the
 // cursor at column 5 + its length, speaks it unless mode is ML_FIELD, then
 // reads as the mode asks:
 //   ML_MESSAGE: nothing, answers 0;
 //   ML_FIELD: characters with echo until RET after the first character that
-//     the caller put in g.run.line_buf; 0 = a text, -1 = empty (its first
-//     byte is zero). ESC and other control bytes become part of the text. BS
-//     speaks the backspace code ("\x08") and takes back the last character,
-//     a double-byte one whole; BS with nothing left ends at once with -1.
-//   ML_LINE: one line into g.run.line_buf; 0 = a line, -1 = empty;
+//     the caller put in line; 0 = a text, -1 = empty (its first byte is
+//     zero). ESC and other control bytes become part of the text. BS speaks
+//     the backspace code ("\x08") and takes back the last character, a
+//     double-byte one whole; BS with nothing left ends at once with -1.
+//   ML_LINE: one line; 0 = a line, -1 = empty;
 //   ML_KEY: one character without echo; its code 0-255, -1 for ESC.
+// The typed text of ML_FIELD and ML_LINE is returned in line (LINE_SIZE
+// bytes); the other modes take nullptr.
 // Typed texts hold at most 63 bytes: a character beyond that is refused with
 // a beep and input goes on. Keys without a character are passed over.
 // Without a screen (a switch run) the text is spoken and printed as a line on
 // standard output; the answer is then 0 for ML_MESSAGE, else -1.
-int16_t message_line(const char* text, int mode);
+int16_t message_line(const char* text, int mode, char* line = nullptr);
 
 // 1 when text has more bytes than field f's size limit, else 0 (0 for a field
 // number outside 0-11).

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "zaro/headless_test.h"
+#include "tests/helpers/headless_console.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 using zaro::g;
@@ -88,16 +89,15 @@ TEST_F(MessageLine, FieldInput) {
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(c.what);
     start(c.keys);
-    g.run.line_buf[0] = c.first;
-    g.run.line_buf[1] = 0;
+    char line[zaro::LINE_SIZE] = {c.first, 0};
     int answer = 0;
-    bool ended = runs_out_of_keys([&] { answer = message_line("Call:", zaro::ML_FIELD); });
+    bool ended = runs_out_of_keys([&] { answer = message_line("Call:", zaro::ML_FIELD, line); });
     EXPECT_FALSE(ended) << "field input waited for a key after its end";
     EXPECT_EQ(answer, c.answer);
     if (c.answer == 0) {
-      EXPECT_EQ(std::string(g.run.line_buf), c.text);
+      EXPECT_EQ(std::string(line), c.text);
     } else {
-      EXPECT_EQ(g.run.line_buf[0], 0);
+      EXPECT_EQ(line[0], 0);
     }
     Lines t = trace();
     int bs = 0;
@@ -120,22 +120,20 @@ TEST_F(MessageLine, FieldInput) {
 TEST_F(MessageLine, FieldInputSecondBsEndsAtOnce) {
   // Nothing follows the second BS: reading one more key would end the run.
   start("key BS\nkey BS\n");
-  g.run.line_buf[0] = 'J';
-  g.run.line_buf[1] = 0;
+  char line[zaro::LINE_SIZE] = {'J', 0};
   int answer = 0;
-  EXPECT_FALSE(runs_out_of_keys([&] { answer = message_line("Call:", zaro::ML_FIELD); }));
+  EXPECT_FALSE(runs_out_of_keys([&] { answer = message_line("Call:", zaro::ML_FIELD, line); }));
   EXPECT_EQ(answer, -1);
-  EXPECT_EQ(g.run.line_buf[0], 0);
+  EXPECT_EQ(line[0], 0);
   EXPECT_EQ(trace(), (Lines{"speak \\x08", "speak \\x08"}));
 }
 
 TEST_F(MessageLine, FieldInputEchoesAndErasesAtTheCursor) {
   start("type A1\nkey BS\nkey BS\ntype 東\nkey RET\n");
-  g.run.line_buf[0] = 'J';
-  g.run.line_buf[1] = 0;
+  char line[zaro::LINE_SIZE] = {'J', 0};
   // "Frq&Mode:" is 9 bytes: the cursor and the echo begin at column 14.
-  EXPECT_EQ(message_line("Frq&Mode:", zaro::ML_FIELD), 0);
-  EXPECT_EQ(std::string(g.run.line_buf), "J\x93\x8C");
+  EXPECT_EQ(message_line("Frq&Mode:", zaro::ML_FIELD, line), 0);
+  EXPECT_EQ(std::string(line), "J\x93\x8C");
   EXPECT_EQ(row(12).substr(0, 20), sj("   Frq&Mode: J東    "));
   EXPECT_EQ(con_cursor_col(), 17);
 }
@@ -143,20 +141,18 @@ TEST_F(MessageLine, FieldInputEchoesAndErasesAtTheCursor) {
 TEST_F(MessageLine, FieldInputFirstByteIsALeadByte) {
   // A first key that gave the lead byte of ア (0x83 0x41): its trail comes next.
   start("type A\nkey RET\n");
-  g.run.line_buf[0] = '\x83';
-  g.run.line_buf[1] = 0;
-  EXPECT_EQ(message_line("Qth:", zaro::ML_FIELD), 0);
-  EXPECT_EQ(std::string(g.run.line_buf), "\x83\x41");
+  char line[zaro::LINE_SIZE] = {'\x83', 0};
+  EXPECT_EQ(message_line("Qth:", zaro::ML_FIELD, line), 0);
+  EXPECT_EQ(std::string(line), "\x83\x41");
   EXPECT_EQ(row(12).substr(8, 3), sj("ア "));
 }
 
 TEST_F(MessageLine, FieldInputHoldsAtMost63Bytes) {
   // 1 + 61 bytes, then ア would make 64: refused; B makes 63; C is refused.
   start("type " + std::string(61, 'A') + "\ntype ア\ntype B\ntype C\nkey BS\ntype D\nkey RET\n");
-  g.run.line_buf[0] = 'J';
-  g.run.line_buf[1] = 0;
-  EXPECT_EQ(message_line("Call:", zaro::ML_FIELD), 0);
-  EXPECT_EQ(std::string(g.run.line_buf), "J" + std::string(61, 'A') + "D");
+  char line[zaro::LINE_SIZE] = {'J', 0};
+  EXPECT_EQ(message_line("Call:", zaro::ML_FIELD, line), 0);
+  EXPECT_EQ(std::string(line), "J" + std::string(61, 'A') + "D");
   EXPECT_EQ(trace(), (Lines{"beep", "beep", "speak \\x08"}));
 }
 
@@ -174,10 +170,10 @@ TEST_F(MessageLine, LineInput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     start(c.keys);
-    std::strcpy(g.run.line_buf, "OLD");
+    char line[zaro::LINE_SIZE] = "OLD";
     // "新しいデータ :"
-    EXPECT_EQ(message_line("\x90V\x82\xB5\x82\xA2\x83" "f\x81[\x83^ :", zaro::ML_LINE), c.answer);
-    EXPECT_EQ(std::string(g.run.line_buf), c.text);
+    EXPECT_EQ(message_line("\x90V\x82\xB5\x82\xA2\x83" "f\x81[\x83^ :", zaro::ML_LINE, line), c.answer);
+    EXPECT_EQ(std::string(line), c.text);
     EXPECT_EQ(trace(), Lines{"speak 新しいデータ :"});
     // The prompt is 14 bytes: the line is echoed from column 19.
     EXPECT_EQ(row(12).substr(3, 15 + c.text.size()), sj("新しいデータ : ") + c.text);
@@ -188,8 +184,9 @@ TEST_F(MessageLine, LineInput) {
 
 TEST_F(MessageLine, LineInputHoldsAtMost63Bytes) {
   start("type " + std::string(64, 'x') + "\nkey RET\n");
-  EXPECT_EQ(message_line("?", zaro::ML_LINE), 0);
-  EXPECT_EQ(std::string(g.run.line_buf), std::string(63, 'x'));
+  char line[zaro::LINE_SIZE] = {};
+  EXPECT_EQ(message_line("?", zaro::ML_LINE, line), 0);
+  EXPECT_EQ(std::string(line), std::string(63, 'x'));
   EXPECT_EQ(trace(), (Lines{"speak ?", "beep"}));
 }
 

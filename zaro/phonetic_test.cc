@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "zaro/headless_test.h"
+#include "tests/helpers/headless_console.h"
 #include "zaro/message_line.h"
 
 namespace {

@@ -3,10 +3,6 @@
 // file: CR LF line ends) or sent to the printer (LF alone) as one job.
 #include "zaro/qsl_label.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,38 +10,33 @@
 #include "common/dos_path.h"
 #include "common/dos_text.h"
 #include "common/field.h"
+#include "platform/file.h"
 #include "platform/printer.h"
 #include "platform/speech.h"
 #include "zaro/log_store.h"
 #include "zaro/state.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 namespace {
 
 const char kRemarksFile[] = "ZARO.RMK";
 const char kLabelFile[] = "ZARO.TAC";
-const char kNoRemarks[] = "ZARO.RMK not found";
-const char kLabelOpenError[] = " ZARO.TAC  open error";
-const char kLabelWriteError[] = " ZARO.TAC  write error";
-const char kPrinterError[] = "printer error";
-const char kMade[] = "\x8D\xEC\x90\xAC\x82\xB5\x82\xDC\x82\xB5\x82\xBD";  // "作成しました"
 
 // Appends the label to the open label file in DOS text form. On a failed
 // write the file is cut back to where it was, so no half label stays.
-bool append_label(FILE* out, const std::string& label) {
-  struct stat st;
-  const bool sized = fstat(fileno(out), &st) == 0 && S_ISREG(st.st_mode);
+bool append_label(FileSystem& files, bool sync, int fd, const std::string& label) {
+  const long long size = files.length(fd);
   std::string dos;
   dos.reserve(label.size() + 16);
   for (char c : label) {
     if (c == '\n') dos.push_back('\r');
     dos.push_back(c);
   }
-  bool ok = std::fwrite(dos.data(), 1, dos.size(), out) == dos.size();
-  ok = std::fflush(out) == 0 && ok;
+  bool ok = files.write_at(fd, size, dos.data(), dos.size());
   // A device (a printer port behind the name) cannot be synced, and need not be.
-  if (ok && g.log.sync && fdatasync(fileno(out)) != 0 && errno != EINVAL) ok = false;
-  if (!ok && sized && ftruncate(fileno(out), st.st_size) != 0) {
+  if (ok && sync && !files.sync(fd)) ok = false;
+  if (!ok && size >= 0 && !files.truncate(fd, size)) {
     // Nothing more can be done: the failure is reported all the same.
   }
   return ok;
@@ -87,13 +78,13 @@ void split_frq_mode(const char* frq_mode, char* freq, char* mode) {
   std::strcpy(mode, cut + 1);
 }
 
-std::string label_text(const RemarksValues& v) {
+std::string label_text(const LogStore& log, const RemarksValues& v) {
   char call[33], date[33], time[33], frq[33], hrs[33];
-  record_field_get(F_CALL, call);
-  record_field_get(F_DATE, date);
-  record_field_get(F_TIME, time);
-  record_field_get(F_FRQ, frq);
-  record_field_get(F_HRS, hrs);
+  record_field_get(log, F_CALL, call);
+  record_field_get(log, F_DATE, date);
+  record_field_get(log, F_TIME, time);
+  record_field_get(log, F_FRQ, frq);
+  record_field_get(log, F_HRS, hrs);
   char freq[33], mode[33];
   split_frq_mode(frq, freq, mode);
   std::string s;
@@ -114,47 +105,48 @@ std::string label_text(const RemarksValues& v) {
   return s;
 }
 
-int qsl_label(bool printer) {
+int qsl_label(State& s, bool printer) {
   RemarksValues values;
-  FILE* rmk = std::fopen(dos_find(kRemarksFile).c_str(), "rb");
+  FileSystem& files = *s.files;
+  FILE* rmk = file_open_stream(files, dos_find(kRemarksFile), FileMode::kReadAny, "rb");
   if (!rmk) {
-    speak(kNoRemarks);
+    speak(text::kNoRemarks);
     return 1;
   }
   char frq[33];
-  record_field_get(F_FRQ, frq);
+  record_field_get(s.log, F_FRQ, frq);
   const bool read_ok = remarks_read(rmk, frq, &values);
   std::fclose(rmk);
   if (!read_ok) {
     // A remarks file that cannot be read (a directory, a read error) gives no label.
-    speak(kNoRemarks);
+    speak(text::kNoRemarks);
     return 1;
   }
-  FILE* tac = nullptr;
+  int tac = -1;
   if (!printer) {
-    tac = std::fopen(kLabelFile, "ab");
-    if (!tac) {
-      speak(kLabelOpenError);
+    tac = files.open(kLabelFile, FileMode::kAppend);
+    if (tac < 0) {
+      speak(text::kLabelOpenError);
       return 1;
     }
   }
 
-  log_read_entry(g.log.current);
-  log_read_record(g.log.current);
-  const std::string label = label_text(values);
+  log_read_entry(s.log, s.log.current);
+  log_read_record(s.log, s.log.current);
+  const std::string label = label_text(s.log, values);
 
   bool ok;
   if (printer) {
     ok = printer_send(label.data(), label.size()) == 0;
   } else {
-    ok = append_label(tac, label);
-    ok = std::fclose(tac) == 0 && ok;
+    ok = append_label(files, s.log.sync, tac, label);
+    files.close(tac);
   }
   if (!ok) {
-    speak(printer ? kPrinterError : kLabelWriteError);
+    speak(printer ? text::kPrinterError : text::kLabelWriteError);
     return 1;
   }
-  speak(kMade);
+  speak(text::kMade);
   return 0;
 }
 

@@ -1,5 +1,6 @@
 // The QSL label of the current record, to ZARO.TAC or to the printer.
 #pragma once
+#include "zaro/state.h"
 #include <cstdio>
 #include <string>
 
@@ -8,7 +9,7 @@ namespace zaro {
 // 0 when the label was written, 1 when it was not (the operator hears why:
 // "ZARO.RMK not found", " ZARO.TAC  open error", " ZARO.TAC  write error" or
 // "printer error"; "作成しました" only after the label was written).
-int qsl_label(bool printer);
+int qsl_label(State& s, bool printer);
 
 // The pieces of a label, open for tests.
 
@@ -29,6 +30,6 @@ bool remarks_read(FILE* f, const char* frq, RemarksValues* v);
 // are held whole (each out has room for the whole Frq&Mode text).
 void split_frq_mode(const char* frq_mode, char* freq, char* mode);
 // The eight label lines of the record in the buffers, each ended by "\n".
-std::string label_text(const RemarksValues& v);
+std::string label_text(const LogStore& log, const RemarksValues& v);
 
 }  // namespace zaro

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "zaro/temp_log_test.h"
+#include "tests/helpers/temp_log_dir.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +33,7 @@ class QslLabel : public TempLogDir {
   void SetUp() override {
     TempLogDir::SetUp();
     start("");
-    zaro::log_open();
+    zaro::log_open(zaro::g);
   }
   void TearDown() override {
     unsetenv("ZARO_PRINTER");
@@ -42,8 +44,8 @@ class QslLabel : public TempLogDir {
   // The record shown, as View mode holds it.
   void show(int16_t n) {
     g.log.current = n;
-    zaro::log_read_entry(n);
-    zaro::log_read_record(n);
+    zaro::log_read_entry(zaro::g.log, n);
+    zaro::log_read_record(zaro::g.log, n);
   }
   // What was spoken since start(), without the new-log message.
   Lines spoken() const {
@@ -180,10 +182,10 @@ TEST_F(QslLabel, AppendsLabelsToTheLabelFileInDosText) {
   write_file("zaro.rmk", kRmk);  // found as DOS would find ZARO.RMK
   size_t before = spoken().size();
   show(0);
-  EXPECT_EQ(zaro::qsl_label(false), 0);
+  EXPECT_EQ(zaro::qsl_label(zaro::g, false), 0);
   EXPECT_EQ(read_file("ZARO.TAC"), kLabel0);  // created by the first label
   show(1);
-  EXPECT_EQ(zaro::qsl_label(false), 0);
+  EXPECT_EQ(zaro::qsl_label(zaro::g, false), 0);
   EXPECT_EQ(read_file("ZARO.TAC"), std::string(kLabel0) + kLabel1);
   EXPECT_EQ(spoken_after(before), (Lines{"speak 作成しました", "speak 作成しました"}));
 }
@@ -192,7 +194,7 @@ TEST_F(QslLabel, EmptyRemarksFileGivesEmptyLines) {
   add("JA9ZZZ,Mar/01/1994,10:00,50.12,59,59,*,*,*,*,B-*,*");
   write_file("ZARO.RMK", "");
   show(0);
-  EXPECT_EQ(zaro::qsl_label(false), 0);
+  EXPECT_EQ(zaro::qsl_label(zaro::g, false), 0);
   EXPECT_EQ(read_file("ZARO.TAC"),
             " TO RADIO: JA9ZZZ  (CONFIRMING OUR QSO)\r\nDATE/TIME: Mar/01/1994 10:00_JST\r\n"
             "     2WAY: 50.12MHz   RS: 59\r\n\r\n\r\n\r\n\r\n\r\n");
@@ -204,11 +206,11 @@ TEST_F(QslLabel, PrinterGetsEachLabelAsOneJobWithLineFeeds) {
   write_file("ZARO.RMK", kRmk);
   setenv("ZARO_PRINTER", "cat >> printed.txt; echo job >> jobs.txt", 1);
   show(0);
-  EXPECT_EQ(zaro::qsl_label(true), 0);
+  EXPECT_EQ(zaro::qsl_label(zaro::g, true), 0);
   show(1);
-  EXPECT_EQ(zaro::qsl_label(true), 0);
+  EXPECT_EQ(zaro::qsl_label(zaro::g, true), 0);
   show(0);
-  EXPECT_EQ(zaro::qsl_label(true), 0);
+  EXPECT_EQ(zaro::qsl_label(zaro::g, true), 0);
   EXPECT_EQ(read_file("printed.txt"), lf_only(kLabel0) + lf_only(kLabel1) + lf_only(kLabel0));
   EXPECT_EQ(read_file("jobs.txt"), "job\njob\njob\n");
   EXPECT_FALSE(fs::exists("ZARO.TAC"));
@@ -260,7 +262,7 @@ TEST_F(QslLabel, ALabelNotWrittenIsSaidAndAnswersOne) {
     }
     size_t before = spoken().size();
     show(0);
-    EXPECT_EQ(zaro::qsl_label(c.printer), 1) << c.what;
+    EXPECT_EQ(zaro::qsl_label(zaro::g, c.printer), 1) << c.what;
     EXPECT_EQ(spoken_after(before), Lines{c.heard}) << c.what;
     EXPECT_EQ(fs::exists(fs::symlink_status("ZARO.TAC")), c.tac_exists) << c.what;
     EXPECT_FALSE(fs::exists("printed.txt")) << c.what;
@@ -274,10 +276,10 @@ TEST_F(QslLabel, FilesWithoutPermissionGiveNoLabel) {
   write_file("ZARO.TAC", "OLD");
   chmod("ZARO.TAC", 0444);
   show(0);
-  EXPECT_EQ(zaro::qsl_label(false), 1);
+  EXPECT_EQ(zaro::qsl_label(zaro::g, false), 1);
   EXPECT_EQ(read_file("ZARO.TAC"), "OLD");
   chmod("ZARO.RMK", 0);
-  EXPECT_EQ(zaro::qsl_label(true), 1);
+  EXPECT_EQ(zaro::qsl_label(zaro::g, true), 1);
   Lines s = spoken();
   ASSERT_GE(s.size(), 2u);
   EXPECT_EQ(s[s.size() - 2], "speak  ZARO.TAC  open error");
@@ -297,7 +299,7 @@ TEST_F(QslLabel, AWriteThatRunsOutOfRoomLeavesTheLabelFileAsItWas) {
   auto old_handler = signal(SIGXFSZ, SIG_IGN);
   setrlimit(RLIMIT_FSIZE, &lim);
   show(0);
-  int answer = zaro::qsl_label(false);
+  int answer = zaro::qsl_label(zaro::g, false);
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, old_handler);
   EXPECT_EQ(answer, 1);

@@ -1,20 +1,14 @@
 #include "zaro/radio.h"
 
+#include <cstdio>
+
 #include "common/band.h"
 #include "platform/console.h"
 #include "platform/speech.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 namespace {
-
-const char kRadioLost[] = "\xD1\xBE\xDD\xB7\xC4 \xC2\xC5\xB6\xDE\xD8\xCF\xBE\xDD";  // "ﾑｾﾝｷﾄ ﾂﾅｶﾞﾘﾏｾﾝ"
-const char kRadioBack[] = "\xD1\xBE\xDD\xB7\xC4 \xC2\xC5\xB6\xDE\xD8\xCF\xBC\xC0";  // "ﾑｾﾝｷﾄ ﾂﾅｶﾞﾘﾏｼﾀ"
-const char kBadAnswer[] =
-    "\xD1\xBE\xDD\xB7\xC9 \xCD\xDD\xC4\xB3\xB6\xDE \xD6\xD2\xCF\xBE\xDD";  // "ﾑｾﾝｷﾉ ﾍﾝﾄｳｶﾞ ﾖﾒﾏｾﾝ"
-const char kBadRig[] =
-    "RIG\xC9 \xBE\xAF\xC3\xB2\xB6\xDE \xCF\xC1\xB6\xDE\xAF\xC3\xB2\xCF\xBD";  // "RIGﾉ ｾｯﾃｲｶﾞ ﾏﾁｶﾞｯﾃｲﾏｽ"
-const char kNoRadio[] =
-    "\xD1\xBE\xDD\xB7\xC4 \xC2\xC5\xB6\xDE\xAF\xC3\xB2\xCF\xBE\xDD";  // "ﾑｾﾝｷﾄ ﾂﾅｶﾞｯﾃｲﾏｾﾝ"
 
 // The operator's form of the radio's frequency and mode, "_" between them.
 std::string field_text(const RigState& s) {
@@ -26,8 +20,10 @@ std::string field_text(const RigState& s) {
 
 void radio_open(Radio* r, const Config& cfg, const char* env_rig, const RigTimings& timings) {
   r->speak_new = cfg.rigspeak == 'Y';
-  std::string value = env_rig && *env_rig ? std::string(env_rig) : cfg.rig;
+  bool env = env_rig && *env_rig;
+  std::string value = env ? std::string(env_rig) : cfg.rig;
   if (value.empty()) return;
+  r->named = (env ? "ZARO_RIG=" : "RIG=") + value.substr(0, 80);
   RigAddress where;
   if (!parse_rig_address(value, &where, &r->problem)) {
     r->bad_value = true;
@@ -43,10 +39,17 @@ RigState radio_state(const Radio* r) {
   return s;
 }
 
-std::vector<std::string> radio_notices(Radio& r, const RigState& s, std::chrono::steady_clock::time_point now) {
+std::vector<std::string> radio_notices(Radio& r, const RigState& s, std::chrono::steady_clock::time_point now,
+                                       std::vector<std::string>* log_lines) {
   std::vector<std::string> out;
+  auto log = [&](const std::string& line) {
+    if (log_lines) log_lines->push_back("zaro: radio: " + r.named + ": " + line);
+  };
   if (r.bad_value) {
-    if (r.told != Radio::kToldBadValue) out.push_back(kBadRig);
+    if (r.told != Radio::kToldBadValue) {
+      out.push_back(text::kRadioBadRig);
+      log(r.problem);
+    }
     r.told = Radio::kToldBadValue;
     return out;
   }
@@ -56,14 +59,18 @@ std::vector<std::string> radio_notices(Radio& r, const RigState& s, std::chrono:
                        : s.fault == RigState::kResolve ? Radio::kToldBadValue
                                                        : Radio::kToldLost;
     if (r.told != kind) {
-      out.push_back(kind == Radio::kToldBadAnswer ? kBadAnswer : kind == Radio::kToldBadValue ? kBadRig : kRadioLost);
+      log(s.detail.empty() ? std::string("no answer") : s.detail);
+      out.push_back(kind == Radio::kToldBadAnswer  ? text::kRadioBadAnswer
+                     : kind == Radio::kToldBadValue ? text::kRadioBadRig
+                                                    : text::kRadioLost);
       r.told = kind;
     }
     return out;
   }
   if (s.link != RigState::kUp) return out;
   if (r.told != Radio::kToldNothing) {
-    out.push_back(kRadioBack);
+    log("answers again");
+    out.push_back(text::kRadioBack);
     r.told = Radio::kToldNothing;
   }
   if (!r.have_said) {
@@ -83,7 +90,7 @@ std::string radio_frq_text(const RigState& s) { return field_text(s); }
 
 std::string radio_readout(const RigState& s) {
   std::string t = field_text(s);
-  if (t.empty()) return kNoRadio;
+  if (t.empty()) return text::kNoRadio;
   for (char& c : t) {
     if (c == '_') c = ' ';
   }
@@ -94,17 +101,29 @@ void radio_say(const Radio* r) { speak(radio_readout(radio_state(r)).c_str()); }
 
 void radio_between_keys(void* radio) {
   Radio& r = *static_cast<Radio*>(radio);
-  for (const std::string& t : radio_notices(r, radio_state(&r), std::chrono::steady_clock::now())) speak(t.c_str());
+  std::vector<std::string> lines;
+  for (const std::string& t : radio_notices(r, radio_state(&r), std::chrono::steady_clock::now(), &lines)) {
+    // Said between keys, it answers no key: F9 repeats the last key's answer, not it.
+    speak_aside(t.c_str());
+  }
+  // Standard error: the run's log file at the terminal.
+  for (const std::string& l : lines) std::fprintf(stderr, "%s\n", l.c_str());
 }
 
 RadioInRun::RadioInRun(Radio* r, Run* run) : run_(run) {
   run_->radio = r;
+  if (!r->worker && !r->bad_value) return;
+  KeyHooks h;
+  h.before_wait = radio_between_keys;
+  h.while_waiting = radio_between_keys;
+  h.ctx = r;
   // Often enough that a settled frequency is said within a fifth of a second.
-  if (r->worker || r->bad_value) con_set_idle(radio_between_keys, r, 200);
+  h.every_ms = 200;
+  hooks_ = con_add_key_hooks(h);
 }
 
 RadioInRun::~RadioInRun() {
-  con_set_idle(nullptr, nullptr, 0);
+  if (hooks_) con_remove_key_hooks(hooks_);
   run_->radio = nullptr;
 }
 

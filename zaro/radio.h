@@ -17,6 +17,7 @@ struct Radio {
   std::unique_ptr<RigWorker> worker;  // null: no radio named, or a RIG value naming none
   bool bad_value = false;             // the RIG value is no host:port
   std::string problem;                // why
+  std::string named;                  // how it was named: "RIG=host:port" or "ZARO_RIG=host:port"
   bool speak_new = false;             // RIGSPEAK=Y
   // What the operator was told last about the link.
   enum Told { kToldNothing, kToldLost, kToldBadAnswer, kToldBadValue } told = kToldNothing;
@@ -37,8 +38,12 @@ void radio_open(Radio* r, const Config& cfg, const char* env_rig, const RigTimin
 RigState radio_state(const Radio* r);
 
 // The texts the operator is to hear now about the radio, given its state at
-// time `now`; r remembers what was said, so each is said once.
-std::vector<std::string> radio_notices(Radio& r, const RigState& s, std::chrono::steady_clock::time_point now);
+// time `now`; r remembers what was said, so each is said once. With
+// log_lines, a line for the run's log ("zaro: radio: ...", without the line
+// end) is added for each change of the link said: why it went (the worker's
+// RigState::detail, or what is wrong with the RIG value), or that it is back.
+std::vector<std::string> radio_notices(Radio& r, const RigState& s, std::chrono::steady_clock::time_point now,
+                                       std::vector<std::string>* log_lines = nullptr);
 
 // Frq&Mode from the radio ("7.050_CW", within the field's 12 bytes); empty
 // while the radio is not known.
@@ -48,12 +53,14 @@ std::string radio_readout(const RigState& s);
 
 // F8: says radio_readout of r (no radio at all when r is null).
 void radio_say(const Radio* r);
-// The work between keys (con_set_idle's hook; radio is a Radio*): says the
-// notices of the state now.
+// The work between keys (a console key hook; radio is a Radio*): says the
+// notices of the state now, aside from any key's answer, and writes their
+// log lines to standard error.
 void radio_between_keys(void* radio);
 
 // The radio of one ordinary run, from its start to its end however it ends:
-// the run's records point to it and the console asks it between keys.
+// the run's records point to it and its work between keys is one of the
+// console's key hooks (platform/console.h).
 class RadioInRun {
  public:
   RadioInRun(Radio* r, Run* run);
@@ -63,6 +70,7 @@ class RadioInRun {
 
  private:
   Run* run_;
+  int hooks_ = 0;  // the console's number for its key hooks, 0 for none
 };
 
 }  // namespace zaro

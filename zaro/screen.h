@@ -6,8 +6,9 @@ namespace zaro {
 
 enum ScreenMode : int { MODE_INPUT = 0, MODE_VIEW = 1 };
 
-// Clears the screen, draws the mode's title, "Data_Max: %d" and both frames.
-void draw_screen(int mode);
+// Clears the screen, draws the mode's title, "Data_Max: %d" (the record
+// count) and both frames.
+void draw_screen(int mode, int record_count);
 // Shows text from field f's position in the current attribute (nothing for f
 // outside 0-11); the text is not cut to the cell.
 void show_field(int f, const char* text);

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "zaro/headless_test.h"
+#include "tests/helpers/headless_console.h"
 #include "zaro/keys.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 using zaro::g;
@@ -82,7 +83,7 @@ void fill_screen_with_marks() {
 TEST_F(Screen, InputModeScreen) {
   start("");
   fill_screen_with_marks();
-  zaro::draw_screen(zaro::MODE_INPUT);
+  zaro::draw_screen(zaro::MODE_INPUT, zaro::g.log.count);
   Lines rows = dump();
   ASSERT_EQ(rows.size(), 25u);
   const std::string blank(80, ' ');
@@ -103,7 +104,7 @@ TEST_F(Screen, InputModeScreen) {
 TEST_F(Screen, ViewModeScreen) {
   start("");
   g.log.count = 32767;
-  zaro::draw_screen(zaro::MODE_VIEW);
+  zaro::draw_screen(zaro::MODE_VIEW, zaro::g.log.count);
   Lines rows = dump();
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_EQ(rows[2], "   Zaro    View mode     Data_Max: 32767" + std::string(40, ' '));
@@ -133,7 +134,7 @@ TEST_F(Screen, FieldPlacesBlankTextsAndLabels) {
   for (const FieldRow& f : kFields) {
     SCOPED_TRACE(f.field);
     start("");
-    zaro::draw_screen(zaro::MODE_INPUT);
+    zaro::draw_screen(zaro::MODE_INPUT, zaro::g.log.count);
     con_attr(attr::WHITE_REVERSE);
     zaro::show_field(f.field, "XY");
     std::string r = row(f.row);
@@ -164,7 +165,7 @@ TEST_F(Screen, FieldPlacesBlankTextsAndLabels) {
 
 TEST_F(Screen, ALongTextRunsOverTheFrame) {
   start("");
-  zaro::draw_screen(zaro::MODE_INPUT);
+  zaro::draw_screen(zaro::MODE_INPUT, zaro::g.log.count);
   zaro::show_field(zaro::F_JCCG, "10010203");  // 8 bytes: columns 60-67
   std::string r = row(8);
   EXPECT_EQ(r.substr(59, 8), "10010203");
@@ -177,7 +178,7 @@ TEST_F(Screen, ALongTextRunsOverTheFrame) {
 
 TEST_F(Screen, FieldNumbersOutsideTheTable) {
   start("");
-  zaro::draw_screen(zaro::MODE_VIEW);
+  zaro::draw_screen(zaro::MODE_VIEW, zaro::g.log.count);
   Lines before = dump();
   zaro::show_field(12, "XXXX");
   zaro::show_field(-1, "XXXX");
@@ -192,20 +193,22 @@ const char* kIntro = "speak ｻﾞﾛﾍﾙﾌﾟ ｳｴｼﾀｶｰｿﾙﾃﾞ
 const char* kInputHelp[] = {
     "←→: 項目移動", "↑↓: CALL/QRAに移動", "F5:  AJA検索", "F6:　CLUBﾃﾞｰﾀ検索",
     "F7: ｺｰﾙｻｲﾝのﾎﾈﾃｨｸｽ読み", "F10: 書き込み", "TAB: ｵｰﾙｸﾘｱ 現在の内容をすべてｸﾘｱ",
-    "HOME: VIEW_ﾓｰﾄﾞへ", "ESC: DOSに戻る", "F8: 無線機の周波数とﾓｰﾄﾞ"};
+    "HOME: VIEW_ﾓｰﾄﾞへ", "ESC: DOSに戻る", "F9: もう一度",
+    "F8: 無線機の周波数とﾓｰﾄﾞ"};
 const char* kViewHelp[] = {
     "←→: 項目移動", "↑↓: CALL/QRAに移動", "F: CALL検索", "S: 検索の継続", "F1: QSL受け取り",
     "F2:　ﾀｯｸｼｰﾙ用 ZARO.TAC作成", "F5: AJAﾃﾞｰﾀ検索/登録", "F6: ｶｰｿﾙ位置のﾃﾞｰﾀ検索",
-    "SHIFT+RET: ｶｰｿﾙ位置の項目を修正", "HOME: INPUT_MODEへ", "F8: 無線機の周波数とﾓｰﾄﾞ"};
+    "SHIFT+RET: ｶｰｿﾙ位置の項目を修正", "HOME: INPUT_MODEへ", "F9: もう一度",
+    "F8: 無線機の周波数とﾓｰﾄﾞ"};
 
 std::string sp(const char* utf8) { return std::string("speak ") + utf8; }
 
 TEST_F(Screen, InputHelpEndsAndWrapAround) {
   start("key UP\nkey DOWN\ntype a\nkey F5\nkey RET\n");
-  zaro::draw_screen(zaro::MODE_INPUT);
+  zaro::draw_screen(zaro::MODE_INPUT, zaro::g.log.count);
   Lines frames = dump();
   zaro::help_list(zaro::MODE_INPUT);
-  EXPECT_EQ(trace(), (Lines{kIntro, sp(kInputHelp[0]), "beep", sp(kInputHelp[9]), "beep",
+  EXPECT_EQ(trace(), (Lines{kIntro, sp(kInputHelp[0]), "beep", sp(kInputHelp[10]), "beep",
                             sp(kInputHelp[0])}));
   Lines rows = dump();
   EXPECT_EQ(rows[11].substr(0, 20), "   " + sj(kInputHelp[0]) + "   ");
@@ -222,7 +225,7 @@ TEST_F(Screen, HelpListsLineByLine) {
     int mode;
     const char* const* lines;
     int n;
-  } cases[] = {{zaro::MODE_INPUT, kInputHelp, 10}, {zaro::MODE_VIEW, kViewHelp, 11}};
+  } cases[] = {{zaro::MODE_INPUT, kInputHelp, 11}, {zaro::MODE_VIEW, kViewHelp, 12}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     // Down through every line, past the last (a beep and the first), then up
@@ -231,7 +234,7 @@ TEST_F(Screen, HelpListsLineByLine) {
     for (int i = 0; i < c.n; ++i) keys += "key DOWN\n";
     keys += "key UP\nkey ESC\n";
     start(keys);
-    zaro::draw_screen(c.mode);
+    zaro::draw_screen(c.mode, zaro::g.log.count);
     zaro::help_list(c.mode);
     Lines want{kIntro};
     for (int i = 0; i < c.n; ++i) want.push_back(sp(c.lines[i]));
@@ -249,7 +252,7 @@ TEST_F(Screen, HelpListsLineByLine) {
 TEST_F(Screen, ViewHelpUpAtTheFirstLine) {
   start("key UP\nkey SHIFT RET\n");
   zaro::help_list(zaro::MODE_VIEW);
-  EXPECT_EQ(trace(), (Lines{kIntro, sp(kViewHelp[0]), "beep", sp(kViewHelp[10])}));
+  EXPECT_EQ(trace(), (Lines{kIntro, sp(kViewHelp[0]), "beep", sp(kViewHelp[11])}));
 }
 
 TEST_F(Screen, HelpListWaitsForRetOrEsc) {

@@ -9,16 +9,23 @@
 #include <cstring>
 #include <exception>
 
+#include <unistd.h>
+
+#include "common/command_line.h"
 #include "common/cp932.h"
 #include "platform/console.h"
 #include "platform/program_exit.h"
 #include "platform/speech.h"
+#include "platform/speech_console.h"
+#include "platform/stderr_log.h"
 #include "zaro/backup.h"
 #include "zaro/control_file.h"
 #include "zaro/input_mode.h"
-#include "zaro/log_store.h"
+#include "zaro/kept_output.h"
+#include "zaro/log_report.h"
 #include "zaro/radio.h"
 #include "zaro/state.h"
+#include "zaro/texts.h"
 
 namespace zaro {
 namespace {
@@ -26,72 +33,80 @@ namespace {
 constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// Written at the end of the run, once the terminal is itself again.
-std::string g_kept;
+// The usage text, one line for each form of the command line.
+void print_usage() {
+  for (const char* line : {text::kUsage, text::kUsageParameters, text::kUsageBackup, text::kUsageRestore}) {
+    cp932_printf("%s\n", line);
+  }
+}
 
 [[noreturn]] void usage() {
-  // "usage: a>zaro [/b | /t]  [zaro制御ﾌｧｲﾙ名]  [対象となる ﾃｷｽﾄﾌｧｲﾙ名]"
-  cp932_printf("%s\n",
-               "usage: a>zaro [/b | /t]  [zaro\x90\xA7\x8C\xE4\xCC\xA7\xB2\xD9\x96\xBC]  "
-               "[\x91\xCE\x8F\xDB\x82\xC6\x82\xC8\x82\xE9 \xC3\xB7\xBD\xC4\xCC\xA7\xB2\xD9\x96\xBC]");
-  cp932_printf("%s\n", "\n\xCA\xDF\xD7\xD2\xB0\xC0:");  // "\nﾊﾟﾗﾒｰﾀ:"
-  // "    /t .. zaroのﾃﾞｰﾀをﾃｷｽﾄﾊﾞｯｸｱｯﾌﾟ"
-  cp932_printf("%s\n", "    /t .. zaro\x82\xCC\xC3\xDE\xB0\xC0\x82\xF0\xC3\xB7\xBD\xC4\xCA\xDE\xAF\xB8\xB1\xAF\xCC\xDF");
-  // "    /b .. ﾃｷｽﾄﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙから　zaroのﾃﾞｰﾀを作成"
-  cp932_printf("%s\n",
-               "    /b .. \xC3\xB7\xBD\xC4\xCA\xDE\xAF\xB8\xB1\xAF\xCC\xDF\xCC\xA7\xB2\xD9\x82\xA9\x82\xE7\x81@"
-               "zaro\x82\xCC\xC3\xDE\xB0\xC0\x82\xF0\x8D\xEC\x90\xAC");
+  print_usage();
   program_exit(1);
 }
 
 // Backup (/t) or restore (/b): both end the program themselves.
-[[noreturn]] void switch_run(char** argv) {
-  g.run.switch_run = true;
-  g.run.control_name = argv[2];
-  control_file_read(argv[2]);
-  log_open();
+[[noreturn]] void switch_run(State& s, char** argv) {
+  s.run.switch_run = true;
+  s.run.control_name = argv[2];
+  control_file_read(*s.files, argv[2], &s.cfg);
+  log_open(s);
   char letter = argv[1][1];
-  if (letter == 'b' || letter == 'B') backup_restore(argv[3]);
-  if (letter == 't' || letter == 'T') backup_write(argv[3]);
+  if (letter == 'b' || letter == 'B') backup_restore(s, argv[3]);
+  if (letter == 't' || letter == 'T') backup_write(s, argv[3]);
   std::printf("switch error\n");
   std::fflush(stdout);
   program_exit(1);
 }
 
-void ordinary_run() {
+void ordinary_run(State& s) {
   std::time_t now = std::time(nullptr);
   struct tm t;
   localtime_r(&now, &t);
-  make_date_text(&t, g.run.date_text);
-  control_file_read(g.run.control_name.c_str());
-  if (con_start() != 0) program_exit(1);
-  g.log.sync = true;
-  log_open();
+  make_date_text(&t, s.run.date_text);
+  try {
+    control_file_read(*s.files, s.run.control_name.c_str(), &s.cfg);
+  } catch (const ProgramExit&) {
+    speak(text::kControlFileUnreadable);
+    throw;
+  }
+  if (con_start() != 0) {
+    // An end before the screen is ever up is heard too, and printed.
+    speak(text::kNoTerminal);
+    stderr_log_echo_at_end();
+    program_exit(1);
+  }
+  speech_attach_console();
+  s.log.sync = true;
+  log_open(s);
   Radio radio;
-  radio_open(&radio, g.cfg, std::getenv("ZARO_RIG"));
-  RadioInRun radio_in_run(&radio, &g.run);
-  speakf("\xC3\xDE\xB0\xC0 %d \xB9\xDD", g.log.count);  // "ﾃﾞｰﾀ %d ｹﾝ"
-  speak("\xB2\xDD\xCC\xDF\xAF\xC4");                    // "ｲﾝﾌﾟｯﾄ"
-  input_mode();
+  radio_open(&radio, s.cfg, std::getenv("ZARO_RIG"));
+  RadioInRun radio_in_run(&radio, &s.run);
+  speakf(text::kRecordCount, s.log.count);
+  speak(text::kInput);
+  input_mode(s);
 
-  log_close();
-  speech_set_settings(g.run.speech_p1, g.run.speech_p2);
+  log_close(s.log);
+  speech_set_settings(s.run.speech_p1, s.run.speech_p2);
   con_attr(attr::WHITE);
   con_clear();
   con_cursor_hide();
   con_end();
 }
 
-int run(int argc, char** argv) {
-  state_reset();
+int run(State& s, int argc, char** argv) {
+  // At the terminal, standard error goes to the log file from here on.
+  bool switches = argc > 1 && argv[1][0] == '/';
+  const char* keys = std::getenv("ZARO_KEYS");
+  if (!switches && !(keys && *keys) && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) stderr_log_start();
   speech_start();
-  speech_get_settings(&g.run.speech_p1, &g.run.speech_p2);
+  speech_get_settings(&s.run.speech_p1, &s.run.speech_p2);
   if (argc > 1 && argv[1][0] == '/') {
     if (argc != 4) usage();
-    switch_run(argv);
+    switch_run(s, argv);
   }
-  if (argc > 1) g.run.control_name = argv[1];
-  ordinary_run();
+  if (argc > 1) s.run.control_name = argv[1];
+  ordinary_run(s);
   return 0;
 }
 
@@ -102,41 +117,44 @@ void make_date_text(const struct tm* t, char* out) {
   std::snprintf(out, 14, "%s/%02d/%04d", kMonths[m], t->tm_mday % 100, (t->tm_year + 1900) % 10000);
 }
 
-void stdout_text(const std::string& text) {
-  if (con_active()) {
-    g_kept += text;
-    return;
-  }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
-
-void stdout_flush_kept() {
-  std::string t;
-  t.swap(g_kept);
-  if (t.empty()) return;
-  std::fwrite(t.data(), 1, t.size(), stdout);
-  std::fflush(stdout);
-}
-
-int zaro_main(int argc, char** argv) {
+int zaro_main(int argc, char** argv, FileSystem& files) {
   std::setlocale(LC_ALL, "");
+  // --help, --version and every other argument beginning with "-" are
+  // answered before anything is read, started or created.
+  switch (command_line_asks(argc, argv)) {
+    case CommandLineAsks::kRun:
+      break;
+    case CommandLineAsks::kHelp:
+      print_usage();
+      return 0;
+    case CommandLineAsks::kVersion:
+      print_version("zaro");
+      return 0;
+    case CommandLineAsks::kRefused:
+      print_usage();
+      return 1;
+  }
   // A file size limit makes a write fail (and "ｶｷｺﾐｴﾗｰ" be heard) instead of
   // killing the program silently.
   std::signal(SIGXFSZ, SIG_IGN);
+  // The run's records: every concern is handed what it uses of them.
+  State s;
+  s.files = &files;
   int code = 1;
   try {
-    code = run(argc, argv);
+    code = run(s, argc, argv);
   } catch (const ProgramExit& e) {
     code = e.code;
   } catch (const std::exception& e) {
+    speak(text::kUnexpectedError);
     con_end();
     std::fprintf(stderr, "zaro: %s\n", e.what());
     code = 1;
   }
   con_end();
   speech_end();
-  log_release();
+  log_release(s.log);
+  stderr_log_end();
   stdout_flush_kept();
   return code;
 }

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace {

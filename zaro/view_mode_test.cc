@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "zaro/temp_log_test.h"
+#include "tests/helpers/temp_log_dir.h"
 #include "zaro/keyword_export.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace fs = std::filesystem;
@@ -57,9 +59,9 @@ class ViewMode : public TempLogDir {
   // Runs View mode at record `at` with the key script; what was heard.
   Lines run(const std::string& script, int16_t at) {
     start(script);
-    zaro::log_open();
+    zaro::log_open(zaro::g);
     g.log.current = at;
-    EXPECT_EQ(zaro::view_mode(), 0);
+    EXPECT_EQ(zaro::view_mode(zaro::g), 0);
     return trace();
   }
 
@@ -134,15 +136,15 @@ TEST(KeywordScan, CoversEveryRecordInOrderAcrossBlocks) {
   std::string dir = make_temp_dir("zaro-scan");
   g.cfg.data_path = dir + "/";
   g.run.switch_run = true;
-  zaro::log_open();
+  zaro::log_open(zaro::g);
   for (int i = 0; i < 600; ++i) {
     for (auto& slot : g.log.entry) std::strcpy(slot, "*");
     std::snprintf(g.log.entry[zaro::F_CALL], zaro::SLOT_SIZE, "JA%d", i);
     g.log.current = g.log.count;
-    ASSERT_EQ(zaro::log_append(), 0);
+    ASSERT_EQ(zaro::log_append(zaro::g), 0);
   }
   FILE* out = tmpfile();
-  EXPECT_EQ(zaro::keyword_scan(zaro::F_CALL, "ja5", out), 111);  // JA5, JA50-59, JA500-599
+  EXPECT_EQ(zaro::keyword_scan(zaro::g.log, zaro::F_CALL, "ja5", out), 111);  // JA5, JA50-59, JA500-599
   rewind(out);
   std::vector<std::string> calls;
   char line[200];
@@ -154,8 +156,8 @@ TEST(KeywordScan, CoversEveryRecordInOrderAcrossBlocks) {
   EXPECT_EQ(calls[11], "JA500");
   EXPECT_EQ(calls.back(), "JA599");
   EXPECT_EQ(std::string(reinterpret_cast<char*>(g.log.index_entry) + 2), "JA599");  // the last read
-  EXPECT_EQ(zaro::keyword_scan(zaro::F_MRS, "5", nullptr), -1);
-  zaro::log_close();
+  EXPECT_EQ(zaro::keyword_scan(zaro::g.log, zaro::F_MRS, "5", nullptr), -1);
+  zaro::log_close(zaro::g.log);
   zaro::state_reset();
   fs::remove_all(dir);
 }

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "common/cp932.h"
-#include "zaro/temp_log_test.h"
+#include "tests/helpers/global_state.h"
+#include "tests/helpers/temp_log_dir.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_F(WorkedBeforeLog, TheMatchesAndTheirFrqTextsOnly) {
   append_csv("JA1ABC/1,Jan/02/1994,09:20,21.2 SSB,599,579,A,B,1,*,J--,PM95");
   append_csv("JA1ABC,Jan/03/1994,09:30,123456789012,599,579,A,B,1,*,J--,PM95");
   std::vector<int16_t> matches;
-  EXPECT_EQ(zaro::log_search("ja1abc", 0, true, &matches), 3);
+  EXPECT_EQ(zaro::log_search(zaro::g.log, "ja1abc", 0, true, &matches), 3);
   EXPECT_EQ(matches, (std::vector<int16_t>{0, 2, 3}));
   // The whole width of the field, and nothing of the next one.
   EXPECT_EQ(zaro::frq_texts_of(zaro::g.log, matches),
@@ -78,7 +79,7 @@ TEST_F(WorkedBeforeLog, TheMatchesAndTheirFrqTextsOnly) {
   EXPECT_EQ(zaro::frq_texts_of(zaro::g.log, {9}), (std::vector<std::string>{""}));
   // The first match only, as View mode searches.
   matches.clear();
-  EXPECT_EQ(zaro::log_search("JA1ABC", 1, false, &matches), 2);
+  EXPECT_EQ(zaro::log_search(zaro::g.log, "JA1ABC", 1, false, &matches), 2);
   EXPECT_EQ(matches, (std::vector<int16_t>{2}));
 }
 

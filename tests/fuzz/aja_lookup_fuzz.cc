@@ -9,6 +9,7 @@
 #include "common/field.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "zaro/aja_lookup.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(call_slot, call.data(), call.size());
   std::memcpy(text_slot, text.data(), text.size());
   int answer = zaro::AJA_NONE;
-  fuzz::require(fuzz::run([&] { answer = zaro::aja_lookup(call_slot, f, text_slot); }) < 0,
+  fuzz::require(fuzz::run([&] { answer = zaro::aja_lookup(*zaro::g.files, zaro::g.cfg, call_slot, f, text_slot, zaro::g.aja); }) < 0,
                 "a lookup returns");
   fuzz::require(answer >= zaro::AJA_NONE && answer <= zaro::AJA_BY_CODE, "the answer is one of -1, 0, 1, 2");
   fuzz::require(answer == zaro::AJA_NONE || list.size() >= zaro::AJA_SIZE, "a match comes from a whole record");

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "awdconv/aja_convert.h"
-#include "awdconv/aja_record.h"
+#include "common/aja_record.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

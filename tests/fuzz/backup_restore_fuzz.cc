@@ -11,7 +11,9 @@
 
 #include "tests/fuzz/fuzz_support.h"
 #include "zaro/backup.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace {
@@ -37,7 +39,7 @@ void open_log() {
   zaro::g.cfg.data_path = "./";
   zaro::g.run.control_name = "ZARO.CFG";
   zaro::g.run.switch_run = true;
-  fuzz::require(fuzz::run([] { zaro::log_open(); }) < 0, "the log opens");
+  fuzz::require(fuzz::run([] { zaro::log_open(zaro::g); }) < 0, "the log opens");
 }
 
 // One switch run on the log: its files opened, fn run to the program's end.
@@ -45,13 +47,13 @@ template <class F>
 int switch_run(F&& fn) {
   open_log();
   int code = fuzz::run(fn);
-  zaro::log_release();
+  zaro::log_release(zaro::g.log);
   return code;
 }
 
 int restore(const char* name, bool overwrite) {
   fuzz::require(std::freopen(overwrite ? "ANSWER1" : "ANSWER2", "r", stdin) != nullptr, "answer on stdin");
-  return switch_run([name] { zaro::backup_restore(name); });
+  return switch_run([name] { zaro::backup_restore(zaro::g, name); });
 }
 
 // The texts of every record of the log, and whether the backup writes each
@@ -62,16 +64,16 @@ std::vector<std::string> log_texts(bool* clean) {
   std::vector<std::string> texts;
   *clean = true;
   for (int16_t i = 0; i < zaro::g.log.count; ++i) {
-    zaro::log_read_entry(i);
-    zaro::log_read_record(i);
+    zaro::log_read_entry(zaro::g.log, i);
+    zaro::log_read_record(zaro::g.log, i);
     for (int f = 0; f < zaro::NFIELDS; ++f) {
       char text[33];
-      zaro::record_field_get(f, text);
+      zaro::record_field_get(zaro::g.log, f, text);
       if (std::strpbrk(text, ",\r\n") || (text[0] == 0 && f < zaro::NFIELDS - 1)) *clean = false;
       texts.emplace_back(text);
     }
   }
-  zaro::log_release();
+  zaro::log_release(zaro::g.log);
   return texts;
 }
 
@@ -113,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   open_log();
   const long count = zaro::g.log.count;
-  zaro::log_release();
+  zaro::log_release(zaro::g.log);
   const std::string idx = fuzz::read_file("ZARO.DBC"), dat = fuzz::read_file("ZARO.DBL");
   fuzz::require(idx.size() == static_cast<size_t>(count) * zaro::INDEX_SIZE &&
                     dat.size() == static_cast<size_t>(count) * zaro::RECORD_SIZE,
@@ -134,11 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool clean = false;
     const std::vector<std::string> texts = log_texts(&clean);
     if (clean) {
-      fuzz::require(switch_run([] { zaro::backup_write("T2.TXT"); }) == 1, "a backup ends with exit code 1");
+      fuzz::require(switch_run([] { zaro::backup_write(zaro::g, "T2.TXT"); }) == 1, "a backup ends with exit code 1");
       fuzz::require(restore("T2.TXT", true) == 1, "the backup restores");
       bool again = false;
       fuzz::require(log_texts(&again) == texts, "every record comes back from its backup with the same texts");
-      fuzz::require(switch_run([] { zaro::backup_write("T3.TXT"); }) == 1, "a backup ends with exit code 1");
+      fuzz::require(switch_run([] { zaro::backup_write(zaro::g, "T3.TXT"); }) == 1, "a backup ends with exit code 1");
       fuzz::require(fuzz::read_file("T2.TXT") == fuzz::read_file("T3.TXT"),
                     "a backup restored and backed up again gives the same text");
     }

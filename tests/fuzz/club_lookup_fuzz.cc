@@ -9,6 +9,7 @@
 #include "common/field.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "zaro/club_lookup.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zaro::g.cfg.database1 = "CLUB.DBL";
   std::memcpy(zaro::g.log.entry[zaro::F_CALL], call.data(), call.size());
   int answer = -1;
-  fuzz::require(fuzz::run([&] { answer = zaro::club_lookup(); }) < 0, "a lookup returns");
+  fuzz::require(fuzz::run([&] { answer = zaro::club_lookup(*zaro::g.files, zaro::g.cfg, zaro::g.log.entry[zaro::F_CALL], zaro::g.club); }) < 0, "a lookup returns");
   fuzz::require(answer == 0 || answer == -1, "the answer is 0 or -1");
   if (answer == 0) {
     fuzz::require(list.size() >= zaro::CLUB_SIZE, "a match comes from a whole record");

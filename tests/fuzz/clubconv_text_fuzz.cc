@@ -4,7 +4,7 @@
 #include <string>
 
 #include "clubconv/club_convert.h"
-#include "clubconv/club_record.h"
+#include "common/club_record.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

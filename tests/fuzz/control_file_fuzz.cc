@@ -4,13 +4,14 @@
 
 #include "tests/fuzz/fuzz_support.h"
 #include "zaro/control_file.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Round round;
   zaro::state_reset();
   fuzz::write_file("ZARO.CFG", data, size);
-  int code = fuzz::run([] { zaro::control_file_read("ZARO.CFG"); });
+  int code = fuzz::run([] { zaro::control_file_read(*zaro::g.files, "ZARO.CFG", &zaro::g.cfg); });
   if (code >= 0) {
     fuzz::require(code == 1, "the control file ends the program with exit code 1");
     return 0;

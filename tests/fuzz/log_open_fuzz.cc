@@ -9,7 +9,9 @@
 #include <string>
 
 #include "tests/fuzz/fuzz_support.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 namespace {
@@ -19,7 +21,7 @@ void open_log() {
   zaro::g.cfg.data_path = "./";
   zaro::g.run.control_name = "ZARO.CFG";
   zaro::g.run.switch_run = true;
-  fuzz::require(fuzz::run([] { zaro::log_open(); }) < 0, "a log whose files are both there, and agree, opens");
+  fuzz::require(fuzz::run([] { zaro::log_open(zaro::g); }) < 0, "a log whose files are both there, and agree, opens");
 }
 
 }  // namespace
@@ -46,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zaro::state_reset();
     zaro::g.cfg.data_path = "./";
     zaro::g.run.switch_run = true;
-    const int code = fuzz::run([] { zaro::log_open(); });
+    const int code = fuzz::run([] { zaro::log_open(zaro::g); });
     const bool refused = code >= 0;
-    zaro::log_release();
+    zaro::log_release(zaro::g.log);
     // Only with both files missing, or an empty data file alone, is a new log begun.
     fuzz::require(refused == !(no_idx && (no_dat || dat.empty())),
                   "a pair with a file missing is refused unless a new log loses nothing");
@@ -65,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zaro::state_reset();
     zaro::g.cfg.data_path = "./";
     zaro::g.run.switch_run = true;
-    const int code = fuzz::run([] { zaro::log_open(); });
-    zaro::log_release();
+    const int code = fuzz::run([] { zaro::log_open(zaro::g); });
+    zaro::log_release(zaro::g.log);
     fuzz::require(code == 1, "an index with no entry beside records is refused with exit code 1");
     fuzz::require(fuzz::read_file("ZARO.DBC") == idx && fuzz::read_file("ZARO.DBL") == dat,
                   "a refused log leaves its files as they were");
@@ -78,14 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::require(count >= 0 && static_cast<size_t>(count) * zaro::INDEX_SIZE <= idx.size() &&
                     static_cast<size_t>(count) * zaro::RECORD_SIZE <= dat.size(),
                 "the record count takes whole entries and records only");
-  const int16_t hit = zaro::log_search(pattern.c_str(), start, all);
+  const int16_t hit = zaro::log_search(zaro::g.log, pattern.c_str(), start, all);
   fuzz::require(hit == -1 || (hit >= 0 && hit < count && hit >= start), "a search finds a record of the log");
   for (int16_t n : {int16_t(0), int16_t(count - 1), count, int16_t(count + 1), hit}) {
-    zaro::log_read_entry(n);
-    zaro::log_read_record(n);
+    zaro::log_read_entry(zaro::g.log, n);
+    zaro::log_read_record(zaro::g.log, n);
     char text[33];
     for (int f = 0; f < zaro::NFIELDS; ++f) {
-      zaro::record_field_get(f, text);
+      zaro::record_field_get(zaro::g.log, f, text);
       fuzz::require(std::strlen(text) <= static_cast<size_t>(zaro::kFieldSlots[f].width),
                     "a field reads back within its width");
     }
@@ -96,17 +98,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(zaro::g.log.entry[zaro::F_CALL], call.data(), call.size());
   for (int f = zaro::F_DATE; f < zaro::NFIELDS; ++f) zaro::g.log.entry[f][0] = '*';
   zaro::g.log.current = count;
-  fuzz::require(fuzz::run([] { zaro::log_append(); }) < 0, "an append to an open log is written");
+  fuzz::require(fuzz::run([] { zaro::log_append(zaro::g); }) < 0, "an append to an open log is written");
   char want[33];
-  zaro::record_field_get(zaro::F_CALL, want);
-  zaro::log_release();
+  zaro::record_field_get(zaro::g.log, zaro::F_CALL, want);
+  zaro::log_release(zaro::g.log);
 
   open_log();
   fuzz::require(zaro::g.log.count == count + 1, "the next opening counts the appended contact");
-  zaro::log_read_entry(count);
+  zaro::log_read_entry(zaro::g.log, count);
   char got[33];
-  zaro::record_field_get(zaro::F_CALL, got);
+  zaro::record_field_get(zaro::g.log, zaro::F_CALL, got);
   fuzz::require(std::strcmp(got, want) == 0, "the appended Call reads back");
-  zaro::log_release();
+  zaro::log_release(zaro::g.log);
   return 0;
 }

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "tests/fuzz/fuzz_support.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/qsl_label.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -28,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zaro::state_reset();
   zaro::g.cfg.data_path = "./";
   zaro::g.run.switch_run = true;
-  fuzz::require(fuzz::run([] { zaro::log_open(); }) < 0, "the log opens");
-  zaro::log_read_entry(0);
-  zaro::log_read_record(0);
+  fuzz::require(fuzz::run([] { zaro::log_open(zaro::g); }) < 0, "the log opens");
+  zaro::log_read_entry(zaro::g.log, 0);
+  zaro::log_read_record(zaro::g.log, 0);
   int result = 1;
-  fuzz::require(fuzz::run([&] { result = zaro::qsl_label(false); }) < 0, "a label returns");
-  zaro::log_release();
+  fuzz::require(fuzz::run([&] { result = zaro::qsl_label(zaro::g, false); }) < 0, "a label returns");
+  zaro::log_release(zaro::g.log);
   fuzz::require(result == 0, "a readable ZARO.RMK gives a label");
   const std::string tac = fuzz::read_file("ZARO.TAC");
   fuzz::require(tac.compare(0, 11, " TO RADIO: ") == 0, "the label begins with its first line");

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "common/cp932.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 namespace {
 

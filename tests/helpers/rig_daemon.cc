@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 namespace {
 

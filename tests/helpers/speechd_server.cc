@@ -57,7 +57,10 @@ bool PrivateSpeechd::start() {
              "AudioALSADevice \"null\"\n");
   // dotconf eats single backslashes; $DATA comes escaped for single quotes.
   write_text(dir_ + "/conf/modules/recorder.conf",
-             "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " + dir_ + "/recorded.txt\"\n"
+             "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " + dir_ + "/recorded.txt" +
+                 (hold_ > 0 ? "; sleep " + std::to_string(hold_) + "; printf 'end\\\\n' >> " + dir_ + "/recorded.txt"
+                            : std::string()) +
+                 "\"\n"
              "GenericLanguage \"ja\" \"ja\" \"utf-8\"\n"
              "AddVoice \"ja\" \"MALE1\" \"ja-voice\"\n"
              "GenericDelimiters \"\x1f\"\n");

@@ -16,6 +16,9 @@ class PrivateSpeechd {
   PrivateSpeechd(const PrivateSpeechd&) = delete;
   PrivateSpeechd& operator=(const PrivateSpeechd&) = delete;
 
+  // Each text "takes" this long at the module: it is recorded, then the
+  // module sleeps, then records "end" (a text cut off has no "end").
+  void set_hold(int seconds) { hold_ = seconds; }
   // Whether the speech-dispatcher program is installed.
   static bool available();
   // Writes the configuration and starts the server; false (reason in error())
@@ -33,4 +36,5 @@ class PrivateSpeechd {
  private:
   std::string dir_, socket_, error_;
   int pid_ = -1;
+  int hold_ = 0;
 };

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 namespace {
 int g_counter = 0;

@@ -1,4 +1,4 @@
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "awdconv/conv_test_support.h"
+#include "tests/helpers/converter_folder.h"
 
 namespace conv_test {
 

@@ -1,4 +1,5 @@
-// The AJA list record and the line of the AJA text file that stands for it.
+// The AJA list record and the line of the AJA text file that stands for it:
+// the one layout awdconv writes and reads and zaro's AJA lookup searches.
 //
 // AJA list file: records of 72 bytes, no header. Each field holds a text
 // followed by a zero byte; the bytes after it are written as zeros.

@@ -1,4 +1,4 @@
-#include "awdconv/aja_record.h"
+#include "common/aja_record.h"
 
 #include <cstring>
 

@@ -1,4 +1,5 @@
-// The club record of club.dbl and the line of club.txt that stands for it.
+// The club record of club.dbl and the line of club.txt that stands for it:
+// the one layout clubconv writes and reads and zaro's club lookup searches.
 //
 // club.dbl: records of 81 bytes, no header. A field holds a text of at most
 // its width, followed by a zero byte when shorter (the rest is written as
@@ -14,6 +15,7 @@ namespace club {
 
 constexpr size_t kRecordSize = 81;
 constexpr size_t kFields = 4;
+enum Field : size_t { kCall = 0, kCode, kPlace, kMemo };
 constexpr size_t kFieldAt[kFields] = {0, 9, 17, 49};
 constexpr size_t kFieldWidth[kFields] = {9, 8, 32, 32};
 

@@ -13,9 +13,11 @@
 
 #include "platform/program_exit.h"
 #include "platform/speech.h"
-#include "tests/run_process.h"
-#include "zaro/headless_test.h"
+#include "tests/helpers/run_process.h"
+#include "tests/helpers/headless_console.h"
+#include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 // Speech and the trace (fresh and empty, in dir) without a console, as in a
@@ -52,7 +54,7 @@ inline void open_plain_log(const std::string& dir) {
   zaro::g.cfg.knjqra = zaro::g.cfg.knjqth = 'N';
   zaro::g.run.control_name = "T.CFG";
   std::strcpy(zaro::g.run.date_text, "Jan/05/1994");
-  zaro::log_open();
+  zaro::log_open(zaro::g);
 }
 
 // Appends a contact given as a backup line (CP932 texts, Call first, comma
@@ -68,7 +70,7 @@ inline void append_csv(const std::string& csv) {
     from = comma == std::string::npos ? csv.size() : comma + 1;
   }
   g.log.current = g.log.count;
-  ASSERT_EQ(zaro::log_append(), 0);
+  ASSERT_EQ(zaro::log_append(zaro::g), 0);
 }
 
 // The headless console with the log ZARO.DBC / ZARO.DBL in dir_, which is
@@ -83,7 +85,7 @@ class TempLogDir : public Headless {
     zaro::g.cfg.data_path = dir_ + "/";
   }
   void TearDown() override {
-    zaro::log_close();
+    zaro::log_close(zaro::g.log);
     std::filesystem::current_path(old_cwd_);
     Headless::TearDown();
   }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/cp932.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
 
 namespace conv_test {
 

@@ -17,7 +17,8 @@
 #include "platform/console_backend.h"
 #include "platform/program_exit.h"
 #include "platform/speech.h"
-#include "tests/run_process.h"
+#include "tests/helpers/run_process.h"
+#include "tests/helpers/global_state.h"
 #include "zaro/state.h"
 
 class Headless : public ::testing::Test {

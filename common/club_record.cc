@@ -1,4 +1,4 @@
-#include "clubconv/club_record.h"
+#include "common/club_record.h"
 
 #include <cstring>
 

@@ -1,0 +1,203 @@
+// Speech servers that fail, and speech settings that are wrong: the program
+// goes on at full speed, keeps the contact, falls back and says so, and ends
+// in bounded time. The servers are a stand-in of our own on a private socket
+// (tests/helpers/ssip_standin) with the faults real ones show; espeak-ng
+// runs without playing (ZARO_ESPEAK_AUDIO=none), as on a machine without a
+// sound card that still has the voice.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "tests/helpers/live_zaro.h"
+#include "tests/helpers/tmux_session.h"  // wait_until
+#include "tests/helpers/run_process.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const std::string kZaro = std::string(ZARO_BINARY_DIR) + "/zaro";
+const std::string kStandIn = std::string(ZARO_BINARY_DIR) + "/ssip_standin";
+// "ｽﾋﾟｰﾁｻｰﾊﾞｰｶﾞ ｵｳﾄｳｼﾏｾﾝ ﾅｲｿﾞｳﾉｺｴﾃﾞ ﾖﾐﾏｽ"
+const std::string kToEspeak = "speak ｽﾋﾟｰﾁｻｰﾊﾞｰｶﾞ ｵｳﾄｳｼﾏｾﾝ ﾅｲｿﾞｳﾉｺｴﾃﾞ ﾖﾐﾏｽ";
+const std::string kOff = "speak ｵﾝｾｲｶﾞ ﾂｶｴﾏｾﾝ";
+
+long ms_since(Clock::time_point t) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+class StandIn {
+ public:
+  StandIn(const std::string& socket, const std::string& mode, const std::string& log) : socket_(socket) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      execl(kStandIn.c_str(), kStandIn.c_str(), socket.c_str(), mode.c_str(), log.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 200 && access(socket.c_str(), F_OK) != 0; ++i) usleep(10000);
+  }
+  ~StandIn() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    unlink(socket_.c_str());
+  }
+
+ private:
+  std::string socket_;
+  pid_t pid_ = -1;
+};
+
+class SpeechFault : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    dir_ = make_temp_dir("speechfault");
+    write_file(dir_ + "/ZARO.CFG", "DATA_PATH=./\r\n");
+  }
+  void TearDown() override { (void)std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  std::map<std::string, std::string> env() {
+    auto e = program_env();
+    e["ZARO_SPEECH"] = "auto";
+    e["ZARO_ESPEAK_AUDIO"] = "none";
+    e["SPEECHD_ADDRESS"] = "unix_socket:" + dir_ + "/s.sock";
+    return e;
+  }
+  std::string dir_;
+};
+
+// One contact typed and written while the server fails under it.
+constexpr const char* kContact = "type ja1abc\nkey RET\nkey LEFT\ntype 7.050CW\nkey RET\nkey RET\nkey F10\n";
+
+TEST_P(SpeechFault, KeysAtFullSpeedFallbackSaidAndEscEnds) {
+  StandIn server(dir_ + "/s.sock", GetParam(), dir_ + "/requests");
+  LiveZaro z;
+  ASSERT_TRUE(z.start({kZaro, "ZARO.CFG"}, env(), dir_, dir_ + "/trace")) << z.error();
+  ASSERT_TRUE(z.wait_for("speak Call:", 3000)) << z.err();
+  auto t0 = Clock::now();
+  z.send(kContact);
+  ASSERT_TRUE(z.wait_for("speak 登録しました", 1500)) << z.err();
+  // Every key was answered without waiting for the server (which holds a
+  // request for 2 s, 5 s or for ever).
+  EXPECT_LT(ms_since(t0), 1000);
+  // The server is given up within its 2 s; espeak-ng says so, then says the
+  // last text handed over before again (the two are traced together).
+  // (A server that fails at once may have been given up before "Call:".)
+  auto trace_has = [&](const std::string& line) {
+    auto tr = lines_of(read_file(dir_ + "/trace"));
+    return std::find(tr.begin(), tr.end(), line) != tr.end();
+  };
+  ASSERT_TRUE(wait_until([&] { return trace_has(kToEspeak); }, 8000)) << z.err();
+  EXPECT_NE(z.err().find("zaro: speech: speechd: "), std::string::npos) << z.err();
+  auto t1 = Clock::now();
+  z.send("key ESC\n");
+  ASSERT_TRUE(z.wait_for("speak 終了します", 2000));
+  EXPECT_EQ(z.finish(5000), 0);
+  EXPECT_LT(ms_since(t1), 3000);
+  std::vector<std::string> tr = lines_of(read_file(dir_ + "/trace"));
+  auto at = std::find(tr.begin(), tr.end(), kToEspeak);
+  ASSERT_NE(at, tr.end());
+  ASSERT_NE(at + 1, tr.end());
+  // A server that holds its answers fails after the keys were all answered:
+  // the text said again is then the very last one ("Call:" of the fresh
+  // entry); one that fails at once fails somewhere in the keys.
+  std::string last;
+  for (auto i = tr.begin(); i != at; ++i)
+    if (i->rfind("speak ", 0) == 0) last = *i;
+  if (std::string(GetParam()) == "mute" || std::string(GetParam()) == "slow") {
+    EXPECT_EQ(*(at + 1), last);
+  } else {
+    EXPECT_NE(std::find(tr.begin(), at, *(at + 1)), at) << *(at + 1);
+  }
+  std::string problem;
+  auto recs = read_log(dir_ + "/ZARO.DBC", dir_ + "/ZARO.DBL", &problem);
+  EXPECT_EQ(problem, "");
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].field[0], "JA1ABC");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SpeechFault, ::testing::Values("mute", "close", "slow", "garbage"));
+
+// A server named explicitly is not replaced: speech is off, with three beeps
+// and the line on row 25, and the program goes on.
+TEST_F(SpeechFault, NamedServerThatFailsTurnsSpeechOff) {
+  StandIn server(dir_ + "/s.sock", "close", dir_ + "/requests");
+  auto e = env();
+  e["ZARO_SPEECH"] = "speechd";
+  e["ZARO_SCREEN"] = dir_ + "/screen";
+  LiveZaro z;
+  ASSERT_TRUE(z.start({kZaro, "ZARO.CFG"}, e, dir_, dir_ + "/trace")) << z.error();
+  ASSERT_TRUE(z.wait_for("speak Call:", 3000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The notice waits for the program's side: the next key beeps and shows it.
+  z.send("key RIGHT\n");
+  ASSERT_TRUE(z.wait_for(kOff, 3000)) << z.err();
+  EXPECT_EQ(z.next_line(), "beep");
+  EXPECT_EQ(z.next_line(), "beep");
+  EXPECT_EQ(z.next_line(), "beep");
+  z.send("screen\nkey ESC\n");
+  EXPECT_EQ(z.finish(5000), 0);
+  EXPECT_NE(read_file(dir_ + "/screen").find("speech server went away"), std::string::npos);
+  for (const std::string& l : z.seen()) EXPECT_NE(l, kToEspeak);
+}
+
+// Wrong settings and addresses: a note in the log (standard error here),
+// the default used, and the run goes on and ends as ever.
+TEST_F(SpeechFault, BadSettingsAndAddressesNeitherStopNorHang) {
+  write_file(dir_ + "/plain", "not a socket\n");
+  struct Case {
+    const char* var;
+    std::string value;
+    const char* note;  // in standard error
+  } cases[] = {
+      {"SPEECHD_ADDRESS", "garbage", "is not unix_socket:/path"},
+      {"SPEECHD_ADDRESS", "unix_socket:", "is not unix_socket:/path"},
+      {"SPEECHD_ADDRESS", "unix_socket:" + dir_ + "/none.sock", "none.sock"},
+      {"SPEECHD_ADDRESS", "unix_socket:" + dir_ + "/plain", "plain"},
+      {"ZARO_READINGS", "sometimes", "ZARO_READINGS=sometimes is not auto, on or off"},
+      {"ZARO_INTERRUPT", "maybe", "ZARO_INTERRUPT=maybe is not on or off"},
+      {"ZARO_SPEECH", "loud", "ZARO_SPEECH=loud is not auto"},
+      // MeCab without its dictionary: speech without readings, said once.
+      {"MECABRC", dir_ + "/no-such-mecabrc", "no MeCab dictionary, kanji are not read out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.var) + "=" + c.value);
+    auto e = env();
+    e["ZARO_KEYS"] = dir_ + "/keys";
+    e["ZARO_TRACE"] = dir_ + "/trace";
+    e[c.var] = c.value;
+    write_file(dir_ + "/keys", "key RIGHT\nkey LEFT\nkey ESC\n");
+    write_file(dir_ + "/trace", "");
+    auto t0 = Clock::now();
+    ProcessResult r = run_process({kZaro, "ZARO.CFG"}, e, dir_, "", 20);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_LT(ms_since(t0), 3000);
+    EXPECT_NE(r.err.find(c.note), std::string::npos) << r.err;
+    EXPECT_NE(read_file(dir_ + "/trace").find("speak 終了します"), std::string::npos);
+  }
+}
+
+// A control file that cannot be read ends the run before any screen: the
+// end is heard, not only printed.
+TEST_F(SpeechFault, ControlFileThatCannotBeReadIsHeard) {
+  auto e = program_env();
+  e["ZARO_KEYS"] = dir_ + "/keys";
+  e["ZARO_TRACE"] = dir_ + "/trace";
+  write_file(dir_ + "/keys", "key ESC\n");
+  write_file(dir_ + "/EMPTY.CFG", "CALL=JA1ABC\r\n");
+  for (const char* cfg : {"NOSUCH.CFG", "EMPTY.CFG"}) {
+    SCOPED_TRACE(cfg);
+    write_file(dir_ + "/trace", "");
+    ProcessResult r = run_process({kZaro, cfg}, e, dir_, "", 20);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_FALSE(r.out.empty());
+    EXPECT_EQ(read_file(dir_ + "/trace"), "speak ｾｲｷﾞｮﾌｧｲﾙｶﾞ ﾖﾒﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ\n");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// Power cuts: a whole operating session (contacts into a new log, a restore
+// that adds to it, QSL marks and labels, corrections, a backup, a restore
+// that overwrites the log, and more contacts) is run in this process on the
+// fault-injecting file system, once for each change it makes to a file, with
+// the power failing at that change. The log is then opened again as found on
+// the disk, and must hold what the operator had been told: every record as it
+// stood when the last spoken word before the cut (or the last count a switch
+// run printed) was given, or as it stood at a later moment before the cut,
+// whole, nothing else.
+//
+// Two disks are modelled for each cut: one that keeps only what was synced
+// (names only once their folder was synced), and one that kept every change
+// before the cut and a torn first part of the write in flight.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/cp932.h"
+#include "platform/console.h"
+#include "platform/file.h"
+#include "platform/program_exit.h"
+#include "platform/speech.h"
+#include "tests/helpers/fault_files.h"
+#include "tests/helpers/run_process.h"
+#include "zaro/log_report.h"
+#include "zaro/log_store.h"
+#include "zaro/startup.h"
+#include "tests/helpers/global_state.h"
+#include "zaro/state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kScenarios = std::string(ZARO_SOURCE_DIR) + "/tests/scenarios/";
+
+std::string cp932(const std::string& utf8) {
+  std::string out;
+  EXPECT_TRUE(utf8_to_cp932(utf8, out));
+  return out;
+}
+
+// One run of zaro in the session.
+struct SessionRun {
+  std::vector<std::string> args;
+  std::string keys;   // key script file, or empty for a switch run
+  std::string input;  // standard input (the restore's answer)
+};
+
+// The log as the program reads it: its records (index entry and data record
+// side by side), or "refused" for files it would not open.
+using LogView = std::vector<std::string>;
+
+LogView log_on_disk(const std::string& dir) {
+  std::string idx = fs::exists(dir + "/ZARO.DBC") ? read_file(dir + "/ZARO.DBC") : "";
+  std::string dat = fs::exists(dir + "/ZARO.DBL") ? read_file(dir + "/ZARO.DBL") : "";
+  size_t entries = idx.size() / zaro::INDEX_SIZE, records = dat.size() / zaro::RECORD_SIZE;
+  if (entries == 0 && records > 0) return {"refused"};
+  size_t n = std::min(entries, records);
+  LogView v;
+  for (size_t i = 0; i < n; ++i) {
+    v.push_back(idx.substr(i * zaro::INDEX_SIZE, zaro::INDEX_SIZE) + dat.substr(i * zaro::RECORD_SIZE, zaro::RECORD_SIZE));
+  }
+  return v;
+}
+
+// The log as zaro opens it again after the cut.
+LogView log_reopened(const std::string& dir) {
+  using zaro::g;
+  zaro::state_reset();
+  g.run.switch_run = true;
+  g.cfg.data_path = dir + "/";
+  g.run.control_name = "ZARO.CFG";
+  LogView v;
+  testing::internal::CaptureStdout();
+  try {
+    zaro::log_open(zaro::g);
+    for (int16_t i = 0; i < g.log.count; ++i) {
+      zaro::log_read_entry(zaro::g.log, i);
+      zaro::log_read_record(zaro::g.log, i);
+      v.emplace_back(std::string(reinterpret_cast<char*>(g.log.index_entry), zaro::INDEX_SIZE) +
+                     std::string(reinterpret_cast<char*>(g.log.record), zaro::RECORD_SIZE));
+    }
+  } catch (const ProgramExit&) {
+    v = {"refused"};
+  }
+  testing::internal::GetCapturedStdout();
+  zaro::log_release(zaro::g.log);
+  zaro::state_reset();
+  return v;
+}
+
+size_t speak_lines(const std::string& trace) {
+  size_t n = 0;
+  std::istringstream in(read_file(trace));
+  for (std::string l; std::getline(in, l);) n += l.rfind("speak ", 0) == 0;
+  return n;
+}
+
+std::string describe(const LogView& v) {
+  std::string s = std::to_string(v.size()) + " records:";
+  for (const std::string& r : v) s += " [" + cp932_to_utf8(r.substr(2, 12)) + "]";
+  return s;
+}
+
+class PowerCut : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = make_temp_dir("zaro-power-cut");
+    old_cwd_ = fs::current_path();
+    setenv("ZARO_SPEECH", "none", 1);
+    setenv("ZARO_FEP", "none", 1);
+    setenv("ZARO_PRINTER", "cat > /dev/null", 1);
+    unsetenv("ZARO_SCREEN");
+    // The texts the two restores read, and the session's runs.
+    write_file(dir_ + "/add.txt", cp932(read_file(kScenarios + "view_qsl_labels/setup.txt")));
+    write_file(dir_ + "/over.txt", cp932(read_file(kScenarios + "view_corrections/setup.txt")));
+    const std::string contacts = kScenarios + "input_write_contact/keys";
+    runs_ = {
+        {{"ZARO.CFG"}, contacts, ""},
+        {{"/b", "ZARO.CFG", "add.txt"}, "", "2\n"},
+        {{"ZARO.CFG"}, kScenarios + "view_qsl_labels/keys", ""},
+        {{"ZARO.CFG"}, kScenarios + "view_corrections/keys", ""},
+        {{"/t", "ZARO.CFG", "backup.txt"}, "", ""},
+        {{"/b", "ZARO.CFG", "over.txt"}, "", "1\n"},
+        {{"ZARO.CFG"}, contacts, ""},
+    };
+  }
+  void TearDown() override {
+    fs::current_path(old_cwd_);
+    for (const char* v : {"ZARO_SPEECH", "ZARO_FEP", "ZARO_PRINTER", "ZARO_KEYS", "ZARO_TRACE"}) unsetenv(v);
+    std::freopen("/dev/null", "r", stdin);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // A fresh station folder: the control file and the remarks file.
+  std::string fresh_folder(const std::string& name) {
+    std::string d = dir_ + "/" + name;
+    fs::remove_all(d);
+    fs::create_directories(d);
+    write_file(d + "/ZARO.CFG", "DATA_PATH=./\r\n");
+    fs::copy_file(kScenarios + "view_qsl_labels/files/ZARO.RMK", d + "/ZARO.RMK");
+    fs::copy_file(dir_ + "/add.txt", d + "/add.txt");
+    fs::copy_file(dir_ + "/over.txt", d + "/over.txt");
+    write_file(d + "/trace", "");
+    return d;
+  }
+
+  // What one session with the power failing at step `cut` (-1: never)
+  // leaves on the disk, checked against what the operator was told.
+  // Returns false once the session made fewer changes than `cut`.
+  bool run_session(long cut, bool torn, std::vector<std::string>* losses, long* steps = nullptr) {
+    const std::string d = fresh_folder("station");
+    fs::current_path(d);
+    FaultFiles files(posix_files());
+    files.cut_power_at(cut, torn);
+    // The log before each step, and what had been said when it was taken.
+    std::vector<LogView> before;
+    long told = 0;           // steps done when the operator was last told
+    size_t lines_seen = 0;
+    files.before_step = [&](long n) {
+      before.push_back(log_on_disk(d));
+      size_t lines = speak_lines(d + "/trace");
+      if (lines > lines_seen) told = n;  // something was said since the step before
+      lines_seen = lines;
+    };
+    setenv("ZARO_TRACE", (d + "/trace").c_str(), 1);
+    for (const SessionRun& r : runs_) {
+      if (r.keys.empty()) {
+        unsetenv("ZARO_KEYS");
+      } else {
+        setenv("ZARO_KEYS", r.keys.c_str(), 1);
+      }
+      write_file(d + "/stdin", r.input);
+      std::freopen((d + "/stdin").c_str(), "r", stdin);
+      std::vector<std::string> args = r.args;
+      args.insert(args.begin(), "zaro");
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      testing::internal::CaptureStdout();
+      zaro::zaro_main(static_cast<int>(args.size()), argv.data(), files);
+      std::string out = testing::internal::GetCapturedStdout();
+      if (files.power_failed()) break;
+      // A switch run's printed count is its word to the operator; the end of
+      // an ordinary run is heard as its last spoken word.
+      told = files.steps();
+      lines_seen = speak_lines(d + "/trace");
+    }
+    if (steps) *steps = files.steps();
+    if (!files.power_failed()) {
+      fs::current_path(old_cwd_);
+      return false;
+    }
+    // Nothing spoken after the cut was heard: `told` was last set at the cut.
+    files.lose_power();
+    LogView found = log_reopened(d);
+    bool ok = false;
+    for (long x = told; x <= cut && !ok; ++x) ok = before[static_cast<size_t>(x)] == found;
+    if (!ok) {
+      losses->push_back(std::string(torn ? "torn" : "synced only") + " cut at step " + std::to_string(cut) +
+                        ": found " + describe(found) + "; told of " + describe(before[static_cast<size_t>(told)]));
+    }
+    fs::current_path(old_cwd_);
+    return true;
+  }
+
+  std::string dir_;
+  fs::path old_cwd_;
+  std::vector<SessionRun> runs_;
+};
+
+TEST_F(PowerCut, EveryConfirmedRecordOutlastsACutAtAnyStep) {
+  // The session whole: it makes changes, and ends with a full log.
+  std::vector<std::string> losses;
+  long steps = 0;
+  ASSERT_FALSE(run_session(-1, false, &losses, &steps));
+  ASSERT_GT(steps, 50);
+  LogView last = log_on_disk(dir_ + "/station");
+  EXPECT_EQ(last.size(), 4u) << describe(last);  // two restored, two typed after
+
+  long tried = 0;
+  for (bool torn : {false, true}) {
+    for (long cut = 0; run_session(cut, torn, &losses); ++cut) ++tried;
+  }
+  EXPECT_EQ(tried, 2 * steps);
+  for (const std::string& l : losses) ADD_FAILURE() << l;
+  std::printf("power cuts tried: %ld (%ld steps, two disks), losses: %zu\n", tried, steps, losses.size());
+}
+
+}  // namespace
