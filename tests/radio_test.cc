@@ -133,6 +133,10 @@ TEST_F(Radio, FrequencyAndModeFromTheRealDaemonLostAndFoundAgain) {
   EXPECT_EQ(z.finish(), 0) << z.err();
   EXPECT_EQ(count(z, kLost), 1);
   EXPECT_EQ(count(z, kBack), 1);
+  // The run's log (standard error, the log file at the terminal) says why.
+  const std::string logged = "zaro: radio: RIG=" + rig.address() + ": ";
+  EXPECT_NE(z.err().find(logged), std::string::npos) << z.err();
+  EXPECT_NE(z.err().find(logged + "answers again\n"), std::string::npos) << z.err();
   EXPECT_EQ(frq_of_log(), (std::vector<std::string>{"7.050_CW", "14.074_SSB", "21.000_SSB"}));
 }
 
@@ -149,6 +153,9 @@ TEST_F(Radio, RigspeakSaysTheSettledFrequencyBetweenKeys) {
   // Tuned with no key pressed: said by itself, once it has settled.
   ASSERT_TRUE(rig.set("F 7010000"));
   heard(z, {"speak 7.010 CW"});
+  // It answers no key: F9 says again the answer to the last key (F8), not it.
+  z.send("key F9\n");
+  heard(z, {"speak 7.050 CW"});
   ASSERT_TRUE(rig.set("M LSB 2400"));
   ASSERT_TRUE(rig.set("F 3520000"));
   heard(z, {"speak 3.520 SSB"});
@@ -251,6 +258,9 @@ TEST_F(Radio, BadValuesAndBadAnswersAreSaidOnce) {
     EXPECT_EQ(z.finish(), 0) << z.err();
     EXPECT_EQ(count(z, c.told), 1);
     EXPECT_EQ(frq_of_log(), std::vector<std::string>{"21.000_SSB"});
+    // The run's log names the value and why it gave no radio.
+    std::string logged = std::string("zaro: radio: ") + (std::string(c.where) == "env" ? "ZARO_RIG=" : "RIG=") + c.rig + ": ";
+    EXPECT_NE(z.err().find(logged), std::string::npos) << z.err();
   }
 }
 

@@ -84,6 +84,44 @@ TEST(RadioNotices, EachChangeOfTheLinkIsSaidOnce) {
   }
 }
 
+// What is said about the link goes to the run's log too, with the RIG value
+// and why; the frequencies RIGSPEAK says do not.
+TEST(RadioNotices, EachChangeOfTheLinkSaidHasItsLogLine) {
+  TestRadio t('Y');
+  const std::string rig = "zaro: radio: RIG=" + t.r.named.substr(4) + ": ";
+  Clock::time_point now = Clock::now();
+  RigState closed = down(RigState::kClosed);
+  closed.detail = "+f: connection closed";
+  RigState refused = down(RigState::kConnect);
+  refused.detail = "connect: Connection refused";
+  struct Step {
+    RigState state;
+    Texts log;
+  } steps[] = {
+      {up(7050000, "CW", now), {}},
+      {up(7060000, "CW", now), {}},  // said (RIGSPEAK), not logged
+      {closed, {rig + "+f: connection closed"}},
+      {refused, {}},  // not said again, not logged again
+      {up(7060000, "CW", now), {rig + "answers again"}},
+      {down(RigState::kBadAnswer), {rig + "no answer"}},
+  };
+  for (const Step& s : steps) {
+    Texts log;
+    zaro::radio_notices(t.r, s.state, now + std::chrono::seconds(5), &log);
+    EXPECT_EQ(log, s.log) << "link " << s.state.link << " fault " << s.state.fault;
+  }
+  zaro::Radio bad;
+  zaro::radio_open(&bad, config("localhost", 'N'), nullptr);
+  Texts log;
+  zaro::radio_notices(bad, zaro::radio_state(&bad), now, &log);
+  EXPECT_EQ(log, Texts{"zaro: radio: RIG=localhost: no port (host:port)"});
+  zaro::Radio env;
+  zaro::radio_open(&env, config("127.0.0.1:4532", 'N'), "127.0.0.1:0");
+  log.clear();
+  zaro::radio_notices(env, zaro::radio_state(&env), now, &log);
+  EXPECT_EQ(log, Texts{"zaro: radio: ZARO_RIG=127.0.0.1:0: the port is not a number from 1 to 65535"});
+}
+
 TEST(RadioNotices, RigspeakSaysASettledNewFrequency) {
   TestRadio t('Y');
   Clock::time_point t0 = Clock::now();
