@@ -24,6 +24,7 @@
 #include "zaro/interchange_run.h"
 #include "zaro/kept_output.h"
 #include "zaro/log_report.h"
+#include "zaro/radio.h"
 #include "zaro/state.h"
 #include "zaro/texts.h"
 
@@ -83,6 +84,9 @@ void ordinary_run(State& s) {
   speech_attach_console();
   s.log.sync = true;
   log_open(s);
+  Radio radio;
+  radio_open(&radio, s.cfg, std::getenv("ZARO_RIG"));
+  RadioInRun radio_in_run(&radio, &s.run);
   speakf(text::kRecordCount, s.log.count);
   speak(text::kInput);
   input_mode(s);
