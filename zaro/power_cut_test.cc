@@ -1,12 +1,14 @@
 // Power cuts: a whole operating session (contacts into a new log, a restore
-// that adds to it, QSL marks and labels, corrections, a backup, a restore
-// that overwrites the log, and more contacts) is run in this process on the
+// that adds to it, QSL marks and labels, corrections, a backup, an export, an
+// import of a LoTW report, a restore that overwrites the log, and more
+// contacts) is run in this process on the
 // fault-injecting file system, once for each change it makes to a file, with
 // the power failing at that change. The log is then opened again as found on
 // the disk, and must hold what the operator had been told: every record as it
 // stood when the last spoken word before the cut (or the last count a switch
 // run printed) was given, or as it stood at a later moment before the cut,
-// whole, nothing else.
+// whole, nothing else. The export's file is there whole once its count was
+// printed, and before that whole or not there at all.
 //
 // Two disks are modelled for each cut: one that keeps only what was synced
 // (names only once their folder was synced), and one that kept every change
@@ -44,6 +46,13 @@ std::string cp932(const std::string& utf8) {
   EXPECT_TRUE(utf8_to_cp932(utf8, out));
   return out;
 }
+
+// A LoTW report for the import: a confirmation of a restored contact
+// (Jan/05/1994 12:34 JST) and a contact the log does not have.
+const char kReport[] =
+    "LoTW report\r\n<PROGRAMID:4>LoTW <APP_LoTW_NUMREC:1>2 <EOH>\r\n"
+    "<CALL:6>JA1ABC <BAND:3>40M <MODE:2>CW <QSO_DATE:8>19940105 <TIME_ON:6>033400 <QSL_RCVD:1>Y <EOR>\r\n"
+    "<CALL:6>JA7NEW <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>19940301 <TIME_ON:4>0100 <QSL_RCVD:1>Y <EOR>\r\n";
 
 // One run of zaro in the session.
 struct SessionRun {
@@ -120,6 +129,7 @@ class PowerCut : public ::testing::Test {
     // The texts the two restores read, and the session's runs.
     write_file(dir_ + "/add.txt", cp932(read_file(kScenarios + "view_qsl_labels/setup.txt")));
     write_file(dir_ + "/over.txt", cp932(read_file(kScenarios + "view_corrections/setup.txt")));
+    write_file(dir_ + "/lotw.adi", kReport);
     const std::string contacts = kScenarios + "input_write_contact/keys";
     runs_ = {
         {{"ZARO.CFG"}, contacts, ""},
@@ -127,6 +137,8 @@ class PowerCut : public ::testing::Test {
         {{"ZARO.CFG"}, kScenarios + "view_qsl_labels/keys", ""},
         {{"ZARO.CFG"}, kScenarios + "view_corrections/keys", ""},
         {{"/t", "ZARO.CFG", "backup.txt"}, "", ""},
+        {{"/e", "ZARO.CFG", "log.csv"}, "", ""},
+        {{"/i", "ZARO.CFG", "lotw.adi"}, "", ""},
         {{"/b", "ZARO.CFG", "over.txt"}, "", "1\n"},
         {{"ZARO.CFG"}, contacts, ""},
     };
@@ -144,10 +156,11 @@ class PowerCut : public ::testing::Test {
     std::string d = dir_ + "/" + name;
     fs::remove_all(d);
     fs::create_directories(d);
-    write_file(d + "/ZARO.CFG", "DATA_PATH=./\r\n");
+    write_file(d + "/ZARO.CFG", "DATA_PATH=./\r\nTIMEZONE=Asia/Tokyo\r\n");
     fs::copy_file(kScenarios + "view_qsl_labels/files/ZARO.RMK", d + "/ZARO.RMK");
     fs::copy_file(dir_ + "/add.txt", d + "/add.txt");
     fs::copy_file(dir_ + "/over.txt", d + "/over.txt");
+    fs::copy_file(dir_ + "/lotw.adi", d + "/lotw.adi");
     write_file(d + "/trace", "");
     return d;
   }
@@ -188,6 +201,13 @@ class PowerCut : public ::testing::Test {
       zaro::zaro_main(static_cast<int>(args.size()), argv.data(), files);
       std::string out = testing::internal::GetCapturedStdout();
       if (files.power_failed()) break;
+      if (r.args[0] == "/e" && cut < 0) {
+        // The export as the uncut session leaves it, and the steps made when
+        // its count was printed.
+        export_done_ = files.steps();
+        export_bytes_ = read_file(d + "/log.csv");
+      }
+      if (r.args[0] == "/i" && cut < 0) imported_ = log_on_disk(d);
       // A switch run's printed count is its word to the operator; the end of
       // an ordinary run is heard as its last spoken word.
       told = files.steps();
@@ -207,6 +227,11 @@ class PowerCut : public ::testing::Test {
       losses->push_back(std::string(torn ? "torn" : "synced only") + " cut at step " + std::to_string(cut) +
                         ": found " + describe(found) + "; told of " + describe(before[static_cast<size_t>(told)]));
     }
+    const bool exported = fs::exists(d + "/log.csv");
+    if (exported ? read_file(d + "/log.csv") != export_bytes_ : cut >= export_done_) {
+      losses->push_back(std::string(torn ? "torn" : "synced only") + " cut at step " + std::to_string(cut) +
+                        (exported ? ": log.csv is not the whole export" : ": log.csv is gone, though its count was printed"));
+    }
     fs::current_path(old_cwd_);
     return true;
   }
@@ -214,6 +239,9 @@ class PowerCut : public ::testing::Test {
   std::string dir_;
   fs::path old_cwd_;
   std::vector<SessionRun> runs_;
+  long export_done_ = -1;    // steps made when the export's count was printed
+  std::string export_bytes_;  // the export's file then
+  LogView imported_;          // the log after the import
 };
 
 TEST_F(PowerCut, EveryConfirmedRecordOutlastsACutAtAnyStep) {
@@ -222,6 +250,11 @@ TEST_F(PowerCut, EveryConfirmedRecordOutlastsACutAtAnyStep) {
   long steps = 0;
   ASSERT_FALSE(run_session(-1, false, &losses, &steps));
   ASSERT_GT(steps, 50);
+  // The export and the import were part of it: the report's new contact was
+  // added (and the overwriting restore then replaced the log).
+  ASSERT_GT(export_done_, 0);
+  ASSERT_NE(export_bytes_.find("\"JA1ABC\",\"94/01/05\",\"12:34J\""), std::string::npos) << export_bytes_;
+  ASSERT_NE(describe(imported_).find("[JA7NEW"), std::string::npos) << describe(imported_);
   LogView last = log_on_disk(dir_ + "/station");
   EXPECT_EQ(last.size(), 4u) << describe(last);  // two restored, two typed after
 
