@@ -126,19 +126,7 @@ int zaro_main(int argc, char** argv, FileSystem& files) {
   std::setlocale(LC_ALL, "");
   // --help, --version and every other argument beginning with "-" are
   // answered before anything is read, started or created.
-  switch (command_line_asks(argc, argv)) {
-    case CommandLineAsks::kRun:
-      break;
-    case CommandLineAsks::kHelp:
-      print_usage();
-      return 0;
-    case CommandLineAsks::kVersion:
-      print_version("zaro");
-      return 0;
-    case CommandLineAsks::kRefused:
-      print_usage();
-      return 1;
-  }
+  if (int code = command_line_answer(argc, argv, "zaro", print_usage); code >= 0) return code;
   // A file size limit makes a write fail (and "ｶｷｺﾐｴﾗｰ" be heard) instead of
   // killing the program silently.
   std::signal(SIGXFSZ, SIG_IGN);
