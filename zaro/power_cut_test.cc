@@ -29,6 +29,8 @@
 #include "platform/speech.h"
 #include "tests/helpers/fault_files.h"
 #include "tests/helpers/run_process.h"
+#include "zaro/interchange/export.h"
+#include "zaro/interchange/station_time.h"
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
 #include "zaro/startup.h"
@@ -104,6 +106,21 @@ LogView log_reopened(const std::string& dir) {
   return v;
 }
 
+// What /e writes to a .csv file for the log in dir as it stands (the typed
+// contacts carry the clock's time, so each session has its own).
+std::string csv_export_of(const std::string& dir) {
+  zaro::LogStore log;
+  zaro::LogStatus st = zaro::log_store_open(log, posix_files(), dir + "/", "ZARO.CFG");
+  EXPECT_NE(st.kind, zaro::LogStatus::kFatal) << st.detail;
+  zaro::StationZone zone;
+  std::string err;
+  EXPECT_TRUE(zone.set("Asia/Tokyo", &err)) << err;
+  zaro::ExportResult r = zaro::export_log(log, zaro::Format::kCsv, zone, "");
+  zaro::log_release(log);
+  EXPECT_TRUE(r.ok) << r.error;
+  return r.text;
+}
+
 size_t speak_lines(const std::string& trace) {
   size_t n = 0;
   std::istringstream in(read_file(trace));
@@ -176,6 +193,7 @@ class PowerCut : public ::testing::Test {
     // The log before each step, and what had been said when it was taken.
     std::vector<LogView> before;
     long told = 0;           // steps done when the operator was last told
+    std::string export_bytes;  // the export's file, once its run began
     size_t lines_seen = 0;
     files.before_step = [&](long n) {
       before.push_back(log_on_disk(d));
@@ -192,6 +210,8 @@ class PowerCut : public ::testing::Test {
       }
       write_file(d + "/stdin", r.input);
       std::freopen((d + "/stdin").c_str(), "r", stdin);
+      // What the export is to write, from the log as this session left it.
+      if (r.args[0] == "/e") export_bytes = csv_export_of(d);
       std::vector<std::string> args = r.args;
       args.insert(args.begin(), "zaro");
       std::vector<char*> argv;
@@ -203,9 +223,10 @@ class PowerCut : public ::testing::Test {
       if (files.power_failed()) break;
       if (r.args[0] == "/e" && cut < 0) {
         // The export as the uncut session leaves it, and the steps made when
-        // its count was printed.
+        // its count was printed (as many in every session).
         export_done_ = files.steps();
         export_bytes_ = read_file(d + "/log.csv");
+        EXPECT_EQ(export_bytes_, export_bytes);
       }
       if (r.args[0] == "/i" && cut < 0) imported_ = log_on_disk(d);
       // A switch run's printed count is its word to the operator; the end of
@@ -228,7 +249,7 @@ class PowerCut : public ::testing::Test {
                         ": found " + describe(found) + "; told of " + describe(before[static_cast<size_t>(told)]));
     }
     const bool exported = fs::exists(d + "/log.csv");
-    if (exported ? read_file(d + "/log.csv") != export_bytes_ : cut >= export_done_) {
+    if (exported ? read_file(d + "/log.csv") != export_bytes : cut >= export_done_) {
       losses->push_back(std::string(torn ? "torn" : "synced only") + " cut at step " + std::to_string(cut) +
                         (exported ? ": log.csv is not the whole export" : ": log.csv is gone, though its count was printed"));
     }
