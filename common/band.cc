@@ -177,10 +177,19 @@ std::string format_frq_mode(long long hz, std::string_view mode, size_t width) {
   std::snprintf(whole, sizeof whole, "%lld", hz / 1000000);
   char frac[8];
   std::snprintf(frac, sizeof frac, "%06lld", hz % 1000000);
-  std::string tail = mode.empty() ? std::string() : "_" + std::string(mode);
+  // Joined piece by piece: GCC 12 warns about the temporaries of "_" + text
+  // in Release.
+  std::string tail;
+  if (!mode.empty()) {
+    tail += '_';
+    tail.append(mode);
+  }
   for (int decimals = 3; decimals >= 0; --decimals) {
     std::string s = whole;
-    if (decimals > 0) s += "." + std::string(frac, static_cast<size_t>(decimals));
+    if (decimals > 0) {
+      s += '.';
+      s.append(frac, static_cast<size_t>(decimals));
+    }
     s += tail;
     if (s.size() <= width) return s;
   }
