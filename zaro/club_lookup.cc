@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "common/field.h"
@@ -16,11 +18,51 @@ namespace zaro {
 
 namespace {
 
+constexpr size_t kCallWidth = club::kFieldWidth[club::kCall];
+static_assert(club::kFieldAt[club::kCall] == 0 && kCallWidth == 9, "the call sign is the first nine bytes");
+static_assert(std::endian::native == std::endian::little, "call sign words are read little-endian");
 
-bool same_call(const unsigned char* rec, const char* call, size_t n) {
-  const char* c = reinterpret_cast<const char*>(rec);
-  if (field_len(c + club::kFieldAt[club::kCall], club::kFieldWidth[club::kCall]) != n) return false;
-  return starts_with_icase(c, n, call, n);
+inline unsigned char fold(unsigned char b) { return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 32) : b; }
+
+// Eight bytes at once with a-z made capitals, every other byte as it is.
+inline uint64_t fold8(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+  uint64_t low7 = x & ~kHigh;
+  uint64_t from_a = (low7 + (0x80 - 'a') * kOnes) & kHigh;     // 0x80 where the byte >= 'a'
+  uint64_t past_z = (low7 + (0x80 - 'z' - 1) * kOnes) & kHigh;  // 0x80 where the byte > 'z'
+  uint64_t small = from_a & ~past_z & ~x & kHigh;               // a-z, bytes below 0x80 only
+  return x - (small >> 2);                                     // 0x80 >> 2 is the 0x20 between cases
+}
+
+// What a club record's call sign field is compared with: the Call folded to
+// capitals, its first eight bytes as one word and the bytes that must match.
+struct CallKey {
+  size_t n;
+  uint64_t word = 0, mask = 0;
+  unsigned char ninth = 0;
+};
+
+CallKey call_key(const char* call, size_t n) {
+  CallKey k{n};
+  unsigned char folded[8] = {};
+  for (size_t i = 0; i < n && i < 8; ++i) folded[i] = fold(static_cast<unsigned char>(call[i]));
+  std::memcpy(&k.word, folded, 8);
+  k.mask = n >= 8 ? ~0ULL : (1ULL << (8 * n)) - 1;  // the first n bytes of a little-endian word
+  if (n > 8) k.ninth = fold(static_cast<unsigned char>(call[8]));
+  return k;
+}
+
+// The call sign field equals the Call in full (n bytes, at most the field's
+// nine), letters without regard to case: its first eight bytes are compared
+// as one word, where nearly every record already differs, then the ninth
+// byte or the field's end.
+bool same_call(const unsigned char* rec, const CallKey& k) {
+  uint64_t w;
+  std::memcpy(&w, rec, 8);
+  if (((fold8(w) ^ k.word) & k.mask) != 0) return false;
+  if (k.n < 8) return rec[k.n] == 0;
+  if (k.n == 8) return rec[8] == 0;
+  return fold(rec[8]) == k.ninth;
 }
 
 }  // namespace
@@ -33,7 +75,10 @@ int club_lookup(FileSystem& files, const Config& cfg, const char* call, unsigned
   }
   size_t n = strnlen(call, SLOT_SIZE);
 
-  bool found = list_find<CLUB_SIZE>(files, fd, rec, [&](const unsigned char* r) { return same_call(r, call, n); });
+  // A Call longer than the field equals no record.
+  bool fits = n <= kCallWidth;
+  CallKey key = call_key(call, fits ? n : 0);
+  bool found = list_find<CLUB_SIZE>(files, fd, rec, [&](const unsigned char* r) { return fits && same_call(r, key); });
   files.close(fd);
   return found ? 0 : -1;
 }
