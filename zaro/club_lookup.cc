@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/ascii_fold.h"
 #include "common/field.h"
 #include "platform/speech.h"
 #include "zaro/list_file.h"
@@ -22,18 +23,6 @@ constexpr size_t kCallWidth = club::kFieldWidth[club::kCall];
 static_assert(club::kFieldAt[club::kCall] == 0 && kCallWidth == 9, "the call sign is the first nine bytes");
 static_assert(std::endian::native == std::endian::little, "call sign words are read little-endian");
 
-inline unsigned char fold(unsigned char b) { return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 32) : b; }
-
-// Eight bytes at once with a-z made capitals, every other byte as it is.
-inline uint64_t fold8(uint64_t x) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-  uint64_t low7 = x & ~kHigh;
-  uint64_t from_a = (low7 + (0x80 - 'a') * kOnes) & kHigh;     // 0x80 where the byte >= 'a'
-  uint64_t past_z = (low7 + (0x80 - 'z' - 1) * kOnes) & kHigh;  // 0x80 where the byte > 'z'
-  uint64_t small = from_a & ~past_z & ~x & kHigh;               // a-z, bytes below 0x80 only
-  return x - (small >> 2);                                     // 0x80 >> 2 is the 0x20 between cases
-}
-
 // What a club record's call sign field is compared with: the Call folded to
 // capitals, its first eight bytes as one word and the bytes that must match.
 struct CallKey {
@@ -45,10 +34,10 @@ struct CallKey {
 CallKey call_key(const char* call, size_t n) {
   CallKey k{n};
   unsigned char folded[8] = {};
-  for (size_t i = 0; i < n && i < 8; ++i) folded[i] = fold(static_cast<unsigned char>(call[i]));
+  for (size_t i = 0; i < n && i < 8; ++i) folded[i] = ascii_upper(static_cast<unsigned char>(call[i]));
   std::memcpy(&k.word, folded, 8);
   k.mask = n >= 8 ? ~0ULL : (1ULL << (8 * n)) - 1;  // the first n bytes of a little-endian word
-  if (n > 8) k.ninth = fold(static_cast<unsigned char>(call[8]));
+  if (n > 8) k.ninth = ascii_upper(static_cast<unsigned char>(call[8]));
   return k;
 }
 
@@ -59,10 +48,10 @@ CallKey call_key(const char* call, size_t n) {
 bool same_call(const unsigned char* rec, const CallKey& k) {
   uint64_t w;
   std::memcpy(&w, rec, 8);
-  if (((fold8(w) ^ k.word) & k.mask) != 0) return false;
+  if (((ascii_upper8(w) ^ k.word) & k.mask) != 0) return false;
   if (k.n < 8) return rec[k.n] == 0;
   if (k.n == 8) return rec[8] == 0;
-  return fold(rec[8]) == k.ninth;
+  return ascii_upper(rec[8]) == k.ninth;
 }
 
 }  // namespace
