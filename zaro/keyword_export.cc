@@ -24,11 +24,13 @@ namespace {
 size_t export_line(const LogStore& log, char* out) {
   size_t n = 0;
   for (int f = 0; f < NFIELDS; ++f) {
-    char text[33];
-    record_field_get(log, f, text);
+    // The field's text as record_field_get reads it: within its width, up to its zero byte.
+    const unsigned char* base = (f == F_CALL ? log.index_entry : log.record) + kFieldSlots[f].offset;
+    const size_t width = static_cast<size_t>(kFieldSlots[f].width);
+    size_t len = 0;
+    while (len < width && base[len] != 0) ++len;
     if (f > 0) out[n++] = ',';
-    size_t len = std::strlen(text);
-    std::memcpy(out + n, text, len);
+    std::memcpy(out + n, base, len);
     n += len;
   }
   out[n++] = '\n';
