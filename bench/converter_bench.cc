@@ -56,26 +56,9 @@ void quietly_in_dir(F f) {
   fs::current_path(back);
 }
 
-// One plain read of `in` in 64 KB pieces and one plain write of as many bytes
-// as `out` holds, to a file of its own.
+// One plain read of `in` and one plain write of as many bytes as `out` holds.
 void plain_read_write(benchmark::State& state, const char* in, const char* out) {
-  std::string in_path = g_dir + "/" + in;
-  std::vector<char> buf(65536);
-  size_t out_bytes = fs::file_size(g_dir + "/" + out);
-  std::string copy = g_dir + "/plain.out";
-  for (auto _ : state) {
-    int fd = open(in_path.c_str(), O_RDONLY);
-    while (read(fd, buf.data(), buf.size()) > 0) {
-    }
-    close(fd);
-    int w = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    for (size_t left = out_bytes; left > 0;) {
-      size_t n = left < buf.size() ? left : buf.size();
-      if (write(w, buf.data(), n) != static_cast<ssize_t>(n)) std::abort();
-      left -= n;
-    }
-    close(w);
-  }
+  bench::plain_read_write(state, {g_dir + "/" + in}, fs::file_size(g_dir + "/" + out), g_dir + "/plain.out");
 }
 
 void BM_AwdconvToList(benchmark::State& state) {
