@@ -26,19 +26,7 @@ void usage() {
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");  // standard output speaks the locale's character set
   // -b and -t are the switches written with "-", as DOS took them.
-  switch (command_line_asks(argc, argv, "bBtT")) {
-    case CommandLineAsks::kRun:
-      break;
-    case CommandLineAsks::kHelp:
-      usage();
-      return 0;
-    case CommandLineAsks::kVersion:
-      print_version("awdconv");
-      return 0;
-    case CommandLineAsks::kRefused:
-      usage();
-      return 1;
-  }
+  if (int code = command_line_answer(argc, argv, "awdconv", usage, "bBtT"); code >= 0) return code;
   if (argc < 2) {
     usage();
     return 1;

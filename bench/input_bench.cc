@@ -134,6 +134,25 @@ void BM_CallSignOnFullLog(benchmark::State& state) {
 }
 BENCHMARK(BM_CallSignOnFullLog)->Unit(benchmark::kMillisecond);
 
+// The same with the band test: the contact's Frq&Mode (FREQ 7.050_CW) judged
+// against the Frq&Mode fields of the two earlier contacts, read from the data
+// file; then a call sign that begins 11111 stored ones (JR1, JR10 .. JR19999),
+// whose every Frq&Mode field is read and judged.
+void call_sign_with_band_test(benchmark::State& state, const char* call, int16_t last) {
+  setup_once();
+  std::strcpy(g.cfg.freq, "7.050_CW");
+  for (auto _ : state) {
+    field_store(zaro::g, key_code_of_byte('J'), F_CALL, call);
+  }
+  g.cfg.freq[0] = 0;
+  if (g.run.past_qso != last) state.SkipWithError("past contact not found");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * INDEX_SIZE);
+}
+void BM_CallSignBandTestOnFullLog(benchmark::State& state) { call_sign_with_band_test(state, "JA1ABC", 32000); }
+BENCHMARK(BM_CallSignBandTestOnFullLog)->Unit(benchmark::kMillisecond);
+void BM_CallSignBandTest11111Matches(benchmark::State& state) { call_sign_with_band_test(state, "JR1", 19999); }
+BENCHMARK(BM_CallSignBandTest11111Matches)->Unit(benchmark::kMillisecond);
+
 void BM_IndexReadOnce(benchmark::State& state) {
   setup_once();
   read_whole(state, g_dir + "/B.DBC");

@@ -23,3 +23,20 @@ void print_version(const char* program) {
   std::printf("%s %s\n", program, kZaroVersion);
   std::fflush(stdout);
 }
+
+int command_line_answer(int argc, char** argv, const char* program, void (*usage)(), const char* own_letters) {
+  switch (command_line_asks(argc, argv, own_letters)) {
+    case CommandLineAsks::kRun:
+      return -1;
+    case CommandLineAsks::kHelp:
+      usage();
+      return 0;
+    case CommandLineAsks::kVersion:
+      print_version(program);
+      return 0;
+    case CommandLineAsks::kRefused:
+      usage();
+      return 1;
+  }
+  return 1;
+}

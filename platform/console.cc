@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/cp932.h"
 #include "platform/console_backend.h"
@@ -29,8 +31,21 @@ uint8_t g_pushback_shift = 0;
 uint8_t g_last_shift = 0;
 // The lead byte of a double-byte character echoed alone, waiting for its trail.
 int g_echo_lead = -1;
-void (*g_before_wait)() = nullptr;
-void (*g_on_key)(uint16_t) = nullptr;
+// The program's work around the wait for a key (con_add_key_hooks), by number.
+std::vector<std::pair<int, KeyHooks>> g_hooks;
+int g_next_hooks = 1;
+
+// How long the backend is given for a key before the next while_waiting
+// round; 0 when no set has work to do while waiting.
+int waiting_round_ms() {
+  int ms = 0;
+  for (const auto& h : g_hooks) {
+    if (!h.second.while_waiting) continue;
+    int every = h.second.every_ms > 0 ? h.second.every_ms : 200;
+    if (ms == 0 || every < ms) ms = every;
+  }
+  return ms;
+}
 
 void changed() {
   if (g_backend) g_backend->refresh(g_screen);
@@ -83,6 +98,7 @@ int con_start() {
 }
 
 void con_end() {
+  g_hooks.clear();
   if (!g_backend) return;
   std::unique_ptr<ConsoleBackend> b = std::move(g_backend);
   b->end();
@@ -148,20 +164,44 @@ uint16_t con_wait_key() {
     std::fprintf(stderr, "zaro: a key was awaited with no console\n");
     program_exit(1);
   }
-  if (g_before_wait) g_before_wait();
+  // A copy each time: a hook may add or drop a set.
+  for (const auto& h : std::vector<std::pair<int, KeyHooks>>(g_hooks)) {
+    if (h.second.before_wait) h.second.before_wait(h.second.ctx);
+  }
   changed();
+  for (int ms = waiting_round_ms(); ms > 0 && g_backend && !g_backend->key_ready(ms); ms = waiting_round_ms()) {
+    for (const auto& h : std::vector<std::pair<int, KeyHooks>>(g_hooks)) {
+      if (h.second.while_waiting) h.second.while_waiting(h.second.ctx);
+    }
+    changed();
+  }
+  if (!g_backend) {
+    std::fprintf(stderr, "zaro: a key was awaited with no console\n");
+    program_exit(1);
+  }
   uint16_t code = 0;
   uint8_t sh = 0;
   int end_code = 1;
   if (!g_backend->next_key(code, sh, &end_code)) program_exit(end_code);
   g_last_shift = sh;
-  if (g_on_key) g_on_key(code);
+  for (const auto& h : std::vector<std::pair<int, KeyHooks>>(g_hooks)) {
+    if (h.second.on_key) h.second.on_key(h.second.ctx, code);
+  }
   return code;
 }
 
-void con_set_key_hooks(void (*before_wait)(), void (*on_key)(uint16_t code)) {
-  g_before_wait = before_wait;
-  g_on_key = on_key;
+int con_add_key_hooks(const KeyHooks& hooks) {
+  g_hooks.emplace_back(g_next_hooks, hooks);
+  return g_next_hooks++;
+}
+
+void con_remove_key_hooks(int n) {
+  for (auto it = g_hooks.begin(); it != g_hooks.end(); ++it) {
+    if (it->first == n) {
+      g_hooks.erase(it);
+      return;
+    }
+  }
 }
 
 uint8_t con_shift_state() { return g_backend ? g_backend->shift_state() : g_last_shift; }

@@ -50,11 +50,28 @@ void con_beep();
 uint16_t con_wait_key();
 // The shift-key state (bits of namespace shift) at the moment of the call.
 uint8_t con_shift_state();
-// Hooks given by the program: before_wait runs before each wait for a key,
-// on_key with each key read (before the program sees it). Either may be null.
-void con_set_key_hooks(void (*before_wait)(), void (*on_key)(uint16_t code));
+// The program's work around the wait for a key, given by each part of it that
+// needs some (speech, the radio) as its own set. Every set runs, in the order
+// added, each function with its set's ctx; any function may be null. The work
+// must not wait for a key itself.
+struct KeyHooks {
+  void (*before_wait)(void* ctx) = nullptr;    // once before each wait for a key
+  void (*while_waiting)(void* ctx) = nullptr;  // about every every_ms while no key has come
+  void (*on_key)(void* ctx, uint16_t code) = nullptr;  // with each key read, before the program sees it
+  void* ctx = nullptr;
+  int every_ms = 200;
+};
+// Adds a set for as long as the console runs (con_end drops every set);
+// returns its number for con_remove_key_hooks.
+int con_add_key_hooks(const KeyHooks& hooks);
+// Drops the set numbered n (nothing when it is gone already).
+void con_remove_key_hooks(int n);
 // Throws away key presses not read yet (the key script discards nothing).
 void con_discard_keys();
+// The program's own work between keys: while a key is awaited, hook(arg) is
+// called once before the wait and then about every `ms` milliseconds until a
+// key comes. It must not wait for a key itself. A null hook removes it.
+void con_set_idle(void (*hook)(void*), void* arg, int ms);
 
 // Reads one character byte (1-255) without echo; keys without a character are
 // passed over. A double-byte character arrives as two calls.

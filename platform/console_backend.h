@@ -35,6 +35,10 @@ class ConsoleBackend {
   // backend cannot read the keyboard itself).
   virtual uint8_t shift_state() = 0;
   virtual void discard_keys() = 0;
+  // Whether next_key has something to give (a key, or the end of the keys)
+  // within ms milliseconds: the console kit does the program's work between
+  // keys while it is false.
+  virtual bool key_ready(int ms) = 0;
 };
 
 // The screen shared by the backends (for tests that look at it).

@@ -48,6 +48,7 @@ class ScriptConsole : public ConsoleBackend {
       }
     }
   }
+  bool key_ready(int ms) override { return script_.ready(ms); }
   uint8_t shift_state() override { return shift_; }
   // Every keystroke of the script counts as pressed when it is read.
   void discard_keys() override {}

@@ -2,8 +2,15 @@
 // line editing, the screen dump and the end of the script.
 #include "platform/console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
 
 #include <cstdio>
 #include <fstream>
@@ -173,6 +180,76 @@ TEST_F(ConsoleTest, BelInAShownTextIsABeep) {
   start("key RET\n");
   con_show(1, 1, "a\ab");
   EXPECT_EQ(trace(), "beep\n");
+}
+
+// Each part's set of key hooks: every set runs around each wait in the order
+// added, with its own ctx; while_waiting runs while no key has come (keys
+// from a FIFO whose writer pauses); a set dropped runs no more, and con_end
+// drops them all.
+struct HookPart {
+  std::string name;
+  std::vector<std::string>* log;
+  int waits = 0;
+};
+
+void part_before(void* p) {
+  auto* part = static_cast<HookPart*>(p);
+  part->log->push_back(part->name + " before");
+}
+void part_key(void* p, uint16_t code) {
+  auto* part = static_cast<HookPart*>(p);
+  part->log->push_back(part->name + " key " + std::to_string(code));
+}
+void part_waiting(void* p) { ++static_cast<HookPart*>(p)->waits; }
+
+TEST_F(ConsoleTest, KeyHooksOfEachPartRunAroundTheWait) {
+  std::string fifo = dir_ + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    int fd = open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    (void)!write(fd, "key F1\nkey F2\n", 14);
+    close(fd);
+  });
+  setenv("ZARO_KEYS", fifo.c_str(), 1);
+  speech_start();
+  ASSERT_EQ(con_start(), 0);
+  std::vector<std::string> log;
+  HookPart a{"a", &log}, b{"b", &log};
+  KeyHooks ha;
+  ha.before_wait = part_before;
+  ha.on_key = part_key;
+  ha.ctx = &a;
+  KeyHooks hb;
+  hb.on_key = part_key;
+  hb.while_waiting = part_waiting;
+  hb.every_ms = 20;
+  hb.ctx = &b;
+  int na = con_add_key_hooks(ha);
+  con_add_key_hooks(hb);
+
+  EXPECT_EQ(con_wait_key(), key::F1);
+  // The writer waited 300 ms: b's work while waiting ran about every 20 ms.
+  EXPECT_GE(b.waits, 5);
+  const std::string f1 = std::to_string(key::F1), f2 = std::to_string(key::F2);
+  EXPECT_EQ(log, (std::vector<std::string>{"a before", "a key " + f1, "b key " + f1}));
+  con_remove_key_hooks(na);
+  con_remove_key_hooks(na);  // gone already: nothing
+  log.clear();
+  EXPECT_EQ(con_wait_key(), key::F2);
+  EXPECT_EQ(log, (std::vector<std::string>{"b key " + f2}));
+  writer.join();
+
+  con_end();
+  write_file(dir_ + "/keys", "key F3\n");
+  setenv("ZARO_KEYS", (dir_ + "/keys").c_str(), 1);
+  ASSERT_EQ(con_start(), 0);
+  log.clear();
+  int waits = b.waits;
+  EXPECT_EQ(con_wait_key(), key::F3);
+  EXPECT_EQ(log, std::vector<std::string>{});
+  EXPECT_EQ(b.waits, waits);
 }
 
 }  // namespace

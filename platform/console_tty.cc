@@ -8,6 +8,7 @@
 #include <langinfo.h>
 #include <linux/kd.h>
 #include <linux/tiocl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -59,6 +60,7 @@ class TtyConsole : public ConsoleBackend {
   void refresh(ScreenBuffer& s) override;
   void beep() override { ::beep(); }
   bool next_key(uint16_t& code, uint8_t& sh, int* end_code) override;
+  bool key_ready(int ms) override;
   uint8_t shift_state() override;
   void discard_keys() override {
     flushinp();
@@ -330,6 +332,25 @@ bool TtyConsole::read_key(TtyKey& k) {
   k = queue_.front();
   queue_.pop_front();
   return true;
+}
+
+bool TtyConsole::key_ready(int ms) {
+  if (!queue_.empty()) return true;
+  // curses may hold input already read (a key given back): look without waiting.
+  nodelay(stdscr, TRUE);
+  wint_t c = 0;
+  int r = wget_wch(stdscr, &c);
+  nodelay(stdscr, FALSE);
+  if (r == OK) {
+    unget_wch(static_cast<wchar_t>(c));
+    return true;
+  }
+  if (r == KEY_CODE_YES) {
+    ungetch(static_cast<int>(c));
+    return true;
+  }
+  struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+  return poll(&p, 1, ms) != 0;  // input, a hang-up, a signal (a resize): next_key sees to it
 }
 
 bool TtyConsole::next_key(uint16_t& code, uint8_t& sh, int* end_code) {

@@ -1,5 +1,6 @@
 #include "platform/key_script.h"
 
+#include <poll.h>
 #include <strings.h>
 
 #include <cerrno>
@@ -156,6 +157,17 @@ bool KeyScript::open(const std::string& path, std::string& err) {
     return false;
   }
   return true;
+}
+
+bool KeyScript::ready(int ms) {
+  if (!queue_.empty() || !f_) return true;
+#ifdef __GLIBC__
+  // Bytes already in the stream's buffer are there now.
+  if (f_->_IO_read_ptr < f_->_IO_read_end) return true;
+#endif
+  struct pollfd p = {fileno(f_), POLLIN, 0};
+  int n = poll(&p, 1, ms);
+  return n != 0;  // bytes, the end, an error: next() tells which
 }
 
 KeyScript::Result KeyScript::next(ScriptItem& item, std::string& err) {

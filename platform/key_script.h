@@ -42,6 +42,9 @@ class KeyScript {
   // The next item; kEnd when the file has none left, kError (message in err,
   // with the line number) for a line that cannot be read as an item.
   Result next(ScriptItem& item, std::string& err);
+  // Whether next() has something to give (an item, the end or an error)
+  // within ms milliseconds without waiting longer for its writer.
+  bool ready(int ms);
 
  private:
   FILE* f_ = nullptr;

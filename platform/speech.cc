@@ -152,6 +152,12 @@ void speak(const char* text) {
   push(SpeechJob{SpeechJob::kSay, text, 0, 0});
 }
 
+void speak_aside(const char* text) {
+  if (!text) return;
+  trace_speak(text);
+  push(SpeechJob{SpeechJob::kSay, text, 0, 0});
+}
+
 void speakf(const char* fmt, ...) {
   // Held whole: a file name in the text may be of any length.
   va_list ap;

@@ -31,6 +31,9 @@ void speech_set_settings(int p1, int p2);
 // Hands a CP932 text to the backend (and a "speak" line to the trace).
 void speak(const char* text);
 void speakf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The same for a text that answers no key (a notice said between keys): it
+// is not part of the answer that F9 repeats.
+void speak_aside(const char* text);
 
 // A key was read (called by the console's key hook, speech_console.h): it
 // cuts off what is still being said (ZARO_INTERRUPT=on, the default) and,

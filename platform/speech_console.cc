@@ -10,7 +10,7 @@ namespace {
 
 const char kSpeechOff[] = "\xB5\xDD\xBE\xB2\xB6\xDE \xC2\xB6\xB4\xCF\xBE\xDD";  // "ｵﾝｾｲｶﾞ ﾂｶｴﾏｾﾝ"
 
-void take_notices() {
+void take_notices(void*) {
   std::string line;
   while (speech_take_notice(&line)) {
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -21,11 +21,16 @@ void take_notices() {
   }
 }
 
-void on_key(uint16_t code) {
+void on_key(void*, uint16_t code) {
   speech_key(code);
-  take_notices();
+  take_notices(nullptr);
 }
 
 }  // namespace
 
-void speech_attach_console() { con_set_key_hooks(take_notices, on_key); }
+void speech_attach_console() {
+  KeyHooks h;
+  h.before_wait = take_notices;
+  h.on_key = on_key;
+  con_add_key_hooks(h);
+}

@@ -5,7 +5,7 @@ set -e
 PKGS="build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-dev
  libbenchmark-dev libglib2.0-dev speech-dispatcher libespeak-ng-dev espeak-ng
  libmecab-dev mecab-ipadic-utf8 faketime tmux locales clang-14 libclang-rt-14-dev
- dpkg-dev lintian man-db hyperfine python3"
+ dpkg-dev lintian man-db hyperfine python3 libhamlib-utils"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -436,13 +436,23 @@ class Operator {
     e_[FRQ] = kFreq;
     remembered_.clear();
     past_qso_ = -1;
+    // Worked before by band and mode: the texts of this run are "MHz_MODE"
+    // with MHz on a band of its own (7, 14, 21) and modes CW or SSB.
+    auto band_of = [](const std::string& fm) { return fm.substr(0, fm.find('.')); };
+    auto mode_of = [](const std::string& fm) { return fm.substr(fm.find('_') + 1); };
+    bool band = false, band_mode = false;
     for (int i = 0; i < static_cast<int>(log.size()); ++i) {
-      if (call_matches(log[i][CALL], e_[CALL])) past_qso_ = i;
+      if (!call_matches(log[i][CALL], e_[CALL])) continue;
+      past_qso_ = i;
+      if (band_of(log[i][FRQ]) != band_of(e_[FRQ])) continue;
+      band = true;
+      band_mode = band_mode || mode_of(log[i][FRQ]) == mode_of(e_[FRQ]);
     }
     if (past_qso_ < 0) return;
     beep();
     beep();
     say("ｶｺﾆQSOｶﾞｱﾘﾏｽ");
+    say(!band ? "ｺﾉﾊﾞﾝﾄﾞﾊ ﾊｼﾞﾒﾃﾃﾞｽ" : band_mode ? "ﾊﾞﾝﾄﾞﾄ ﾓｰﾄﾞﾓ ｵﾅｼﾞﾃﾞｽ" : "ﾊﾞﾝﾄﾞﾊ ｵﾅｼﾞ ﾓｰﾄﾞﾊ ﾊｼﾞﾒﾃﾃﾞｽ");
     remembered_ = e_[CALL];
     for (int g = QRA; g <= GRID; ++g) e_[g] = log[past_qso_][g];
   }

@@ -1,11 +1,13 @@
 // Benchmark (run by scripts/bench.sh, never by the tests):
-//   speech_latency keys N [none|speechd|mute|absent]  zaro on the headless
-//       console, keys fed one at a time through a FIFO: time from writing a
-//       key to its announcement's "speak" line in the trace (written as the
-//       text is handed over to the speech worker); then N keys from a plain
-//       file, the time per key. The backend: none (ZARO_SPEECH=none, the
+//   speech_latency keys N [none|speechd|mute|absent|rig]  zaro on the
+//       headless console, keys fed one at a time through a FIFO: time from
+//       writing a key to its announcement's "speak" line in the trace (written
+//       as the text is handed over to the speech worker); then N keys from a
+//       plain file, the time per key. The backend: none (ZARO_SPEECH=none, the
 //       default), a private speech-dispatcher, a server that never answers
-//       (the stand-in's "mute"), or a named server whose socket is not there.
+//       (the stand-in's "mute"), or a named server whose socket is not there;
+//       "rig" is none with zaro's radio worker polling the real rigctld
+//       (dummy radio) meanwhile.
 //   speech_latency cut N  a private speech-dispatcher whose module holds each
 //       text 3 s: one text is being said, then a key; the time from the key
 //       to the key's own answer at the module (the cut-off comes first).
@@ -25,6 +27,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include "tests/helpers/rig_daemon.h"
 #include "tests/helpers/speechd_server.h"
 #include "tests/helpers/run_process.h"
 
@@ -55,6 +58,15 @@ long count_lines(const std::string& p) {
 
 int keys_bench(int n, const std::string& backend) {
   std::string dir = make_temp_dir("keybench");
+  // With "rig": the real rigctld (dummy radio) polled by zaro's radio worker.
+  std::unique_ptr<Rigctld> rigctld;
+  if (backend == "rig") {
+    rigctld = std::make_unique<Rigctld>(free_tcp_port());
+    if (!rigctld->start()) {
+      std::fprintf(stderr, "rigctld did not start\n");
+      return 1;
+    }
+  }
   std::unique_ptr<PrivateSpeechd> server;
   bool speechd = backend == "speechd";
   pid_t standin = -1;
@@ -80,7 +92,8 @@ int keys_bench(int n, const std::string& backend) {
       return 1;
     }
   }
-  write_file(dir + "/ZARO.CFG", "DATA_PATH=./\r\n");
+  write_file(dir + "/ZARO.CFG",
+             "DATA_PATH=./\r\n" + (rigctld ? "RIG=" + rigctld->address() + "\r\n" : std::string()));
   std::string fifo = dir + "/keys", trace = dir + "/trace";
   mkfifo(fifo.c_str(), 0600);
   std::string zaro = std::string(ZARO_BINARY_DIR) + "/zaro";
@@ -177,7 +190,7 @@ int cut_bench(int n) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: speech_latency keys N [none|speechd|mute|absent] | cut N\n");
+    std::fprintf(stderr, "usage: speech_latency keys N [none|speechd|mute|absent|rig] | cut N\n");
     return 2;
   }
   int n = std::atoi(argv[2]);

@@ -8,6 +8,7 @@
 
 #include <sstream>
 
+#include "tests/helpers/rig_daemon.h"
 #include "tests/helpers/tmux_session.h"
 #include "tests/helpers/run_process.h"
 
@@ -267,7 +268,7 @@ TEST_F(TmuxTest, ZaroInputModeAtTheTerminal) {
       {{"S-F6"}, {}},
       {{"Enter"}, {"speak Call:"}},
       {{"F12"}, {"speak ｻﾞﾛﾍﾙﾌﾟ ｳｴｼﾀｶｰｿﾙﾃﾞ ﾍﾙﾌﾟﾉﾅｲﾖｰｦｶｸﾆﾝ ﾘﾀｰﾝﾃﾞﾓﾄﾆﾓﾄﾞﾙ", "speak ←→: 項目移動"}},
-      {{"Up"}, {"beep", "speak F9: もう一度"}},
+      {{"Up"}, {"beep", "speak F8: 無線機の周波数とﾓｰﾄﾞ"}},
       {{"Down"}, {"beep", "speak ←→: 項目移動"}},
       {{"Escape"}, {"speak Call:"}},
       {{"Down"}, {"speak Qra:"}},
@@ -302,6 +303,39 @@ TEST_F(TmuxTest, ZaroInputModeAtTheTerminal) {
   ASSERT_TRUE(wait_until([&] { return t.exit_code() >= 0; }));
   EXPECT_EQ(t.exit_code(), 0);
   EXPECT_EQ(t.display("#{alternate_on} #{keypad_flag} #{cursor_flag}"), "0 0 1");
+}
+
+// At the terminal too the radio is heard between keys: a frequency tuned
+// while no key is pressed is said once it has settled (RIGSPEAK=Y), and the
+// keys pressed meanwhile are answered as ever.
+TEST_F(TmuxTest, RadioHeardWhileTheTerminalWaitsForAKey) {
+  Rigctld rig(free_tcp_port());
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.set("F 7050000"));
+  ASSERT_TRUE(rig.set("M CW 500"));
+  write_file(dir_ + "/ZARO.CFG", "DATA_PATH=./\r\nRIG=" + rig.address() + "\r\nRIGSPEAK=Y\r\n");
+  TmuxSession t;
+  ASSERT_TRUE(t.start(kZaro + " ZARO.CFG", env(), dir_)) << t.error();
+  auto last_is = [&](const std::string& want) {
+    return wait_until([&] {
+      std::vector<std::string> tr = trace();
+      return !tr.empty() && tr.back() == want;
+    });
+  };
+  ASSERT_TRUE(last_is("speak Call:"));
+  for (int i = 0; i < 50; ++i) {
+    t.keys({"F8"});
+    if (last_is("speak 7.050 CW")) break;
+  }
+  ASSERT_EQ(trace().back(), "speak 7.050 CW");
+  ASSERT_TRUE(rig.set("F 10120000"));
+  EXPECT_TRUE(last_is("speak 10.120 CW"));
+  t.keys({"Right"});
+  EXPECT_TRUE(last_is("speak Date:"));
+  t.keys({"Escape"});
+  EXPECT_TRUE(last_is("speak 終了します"));
+  ASSERT_TRUE(wait_until([&] { return t.exit_code() >= 0; }));
+  EXPECT_EQ(t.exit_code(), 0);
 }
 
 }  // namespace

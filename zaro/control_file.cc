@@ -17,7 +17,8 @@
 namespace zaro {
 namespace {
 
-enum Key { K_DATA_PATH, K_AJAPATH, K_DATABASE1, K_FREQ, K_RSNUM, K_MEMO, K_AUTOJUMP, K_KNJQRA, K_KNJQTH, K_NONE };
+enum Key { K_DATA_PATH, K_AJAPATH, K_DATABASE1, K_FREQ, K_RSNUM, K_MEMO, K_AUTOJUMP, K_KNJQRA, K_KNJQTH, K_NONE,
+           K_RIGSPEAK, K_RIG };
 
 // In the order a line is tried against them: the first name found anywhere in
 // the line decides (so MEMO=FREQ CHECK is a FREQ line).
@@ -28,6 +29,10 @@ Key line_key(const std::string& line) {
   for (int k = 0; k < K_NONE; ++k) {
     if (line.find(kKeyNames[k]) != std::string::npos) return static_cast<Key>(k);
   }
+  // The radio's keys come after the nine, RIGSPEAK before RIG (MEMO=RIG 100W
+  // stays a MEMO line).
+  if (line.find("RIGSPEAK") != std::string::npos) return K_RIGSPEAK;
+  if (line.find("RIG") != std::string::npos) return K_RIG;
   return K_NONE;
 }
 
@@ -37,6 +42,16 @@ void put_text(char (&field)[N], const std::string& v) {
   size_t n = cp932_cut(v.data(), v.size(), N - 1);
   std::memcpy(field, v.data(), n);
   std::memset(field + n, 0, N - n);
+}
+
+// The value is held whole; RIGSPEAK takes its first character, as the
+// other Y/N keys do.
+void radio_key(bool rig, const std::string& v, Config* cfg) {
+  if (rig) {
+    cfg->rig = v.substr(0, std::strlen(v.c_str()));
+  } else {
+    cfg->rigspeak = v.empty() ? 0 : v[0];
+  }
 }
 
 char yes_no(char c, char fallback) { return c == 'Y' || c == 'N' ? c : fallback; }
@@ -56,6 +71,10 @@ ControlFileResult control_file_load(FileSystem& files, const char* name, Config*
     size_t eq = line.find('=');
     // A line that names a key but has no "=" gives no value: passed over.
     if (k == K_NONE || eq == std::string::npos) continue;
+    if (k == K_RIGSPEAK || k == K_RIG) {
+      radio_key(k == K_RIG, line.substr(eq + 1), cfg);
+      continue;
+    }
     std::string v = line.substr(eq + 1);
     switch (k) {
       case K_DATA_PATH: cfg->data_path = v; break;
@@ -67,7 +86,7 @@ ControlFileResult control_file_load(FileSystem& files, const char* name, Config*
       case K_AUTOJUMP: cfg->autojump = v.empty() ? 0 : v[0]; break;
       case K_KNJQRA: cfg->knjqra = v.empty() ? 0 : v[0]; break;
       case K_KNJQTH: cfg->knjqth = v.empty() ? 0 : v[0]; break;
-      case K_NONE: break;
+      case K_NONE: case K_RIGSPEAK: case K_RIG: break;
     }
   }
   std::fclose(f);
@@ -82,6 +101,7 @@ ControlFileResult control_file_load(FileSystem& files, const char* name, Config*
   cfg->autojump = yes_no(cfg->autojump, 'Y');
   cfg->knjqra = yes_no(cfg->knjqra, 'N');
   cfg->knjqth = yes_no(cfg->knjqth, 'N');
+  cfg->rigspeak = yes_no(cfg->rigspeak, 'N');
   return ControlFileResult::kRead;
 }
 

@@ -106,6 +106,33 @@ TEST_F(ControlFile, ValuesDefaultsAndCuts) {
   EXPECT_EQ(g.cfg.data_path, " X");
 }
 
+TEST_F(ControlFile, RadioKeysComeAfterTheNine) {
+  struct Case {
+    const char* text;  // after a DATA_PATH line
+    const char* rig;
+    char rigspeak;
+    const char* memo;
+  } cases[] = {
+      {"RIG=localhost:4532\r\n", "localhost:4532", 'N', "*"},
+      {"RIG=localhost:4532\r\nRIGSPEAK=Y\r\n", "localhost:4532", 'Y', "*"},
+      // A line naming one of the nine is that key's line.
+      {"MEMO=RIG 100W\r\n", "", 'N', "RIG 100W"},
+      // RIGSPEAK is looked for before RIG.
+      {"RIGSPEAK=Y\r\n", "", 'Y', "*"},
+      {"RIGSPEAK=yes\r\nRIG\r\n", "", 'N', "*"},
+      // The value is held whole, blanks and all; the last line wins.
+      {"RIG=a:1\r\nRIG= [::1]:4532 \r\n", " [::1]:4532 ", 'N', "*"},
+      {"RIG=\r\n", "", 'N', "*"},
+  };
+  for (const Case& c : cases) {
+    zaro::state_reset();
+    ASSERT_EQ(read(std::string("DATA_PATH=./\r\n") + c.text), -1) << c.text;
+    EXPECT_EQ(g.cfg.rig, c.rig) << c.text;
+    EXPECT_EQ(g.cfg.rigspeak, c.rigspeak) << c.text;
+    EXPECT_STREQ(g.cfg.memo, c.memo) << c.text;
+  }
+}
+
 TEST_F(ControlFile, PathsAreHeldWhole) {
   std::string deep(300, 'd');
   ASSERT_EQ(read("DATA_PATH=/" + deep + "/\r\nAJAPATH=/aja/" + deep + "\r\nDATABASE1=" + deep + ".dbl"), -1);

@@ -13,9 +13,11 @@
 #include "platform/speech.h"
 #include "zaro/log_store.h"
 #include "zaro/message_line.h"
+#include "zaro/radio.h"
 #include "zaro/screen.h"
 #include "zaro/state.h"
 #include "zaro/texts.h"
+#include "zaro/worked_before.h"
 
 namespace zaro {
 
@@ -58,11 +60,14 @@ void take_over_from_record(LogStore& log) {
 
 void past_qso_check(State& s) {
   s.run.remembered_call[0] = 0;
-  s.run.past_qso = log_search(s.log, s.log.entry[F_CALL], 0, true);
+  std::vector<int16_t> found;
+  s.run.past_qso = log_search(s.log, s.log.entry[F_CALL], 0, true, &found);
   if (s.run.past_qso < 0) return;
   con_beep();
   con_beep();
   speak(text::kPastQso);
+  const char* frq = field_is_empty(s.log.entry[F_FRQ]) ? "" : s.log.entry[F_FRQ];
+  if (const char* t = worked_before_text(judge_worked_before(frq, frq_texts_of(s.log, found)))) speak(t);
   // The Call passed the size check, so it is held whole within its width.
   text_copy(s.run.remembered_call, sizeof s.run.remembered_call, s.log.entry[F_CALL]);
   take_over_from_record(s.log);
@@ -88,7 +93,10 @@ int field_store(State& s, uint16_t k, int f, const char* typed) {
   make_time_text(time_text);
 
   char t[LINE_SIZE];
-  if (k == 0) {
+  std::string radio_frq = radio_frq_text(radio_state(s.run.radio));
+  if (k == 0 && f == F_FRQ && field_is_empty(s.log.entry[F_FRQ]) && !radio_frq.empty()) {
+    text_copy(t, sizeof t, radio_frq.c_str());  // RET on an empty Frq&Mode takes the radio's
+  } else if (k == 0) {
     text_copy(t, sizeof t, default_text(s.cfg, f));
   } else if (f == F_QSL) {
     // Only the key that began the typing counts: its character and "--".
@@ -127,7 +135,11 @@ int field_store(State& s, uint16_t k, int f, const char* typed) {
   // Call-sign follow-ups.
   slot_set(s.log, F_DATE, s.run.date_text);
   slot_set(s.log, F_TIME, time_text);
-  if (s.cfg.freq[0]) slot_set(s.log, F_FRQ, s.cfg.freq);
+  if (!radio_frq.empty()) {
+    slot_set(s.log, F_FRQ, radio_frq.c_str());
+  } else if (s.cfg.freq[0]) {
+    slot_set(s.log, F_FRQ, s.cfg.freq);
+  }
   show_field(F_DATE, s.log.entry[F_DATE]);
   show_field(F_TIME, s.log.entry[F_TIME]);
   show_field(F_FRQ, s.log.entry[F_FRQ]);

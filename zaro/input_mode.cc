@@ -17,6 +17,7 @@
 #include "zaro/log_store.h"
 #include "zaro/message_line.h"
 #include "zaro/phonetic.h"
+#include "zaro/radio.h"
 #include "zaro/screen.h"
 #include "zaro/state.h"
 #include "zaro/texts.h"
@@ -169,8 +170,9 @@ bool handle_key(State& s, uint16_t k, int* cursor, const char* announced) {
       draw_screen(MODE_INPUT, s.log.count);
       break;
     case key::F1: case key::F2: case key::F3: case key::F4:
-    case key::F8: case key::ROLLUP: case key::ROLLDOWN:
+    case key::ROLLUP: case key::ROLLDOWN:
       break;
+    case key::F8: radio_say(s.run.radio); break;
     case key::F9: speech_repeat(); break;
     case key::F5: case key::A_SMALL: case key::A_CAPITAL: aja_key(s, cursor); break;
     case key::F6: club_key(s, cursor); break;
@@ -209,7 +211,7 @@ void input_mode(State& s) {
   int cursor = F_CALL;
   bool fep = false;
   char announced[SLOT_SIZE];
-  bool quiet = false;  // F7 on Call, F9: no new announcement
+  bool quiet = false;  // F7 on Call, F8, F9: no new announcement
   try {
     for (;;) {
       if (!quiet) announce_entry_field(s, cursor, announced);
@@ -220,7 +222,8 @@ void input_mode(State& s) {
       // The input method is restored however the key ended, ESC included.
       fep_done(&fep);
       if (!go_on) return;
-      if ((k == key::F7 && cursor == F_CALL) || k == key::F9) {
+      // F7 on Call, F8 (the radio) and F9 are answered by what they say alone.
+      if ((k == key::F7 && cursor == F_CALL) || k == key::F8 || k == key::F9) {
         quiet = true;
         continue;
       }

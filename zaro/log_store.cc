@@ -347,6 +347,7 @@ LogMatch log_find(const LogStore& log, const char* pattern, int16_t start, bool 
     for (long j = 0; (j = next_match(g_block, j, got, p)) < got; ++j) {
       const unsigned char* e = g_block + j * INDEX_SIZE;
       m.n = static_cast<int16_t>(i + j);
+      m.found.push_back(m.n);
       std::memcpy(m.entry, e, INDEX_SIZE);
       if (!all) {
         std::memcpy(m.last_entry, e, INDEX_SIZE);
@@ -365,13 +366,25 @@ LogMatch log_find(const LogStore& log, const char* pattern, int16_t start, bool 
   return m;
 }
 
-int16_t log_search(LogStore& log, const char* pattern, int16_t start, bool all) {
+int16_t log_search(LogStore& log, const char* pattern, int16_t start, bool all, std::vector<int16_t>* found) {
   LogMatch m = log_find(log, pattern, start, all);
+  if (found) *found = std::move(m.found);
   // The entry buffer ends holding the last entry looked at, as if each had
   // been read on its own.
   if (m.looked) std::memcpy(log.index_entry, m.last_entry, INDEX_SIZE);
   if (m.record_read) std::memcpy(log.record, m.record, RECORD_SIZE);
   return m.n;
+}
+
+std::string log_read_field(const LogStore& log, int16_t n, int f) {
+  if (n < 0 || n >= log.count || f <= F_CALL || f >= NFIELDS || log.dat_fd < 0) return std::string();
+  const FieldSlot slot = kFieldSlots[f];
+  char raw[32] = {};
+  char text[33] = {};
+  long long at = static_cast<long long>(n) * RECORD_SIZE + slot.offset;
+  if (log.files->read_at(log.dat_fd, at, raw, static_cast<size_t>(slot.width)) != slot.width) return std::string();
+  field_get(raw, static_cast<size_t>(slot.width), text);
+  return text;
 }
 
 LogStatus log_store_sync(LogStore& log) {

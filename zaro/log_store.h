@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/file.h"
 #include "zaro/state.h"
@@ -80,11 +81,18 @@ struct LogMatch {
   bool record_read = false;
   unsigned char last_entry[INDEX_SIZE] = {};  // the last entry looked at, when looked
   bool looked = false;
+  std::vector<int16_t> found;  // every matching record number up to n, in order
 };
 LogMatch log_find(const LogStore& log, const char* pattern, int16_t start, bool all);
 // log_find's record number, leaving the record found in log.record and the
 // last entry looked at in log.index_entry (as the past-QSO check reads them).
-int16_t log_search(LogStore& log, const char* pattern, int16_t start, bool all);
+// With found, every matching record number up to it is put there, in order.
+int16_t log_search(LogStore& log, const char* pattern, int16_t start, bool all,
+                   std::vector<int16_t>* found = nullptr);
+// Field f (not Call) of data record n read from the data file alone, within
+// its width: the field's bytes only, not the whole record. Empty for a
+// record past the record count, a read that fails, or Call.
+std::string log_read_field(const LogStore& log, int16_t n, int f);
 // Syncs both files to disk, the index first (used once at the end of a
 // restore).
 LogStatus log_store_sync(LogStore& log);

@@ -1,5 +1,7 @@
 #include "zaro/screen.h"
 
+#include <iterator>
+
 #include "platform/console.h"
 #include "platform/speech.h"
 #include "zaro/keys.h"
@@ -97,7 +99,7 @@ const char* label(int mode, int f) {
 void help_list(int mode) {
   bool view = mode == MODE_VIEW;
   const char* const* lines = view ? text::kViewHelp : text::kInputHelp;
-  const int last = view ? 10 : 9;
+  const int last = static_cast<int>(view ? std::size(text::kViewHelp) : std::size(text::kInputHelp)) - 1;
   speak(text::kHelpIntro);
   int cur = 0;
   for (;;) {

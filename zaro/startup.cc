@@ -23,6 +23,7 @@
 #include "zaro/input_mode.h"
 #include "zaro/kept_output.h"
 #include "zaro/log_report.h"
+#include "zaro/radio.h"
 #include "zaro/state.h"
 #include "zaro/texts.h"
 
@@ -78,6 +79,9 @@ void ordinary_run(State& s) {
   speech_attach_console();
   s.log.sync = true;
   log_open(s);
+  Radio radio;
+  radio_open(&radio, s.cfg, std::getenv("ZARO_RIG"));
+  RadioInRun radio_in_run(&radio, &s.run);
   speakf(text::kRecordCount, s.log.count);
   speak(text::kInput);
   input_mode(s);
@@ -117,19 +121,7 @@ int zaro_main(int argc, char** argv, FileSystem& files) {
   std::setlocale(LC_ALL, "");
   // --help, --version and every other argument beginning with "-" are
   // answered before anything is read, started or created.
-  switch (command_line_asks(argc, argv)) {
-    case CommandLineAsks::kRun:
-      break;
-    case CommandLineAsks::kHelp:
-      print_usage();
-      return 0;
-    case CommandLineAsks::kVersion:
-      print_version("zaro");
-      return 0;
-    case CommandLineAsks::kRefused:
-      print_usage();
-      return 1;
-  }
+  if (int code = command_line_answer(argc, argv, "zaro", print_usage); code >= 0) return code;
   // A file size limit makes a write fail (and "ｶｷｺﾐｴﾗｰ" be heard) instead of
   // killing the program silently.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -14,6 +14,8 @@
 
 namespace zaro {
 
+struct Radio;  // zaro/radio.h
+
 constexpr int NFIELDS = 12;
 // Field numbers in screen order; they index every per-field table.
 enum Field : int {
@@ -38,6 +40,8 @@ struct Config {
   char autojump = 0;      // 'Y' or 'N' (0 before the control file is read)
   char knjqra = 0;        // 'Y' or 'N'
   char knjqth = 0;        // 'Y' or 'N'
+  std::string rig;        // RIG: rigctld's host:port, held whole ("" = no radio)
+  char rigspeak = 0;      // RIGSPEAK: 'Y' or 'N'
 };
 
 struct LogStore {
@@ -60,6 +64,7 @@ struct Run {
   char remembered_call[LINE_SIZE] = {};  // held whole (it comes from the line buffer or Call)
   int16_t past_qso = -1;     // record number found by the last past-QSO check, -1 none
   int speech_p1 = 0, speech_p2 = 0;  // the speech settings read at start-up
+  Radio* radio = nullptr;    // the radio of an ordinary run, null without one
 };
 
 struct State {

@@ -116,10 +116,30 @@ const char* const kReading[36] = {
     "Y\xD4\xDD\xB7\xB0",  // "Yﾔﾝｷｰ"
     "Z\xBD\xDE\xD9",  // "Zｽﾞﾙ"
 };
+// radio
+const char kRadioLost[] = "\xD1\xBE\xDD\xB7\xC4 \xC2\xC5\xB6\xDE\xD8\xCF\xBE\xDD";  // "ﾑｾﾝｷﾄ ﾂﾅｶﾞﾘﾏｾﾝ"
+const char kRadioBack[] = "\xD1\xBE\xDD\xB7\xC4 \xC2\xC5\xB6\xDE\xD8\xCF\xBC\xC0";  // "ﾑｾﾝｷﾄ ﾂﾅｶﾞﾘﾏｼﾀ"
+const char kRadioBadAnswer[] =
+    "\xD1\xBE\xDD\xB7\xC9 \xCD\xDD\xC4\xB3\xB6\xDE \xD6\xD2\xCF\xBE\xDD";  // "ﾑｾﾝｷﾉ ﾍﾝﾄｳｶﾞ ﾖﾒﾏｾﾝ"
+const char kRadioBadRig[] =
+    "RIG\xC9 \xBE\xAF\xC3\xB2\xB6\xDE \xCF\xC1\xB6\xDE\xAF\xC3\xB2\xCF\xBD";  // "RIGﾉ ｾｯﾃｲｶﾞ ﾏﾁｶﾞｯﾃｲﾏｽ"
+const char kNoRadio[] =
+    "\xD1\xBE\xDD\xB7\xC4 \xC2\xC5\xB6\xDE\xAF\xC3\xB2\xCF\xBE\xDD";  // "ﾑｾﾝｷﾄ ﾂﾅｶﾞｯﾃｲﾏｾﾝ"
+// worked before
+const char kBandModeSame[] =
+    "\xCA\xDE\xDD\xC4\xDE\xC4 \xD3\xB0\xC4\xDE\xD3 \xB5\xC5\xBC\xDE\xC3\xDE\xBD";  // "ﾊﾞﾝﾄﾞﾄ ﾓｰﾄﾞﾓ ｵﾅｼﾞﾃﾞｽ"
+const char kBandSameModeNew[] =
+    "\xCA\xDE\xDD\xC4\xDE\xCA \xB5\xC5\xBC\xDE \xD3\xB0\xC4\xDE\xCA \xCA\xBC\xDE\xD2\xC3\xC3\xDE\xBD";  // "ﾊﾞﾝﾄﾞﾊ ｵﾅｼﾞ ﾓｰﾄﾞﾊ ﾊｼﾞﾒﾃﾃﾞｽ"
+const char kBandSame[] = "\xCA\xDE\xDD\xC4\xDE\xCA \xB5\xC5\xBC\xDE\xC3\xDE\xBD";  // "ﾊﾞﾝﾄﾞﾊ ｵﾅｼﾞﾃﾞｽ"
+const char kBandNew[] =
+    "\xBA\xC9\xCA\xDE\xDD\xC4\xDE\xCA \xCA\xBC\xDE\xD2\xC3\xC3\xDE\xBD";  // "ｺﾉﾊﾞﾝﾄﾞﾊ ﾊｼﾞﾒﾃﾃﾞｽ"
 // screen
 const char kHelpIntro[] =
     "\xBB\xDE\xDB\xCD\xD9\xCC\xDF \xB3\xB4\xBC\xC0\xB6\xB0\xBF\xD9\xC3\xDE \xCD\xD9\xCC\xDF\xC9"
     "\xC5\xB2\xD6\xB0\xA6\xB6\xB8\xC6\xDD \xD8\xC0\xB0\xDD\xC3\xDE\xD3\xC4\xC6\xD3\xC4\xDE\xD9";  // "ｻﾞﾛﾍﾙﾌﾟ ｳｴｼﾀｶｰｿﾙﾃﾞ ﾍﾙﾌﾟﾉﾅｲﾖｰｦｶｸﾆﾝ ﾘﾀｰﾝﾃﾞﾓﾄﾆﾓﾄﾞﾙ"
+// The last line of both help lists.
+const char kRadioHelp[] =
+    "F8: \x96\xB3\x90\xFC\x8B@\x82\xCC\x8E\xFC\x94g\x90\x94\x82\xC6\xD3\xB0\xC4\xDE";  // "F8: 無線機の周波数とﾓｰﾄﾞ"
 const char* const kInputLabel[12] = {
     "Call:", "Date:", "Time:", "Frq&Mode:", "hRS:", "mRS:", "Qra:", "Qth:", "JccG:",
     "\xD2\xD3:",  // "ﾒﾓ:"
@@ -128,7 +148,7 @@ const char* const kViewLabel[12] = {
     "Call:", "Date:", "Time:", "Frq&Mode:", "hRs:", "mRS:", "Qra:", "Qth:", "Jccg:",
     "\xD2\xD3:",  // "ﾒﾓ:"
     "Qsl:", "Grid:"};
-const char* const kInputHelp[10] = {
+const char* const kInputHelp[11] = {
     "\x81\xA9\x81\xA8: \x8D\x80\x96\xDA\x88\xDA\x93\xAE",  // "←→: 項目移動"
     "\x81\xAA\x81\xAB: CALL/QRA\x82\xC9\x88\xDA\x93\xAE",  // "↑↓: CALL/QRAに移動"
     "F5:  AJA\x8C\x9F\x8D\xF5",                            // "F5:  AJA検索"
@@ -140,8 +160,9 @@ const char* const kInputHelp[10] = {
     "HOME: VIEW_\xD3\xB0\xC4\xDE\x82\xD6",            // "HOME: VIEW_ﾓｰﾄﾞへ"
     "ESC: DOS\x82\xC9\x96\xDF\x82\xE9",               // "ESC: DOSに戻る"
     "F9: \x82\xE0\x82\xA4\x88\xEA\x93x",                  // "F9: もう一度"
+    kRadioHelp,
 };
-const char* const kViewHelp[11] = {
+const char* const kViewHelp[12] = {
     "\x81\xA9\x81\xA8: \x8D\x80\x96\xDA\x88\xDA\x93\xAE",  // "←→: 項目移動"
     "\x81\xAA\x81\xAB: CALL/QRA\x82\xC9\x88\xDA\x93\xAE",  // "↑↓: CALL/QRAに移動"
     "F: CALL\x8C\x9F\x8D\xF5",                             // "F: CALL検索"
@@ -154,6 +175,7 @@ const char* const kViewHelp[11] = {
      "C\x90\xB3"),                    // "SHIFT+RET: ｶｰｿﾙ位置の項目を修正"
     "HOME: INPUT_MODE\x82\xD6",       // "HOME: INPUT_MODEへ"
     "F9: \x82\xE0\x82\xA4\x88\xEA\x93x",  // "F9: もう一度"
+    kRadioHelp,
 };
 
 }  // namespace zaro::text

@@ -81,11 +81,23 @@ extern const char kNoDataPath[];
 // phonetic
 // Each entry is its character followed by the reading that is spoken for it.
 extern const char* const kReading[36];
+// radio
+extern const char kRadioLost[];
+extern const char kRadioBack[];
+extern const char kRadioBadAnswer[];
+extern const char kRadioBadRig[];
+extern const char kNoRadio[];
+// worked before
+extern const char kBandModeSame[];
+extern const char kBandSameModeNew[];
+extern const char kBandSame[];
+extern const char kBandNew[];
 // screen
 extern const char kHelpIntro[];
+extern const char kRadioHelp[];
 extern const char* const kInputLabel[12];
 extern const char* const kViewLabel[12];
-extern const char* const kInputHelp[10];
-extern const char* const kViewHelp[11];
+extern const char* const kInputHelp[11];
+extern const char* const kViewHelp[12];
 
 }  // namespace zaro::text

@@ -17,6 +17,7 @@
 #include "zaro/message_line.h"
 #include "zaro/phonetic.h"
 #include "zaro/qsl_label.h"
+#include "zaro/radio.h"
 #include "zaro/screen.h"
 #include "zaro/state.h"
 #include "zaro/texts.h"
@@ -274,6 +275,10 @@ int view_mode(State& s) {
           read_out_call(call);
           announce_next = false;  // straight to the next key
         }
+        break;
+      case key::F8:
+        radio_say(s.run.radio);
+        announce_next = false;
         break;
       case key::RET:
         if (with_shift) correct(s, cursor);

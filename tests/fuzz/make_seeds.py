@@ -133,6 +133,13 @@ SEEDS = {
         b"key SHIFT+ RET\nkey NOPE\n",
         b"type \xff\xfe\n",
     ],
+    "rig_answer": [
+        b"get_freq:\nFrequency: 7050000\nRPRT 0\n",
+        b"get_mode: currVFO\nMode: PKTUSB\nPassband: 2400\nRPRT 0\n",
+        b"ChkVFO: 1\n",
+        b"[::1]:4532",
+        b"get_freq:\nFrequency: -99999999999999999999.5\nRPRT -11\n",
+    ],
 }
 
 

@@ -250,8 +250,13 @@ LogRecord log_record(int n, const std::array<std::string, 12>& utf8_fields) {
 }
 
 std::string describe(const LogRecord& r) {
-  std::string s = "#" + std::to_string(r.number);
-  for (const auto& f : r.field) s += " [" + cp932_to_utf8(f) + "]";
+  std::string s = "#";
+  s += std::to_string(r.number);
+  for (const auto& f : r.field) {
+    s += " [";
+    s += cp932_to_utf8(f);
+    s += "]";
+  }
   return s;
 }
 

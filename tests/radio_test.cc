@@ -1,0 +1,267 @@
+// The radio in whole runs: zaro on the headless console with its keys
+// through a FIFO, beside the real rigctld with Hamlib's dummy radio (set with
+// rigctl as the operator's radio would be tuned), beside stand-ins that never
+// answer or answer garbage, and with RIG values that name no radio.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "common/cp932.h"
+#include "tests/helpers/live_zaro.h"
+#include "tests/helpers/rig_daemon.h"
+#include "tests/helpers/run_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kZaro = std::string(ZARO_BINARY_DIR) + "/zaro";
+const char kLost[] = "speak ﾑｾﾝｷﾄ ﾂﾅｶﾞﾘﾏｾﾝ";
+const char kBack[] = "speak ﾑｾﾝｷﾄ ﾂﾅｶﾞﾘﾏｼﾀ";
+const char kBadAnswer[] = "speak ﾑｾﾝｷﾉ ﾍﾝﾄｳｶﾞ ﾖﾒﾏｾﾝ";
+const char kBadRig[] = "speak RIGﾉ ｾｯﾃｲｶﾞ ﾏﾁｶﾞｯﾃｲﾏｽ";
+const char kNoRadio[] = "speak ﾑｾﾝｷﾄ ﾂﾅｶﾞｯﾃｲﾏｾﾝ";
+const std::vector<std::string> kOpening = {"speak 新規ﾃﾞｰﾀ作成しました", "speak ﾃﾞｰﾀ 0 ｹﾝ", "speak ｲﾝﾌﾟｯﾄ",
+                                           "speak Call:"};
+
+class Radio : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = make_temp_dir("radio");
+    env_ = program_env();
+    env_.erase("ZARO_RIG");
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+  void config(const std::string& extra) {
+    write_file(dir_ + "/ZARO.CFG", "DATA_PATH=./\r\nFREQ=21.000_SSB\r\nRSNUM=599\r\n" + extra);
+  }
+  void start(LiveZaro& z) {
+    ASSERT_TRUE(z.start({kZaro, "ZARO.CFG"}, env_, dir_, dir_ + "/trace")) << z.error();
+  }
+  // The next trace lines are exactly these.
+  void heard(LiveZaro& z, const std::vector<std::string>& lines) {
+    for (const std::string& want : lines) {
+      std::string got = z.next_line();
+      ASSERT_EQ(got, want) << "stderr: " << z.err();
+    }
+  }
+  // F8 until it says `want` (the worker polls every 500 ms).
+  void f8_until(LiveZaro& z, const std::string& want) {
+    for (int i = 0; i < 60; ++i) {
+      z.send("key F8\n");
+      std::string got = z.next_line();
+      if (got == want) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    FAIL() << "F8 never said " << want;
+  }
+  // A contact from the Call to F10, with hRS and mRS by RET.
+  void contact(LiveZaro& z, const std::string& call, const std::vector<std::string>& after_call) {
+    z.send("type " + call + "\nkey RET\n");
+    heard(z, after_call);
+    heard(z, {"speak hRS:"});
+    z.send("key RET\nkey RET\nkey F10\n");
+    heard(z, {"speak mRS:", "speak Qra:", "beep", "speak 登録しました", "speak Call:"});
+  }
+  std::vector<std::string> frq_of_log() {
+    std::string problem;
+    std::vector<std::string> out;
+    for (const LogRecord& r : read_log(dir_ + "/ZARO.DBC", dir_ + "/ZARO.DBL", &problem)) {
+      out.push_back(cp932_to_utf8(r.field[3]));
+    }
+    EXPECT_EQ(problem, "");
+    return out;
+  }
+  long count(LiveZaro& z, const std::string& line) {
+    return std::count(z.seen().begin(), z.seen().end(), line);
+  }
+
+  std::string dir_;
+  std::map<std::string, std::string> env_;
+};
+
+TEST_F(Radio, FrequencyAndModeFromTheRealDaemonLostAndFoundAgain) {
+  Rigctld rig(free_tcp_port());
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.set("F 7050000"));
+  ASSERT_TRUE(rig.set("M CW 500"));
+  config("RIG=" + rig.address() + "\r\n");
+  LiveZaro z;
+  start(z);
+  heard(z, kOpening);
+  f8_until(z, "speak 7.050 CW");
+
+  // The follow-ups take the radio's Frq&Mode; RET on an empty field too.
+  z.send("type ja1abc\nkey RET\n");
+  heard(z, {"speak hRS:"});
+  z.send("key LEFT\nkey RET\nkey LEFT\nkey RET\nkey LEFT\n");
+  heard(z, {"speak 7.050_CW", "speak hRS:", "speak Frq&Mode:", "speak hRS:", "speak 7.050_CW"});
+  z.send("key RIGHT\nkey RET\nkey RET\nkey F10\n");
+  heard(z, {"speak hRS:", "speak mRS:", "speak Qra:", "beep", "speak 登録しました", "speak Call:"});
+  // F8 in View mode too, with no announcement after it.
+  z.send("key HOME\nkey F8\nkey HOME\n");
+  heard(z, {"speak ﾋﾞｭｰ      ", "speak JA1ABC", "speak 7.050 CW", "speak ｲﾝﾌﾟｯﾄ", "speak Call:"});
+
+  // Tuned to 20 m USB: heard on F8, taken by the next contact, and the
+  // station is worked before on another band.
+  ASSERT_TRUE(rig.set("F 14074000"));
+  ASSERT_TRUE(rig.set("M USB 2400"));
+  f8_until(z, "speak 14.074 SSB");
+  contact(z, "ja1abc", {"beep", "beep", "speak ｶｺﾆQSOｶﾞｱﾘﾏｽ", "speak ｺﾉﾊﾞﾝﾄﾞﾊ ﾊｼﾞﾒﾃﾃﾞｽ"});
+
+  // The daemon dies: said once, between keys; the next contact has FREQ.
+  rig.stop();
+  ASSERT_TRUE(z.wait_for(kLost, 5000)) << z.err();
+  z.send("key F8\n");
+  heard(z, {kNoRadio});
+  contact(z, "jh1new", {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+
+  // Started again: found again within the retry time, and said so.
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.set("F 7050000"));
+  ASSERT_TRUE(rig.set("M CW 500"));
+  ASSERT_TRUE(z.wait_for(kBack, 15000)) << z.err();
+  f8_until(z, "speak 7.050 CW");
+  z.send("key ESC\n");
+  heard(z, {"speak 終了します"});
+  EXPECT_EQ(z.finish(), 0) << z.err();
+  EXPECT_EQ(count(z, kLost), 1);
+  EXPECT_EQ(count(z, kBack), 1);
+  // The run's log (standard error, the log file at the terminal) says why.
+  const std::string logged = "zaro: radio: RIG=" + rig.address() + ": ";
+  EXPECT_NE(z.err().find(logged), std::string::npos) << z.err();
+  EXPECT_NE(z.err().find(logged + "answers again\n"), std::string::npos) << z.err();
+  EXPECT_EQ(frq_of_log(), (std::vector<std::string>{"7.050_CW", "14.074_SSB", "21.000_SSB"}));
+}
+
+TEST_F(Radio, RigspeakSaysTheSettledFrequencyBetweenKeys) {
+  Rigctld rig(free_tcp_port());
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.set("F 7050000"));
+  ASSERT_TRUE(rig.set("M CW 500"));
+  config("RIG=" + rig.address() + "\r\nRIGSPEAK=Y\r\n");
+  LiveZaro z;
+  start(z);
+  heard(z, kOpening);
+  f8_until(z, "speak 7.050 CW");
+  // Tuned with no key pressed: said by itself, once it has settled.
+  ASSERT_TRUE(rig.set("F 7010000"));
+  heard(z, {"speak 7.010 CW"});
+  // It answers no key: F9 says again the answer to the last key (F8), not it.
+  z.send("key F9\n");
+  heard(z, {"speak 7.050 CW"});
+  ASSERT_TRUE(rig.set("M LSB 2400"));
+  ASSERT_TRUE(rig.set("F 3520000"));
+  heard(z, {"speak 3.520 SSB"});
+  z.send("key ESC\n");
+  heard(z, {"speak 終了します"});
+  EXPECT_EQ(z.finish(), 0) << z.err();
+}
+
+// Stand-ins that never answer or answer garbage: the keys go on at full
+// speed while the worker waits, the contact has FREQ, the operator is told
+// once, and the run ends at once.
+TEST_F(Radio, SilentAndGarbageDaemonsHoldNothingUp) {
+  struct Case {
+    RigStandIn::Kind kind;
+    const char* told;
+  } cases[] = {{RigStandIn::kSilent, kLost}, {RigStandIn::kGarbage, kBadAnswer}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    RigStandIn stand_in(c.kind);
+    ASSERT_TRUE(stand_in.start());
+    config("RIG=" + stand_in.address() + "\r\n");
+    fs::remove(dir_ + "/ZARO.DBC");
+    fs::remove(dir_ + "/ZARO.DBL");
+    LiveZaro z;
+    start(z);
+    heard(z, kOpening);
+    // Two hundred keys in one go, all answered, then a contact.
+    std::string keys;
+    for (int i = 0; i < 100; ++i) keys += "key RIGHT\nkey LEFT\n";
+    z.send(keys);
+    // The note may come between any two of them.
+    for (int i = 0; i < 200; ++i) {
+      std::string got = z.next_line();
+      if (got == c.told) got = z.next_line();
+      ASSERT_EQ(got, i % 2 ? "speak Call:" : "speak Date:") << i;
+    }
+    if (c.kind == RigStandIn::kSilent) {
+      // Every key was answered while the worker still waited the 2 s for
+      // the daemon's first answer: none of them waited with it.
+      EXPECT_EQ(count(z, c.told), 0);
+      contact(z, "ja1abc", {});
+    }
+    if (count(z, c.told) == 0) {
+      ASSERT_TRUE(z.wait_for(c.told, 5000)) << z.err();
+    }
+    if (c.kind == RigStandIn::kGarbage) contact(z, "ja1abc", {});
+    z.send("key F8\nkey ESC\n");
+    heard(z, {kNoRadio, "speak 終了します"});
+    EXPECT_EQ(z.finish(), 0) << z.err();
+    EXPECT_EQ(count(z, c.told), 1);
+    EXPECT_EQ(frq_of_log(), std::vector<std::string>{"21.000_SSB"});
+  }
+}
+
+// RIG values and answers that give no radio: one clear note, FREQ as
+// without a radio, and nothing stops.
+TEST_F(Radio, BadValuesAndBadAnswersAreSaidOnce) {
+  RigStandIn bad_freq(RigStandIn::kBadFreq), huge_freq(RigStandIn::kBadFreq), bad_mode(RigStandIn::kBadMode),
+      refuses(RigStandIn::kRefuses);
+  huge_freq.bad_freq = "99999999999999999";
+  ASSERT_TRUE(refuses.start());
+  ASSERT_TRUE(bad_freq.start());
+  ASSERT_TRUE(huge_freq.start());
+  ASSERT_TRUE(bad_mode.start());
+  struct Case {
+    std::string rig;
+    const char* where;  // "cfg" or "env"
+    const char* told;
+  } cases[] = {
+      {"localhost", "cfg", kBadRig},
+      {"127.0.0.1:70000", "cfg", kBadRig},
+      {":4532", "env", kBadRig},
+      {"no-such-host.invalid:4532", "cfg", kBadRig},
+      {bad_freq.address(), "cfg", kBadAnswer},
+      {huge_freq.address(), "env", kBadAnswer},
+      {bad_mode.address(), "cfg", kBadAnswer},
+      // No daemon there at start; a daemon whose radio does not answer it.
+      {"127.0.0.1:" + std::to_string(free_tcp_port()), "cfg", kLost},
+      {refuses.address(), "env", kLost},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rig);
+    fs::remove(dir_ + "/ZARO.DBC");
+    fs::remove(dir_ + "/ZARO.DBL");
+    if (std::string(c.where) == "env") {
+      config("RIG=127.0.0.1:1\r\n");  // ZARO_RIG wins over it
+      env_["ZARO_RIG"] = c.rig;
+    } else {
+      config("RIG=" + c.rig + "\r\n");
+      env_.erase("ZARO_RIG");
+    }
+    LiveZaro z;
+    start(z);
+    heard(z, kOpening);
+    // A name lookup takes as long as the machine's resolver does.
+    ASSERT_TRUE(z.wait_for(c.told, 30000)) << z.err();
+    contact(z, "ja1abc", {});
+    z.send("key F8\nkey ESC\n");
+    heard(z, {kNoRadio, "speak 終了します"});
+    EXPECT_EQ(z.finish(), 0) << z.err();
+    EXPECT_EQ(count(z, c.told), 1);
+    EXPECT_EQ(frq_of_log(), std::vector<std::string>{"21.000_SSB"});
+    // The run's log names the value and why it gave no radio.
+    std::string logged = std::string("zaro: radio: ") + (std::string(c.where) == "env" ? "ZARO_RIG=" : "RIG=") + c.rig + ": ";
+    EXPECT_NE(z.err().find(logged), std::string::npos) << z.err();
+  }
+}
+
+}  // namespace
