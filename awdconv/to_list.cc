@@ -6,10 +6,10 @@
 
 #include "awdconv/aja_convert.h"
 #include "common/aja_record.h"
+#include "common/block_writer.h"
 #include "common/cp932.h"
 #include "common/dos_text_end.h"
 #include "common/file_io.h"
-#include "common/record_file.h"
 
 bool aja_to_list(const std::string& text_name, const std::string& list_name) {
   FILE* in = fopen_existing(text_name);
@@ -28,21 +28,30 @@ bool aja_to_list(const std::string& text_name, const std::string& list_name) {
   long line_no = 0;
   std::string line;
   unsigned char rec[aja::kRecordSize];
+  // Whole records only reach the file, even when a write fails part-way.
+  BlockWriter list(out);
+  auto write_error = [&] {
+    cp932_printf("%s  write error", list_name.c_str());
+    ok = false;
+  };
   while (ok && dos_read_text_line(in, line)) {
     ++line_no;
     if (!aja::line_to_record(line, rec)) {
+      // The lines before it are written first, as they would have been one by one.
+      if (!list.flush()) {
+        write_error();
+        break;
+      }
       cp932_printf("%ld\x8Ds\x96\xDA\x82\xC9\x88\xD9\x8F\xED\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7",
                    line_no);  // "%ld行目に異常があります"
       ok = false;
-    } else if (rec_write(out, record, aja::kRecordSize, rec) != 0) {
-      // Keep whole records only: a torn one would be read as a place.
-      truncate_to(out, static_cast<long long>(record) * aja::kRecordSize);
-      cp932_printf("%s  write error", list_name.c_str());
-      ok = false;
+    } else if (!list.add(rec, aja::kRecordSize)) {
+      write_error();
     } else {
       ++record;
     }
   }
+  if (ok && !list.flush()) write_error();
   if (ok && std::ferror(in)) {
     cp932_printf("%s  read error", text_name.c_str());
     ok = false;

@@ -1,10 +1,13 @@
 // AJA list file -> AJA text file.
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "awdconv/aja_convert.h"
 #include "common/aja_record.h"
+#include "common/block_writer.h"
 #include "common/cp932.h"
 #include "common/file_io.h"
 #include "common/record_file.h"
@@ -29,27 +32,35 @@ bool aja_to_text(const std::string& list_name, const std::string& text_name) {
     cp932_printf("%s  read error", list_name.c_str());
     ok = false;
   }
-  unsigned char rec[aja::kRecordSize];
+  // Records are read, and lines written, many at a time; whole lines only
+  // reach the file, even when a write fails part-way.
+  constexpr long kBlock = 4096;
+  std::vector<unsigned char> block(static_cast<size_t>(kBlock) * aja::kRecordSize);
+  BlockWriter text(out);
   std::string line;
-  long long written = 0;  // whole lines only
-  for (long n = 0; ok && n < records; ++n) {
-    if (!rec_read(in, n, aja::kRecordSize, rec)) {
+  for (long first = 0; ok && first < records; first += kBlock) {
+    long want = std::min(kBlock, records - first);
+    long got = rec_read_block(in, first, aja::kRecordSize, block.data(), want);
+    for (long i = 0; ok && i < got; ++i) {
+      if (!aja::record_to_line(block.data() + i * aja::kRecordSize, line)) {
+        // The lines before it are written first, as they would have been one by one.
+        if (!text.flush()) break;
+        // Record numbers are counted from 1, as the operator counts lines.
+        cp932_printf("%ld\x8C\x8F\x96\xDA\x82\xC9\x88\xD9\x8F\xED\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7",
+                     first + i + 1);  // "%ld件目に異常があります"
+        ok = false;
+      } else {
+        line += "\r\n";
+        if (!text.add(line.data(), line.size())) break;
+      }
+    }
+    if (ok && !text.flush()) {
+      cp932_printf("%s  write error", text_name.c_str());
+      ok = false;
+    }
+    if (ok && got < want) {
       cp932_printf("%s  read error", list_name.c_str());
       ok = false;
-    } else if (!aja::record_to_line(rec, line)) {
-      // Record numbers are counted from 1, as the operator counts lines.
-      cp932_printf("%ld\x8C\x8F\x96\xDA\x82\xC9\x88\xD9\x8F\xED\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7",
-                   n + 1);  // "%ld件目に異常があります"
-      ok = false;
-    } else {
-      line += "\r\n";
-      if (!write_all(out, line.data(), line.size())) {
-        // A torn last line would read back as a record that was never there.
-        truncate_to(out, written);
-        cp932_printf("%s  write error", text_name.c_str());
-        ok = false;
-      }
-      written += static_cast<long long>(line.size());
     }
   }
   if (ok && tail > 0) {

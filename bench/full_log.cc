@@ -1,6 +1,8 @@
 #include "bench/full_log.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -65,6 +67,27 @@ void write_full_log(const std::string& dir, const char* base,
   }
   write_bytes(dir + "/" + base + ".DBC", idx);
   write_bytes(dir + "/" + base + ".DBL", dat);
+}
+
+void plain_read_write(benchmark::State& state, const std::vector<std::string>& inputs, size_t out_bytes,
+                      const std::string& out_path) {
+  std::vector<char> buf(65536);
+  for (auto _ : state) {
+    for (const std::string& in : inputs) {
+      int fd = open(in.c_str(), O_RDONLY);
+      while (read(fd, buf.data(), buf.size()) > 0) {
+      }
+      close(fd);
+    }
+    int w = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (size_t left = out_bytes; left > 0;) {
+      size_t n = left < buf.size() ? left : buf.size();
+      if (write(w, buf.data(), n) != static_cast<ssize_t>(n)) std::abort();
+      left -= n;
+    }
+    close(w);
+    benchmark::DoNotOptimize(buf.data());
+  }
 }
 
 void fresh_state_once() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "zaro/state.h"
 
 namespace bench {
@@ -18,6 +20,12 @@ extern const char* const kPlainTexts[zaro::NFIELDS];
 
 // Writes bytes to path, whole; aborts on any failure.
 void write_bytes(const std::string& path, const std::vector<char>& bytes);
+
+// The limit of a batch run: each input file read once front to back in 64 KB
+// pieces, and out_bytes written once to out_path (made anew each time), in
+// 64 KB pieces: one plain read of the input and one plain write of the output.
+void plain_read_write(benchmark::State& state, const std::vector<std::string>& inputs, size_t out_bytes,
+                      const std::string& out_path);
 
 // A new directory /tmp/PREFIX-XXXXXX, removed with all it holds at exit.
 // Aborts when it cannot be made.

@@ -21,6 +21,7 @@
 #include "platform/pc98_keys.h"
 #include "platform/speech.h"
 #include "zaro/aja_lookup.h"
+#include "zaro/club_lookup.h"
 #include "zaro/field_store.h"
 #include "zaro/log_store.h"
 #include "tests/helpers/global_state.h"
@@ -60,6 +61,22 @@ void make_aja_list() {
   bench::write_bytes(g_dir + "/1AJA.DBL", list);
 }
 
+// A club list whose one match for JA1ABC is its last record.
+void make_club_list() {
+  std::vector<char> list(static_cast<size_t>(kAjaRecords) * CLUB_SIZE, 0);
+  for (int i = 0; i < kAjaRecords; ++i) {
+    char* r = &list[static_cast<size_t>(i) * CLUB_SIZE];
+    if (i == kAjaRecords - 1) {
+      std::strcpy(r, "JA1ABC");
+    } else {
+      std::snprintf(r, 9, "JA%d", 100000 + i);
+    }
+    std::snprintf(r + 9, 8, "%d", 100000 + i);
+    std::strcpy(r + 17, "\x92\xAC");  // "町"
+  }
+  bench::write_bytes(g_dir + "/club.dbl", list);
+}
+
 void cleanup() {
   log_close(zaro::g.log);
   con_end();
@@ -68,6 +85,7 @@ void cleanup() {
 
 void configure() {
   g.cfg.aja_path = g_dir + "/";
+  g.cfg.database1 = g_dir + "/club.dbl";
   std::strcpy(g.cfg.rsnum, "59");
   std::strcpy(g.cfg.memo, "*");
   g.cfg.freq[0] = 0;
@@ -80,6 +98,7 @@ void setup_once() {
     g_dir = bench::make_scratch_dir("zaro-bench");
     make_log();
     make_aja_list();
+    make_club_list();
     bench::write_bytes(g_dir + "/keys", {});
     setenv("ZARO_KEYS", (g_dir + "/keys").c_str(), 1);
     setenv("ZARO_TRACE", (g_dir + "/trace").c_str(), 1);
@@ -157,6 +176,21 @@ void BM_AjaLookupByCode(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kAjaRecords * AJA_SIZE);
 }
 BENCHMARK(BM_AjaLookupByCode)->Unit(benchmark::kMillisecond);
+
+void BM_ClubLookup(benchmark::State& state) {
+  setup_once();
+  for (auto _ : state) {
+    if (club_lookup(*g.files, g.cfg, "JA1ABC", g.club) != 0) state.SkipWithError("not found");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kAjaRecords * CLUB_SIZE);
+}
+BENCHMARK(BM_ClubLookup)->Unit(benchmark::kMillisecond);
+
+void BM_ClubListReadOnce(benchmark::State& state) {
+  setup_once();
+  read_whole(state, g_dir + "/club.dbl");
+}
+BENCHMARK(BM_ClubListReadOnce)->Unit(benchmark::kMillisecond);
 
 void BM_AjaListReadOnce(benchmark::State& state) {
   setup_once();

@@ -136,6 +136,14 @@ void BM_LogFilesReadOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_LogFilesReadOnce)->Unit(benchmark::kMillisecond);
 
+// The limit of /t: both log files read once, the backup text's bytes written once.
+void BM_BackupPlainReadWrite(benchmark::State& state) {
+  setup_once();
+  bench::plain_read_write(state, {g_dir + "/L.DBC", g_dir + "/L.DBL"}, fs::file_size(g_dir + "/L.TXT"),
+                          g_dir + "/plain.out");
+}
+BENCHMARK(BM_BackupPlainReadWrite)->Unit(benchmark::kMillisecond);
+
 void BM_RestoreOverwrite(benchmark::State& state) {
   setup_once();
   for (auto _ : state) switch_run("1\n", [] { backup_restore(zaro::g, (g_dir + "/L.TXT").c_str()); });
@@ -146,6 +154,14 @@ void BM_RestoreOverwrite(benchmark::State& state) {
                           static_cast<int64_t>(fs::file_size(g_dir + "/L.TXT")));
 }
 BENCHMARK(BM_RestoreOverwrite)->Unit(benchmark::kMillisecond);
+
+// The limit of /b: the text read once, both log files' bytes written once.
+void BM_RestorePlainReadWrite(benchmark::State& state) {
+  setup_once();
+  bench::plain_read_write(state, {g_dir + "/L.TXT"}, static_cast<size_t>(kRecords) * (INDEX_SIZE + RECORD_SIZE),
+                          g_dir + "/plain.out");
+}
+BENCHMARK(BM_RestorePlainReadWrite)->Unit(benchmark::kMillisecond);
 
 void BM_BackupTextReadOnce(benchmark::State& state) {
   setup_once();

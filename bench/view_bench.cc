@@ -79,6 +79,20 @@ void BM_KeywordExportFullLog(benchmark::State& state) {
 }
 BENCHMARK(BM_KeywordExportFullLog)->Unit(benchmark::kMillisecond);
 
+// The limit of the export: both log files read once, the export's bytes
+// written once.
+void BM_KeywordExportPlainReadWrite(benchmark::State& state) {
+  use_full_log();
+  const std::string out_name = g_view_dir + "/7MHZ.TXT";
+  if (!fs::exists(out_name)) {
+    FILE* out = std::fopen(out_name.c_str(), "wb");
+    keyword_scan(zaro::g.log, F_FRQ, "7", out);
+    std::fclose(out);
+  }
+  bench::plain_read_write(state, {g.log.idx_name, g.log.dat_name}, fs::file_size(out_name), g_view_dir + "/plain.out");
+}
+BENCHMARK(BM_KeywordExportPlainReadWrite)->Unit(benchmark::kMillisecond);
+
 // The limit: both files read once, front to back, in one read each.
 void BM_BothLogFilesReadOnce(benchmark::State& state) {
   use_full_log();

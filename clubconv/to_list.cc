@@ -5,11 +5,11 @@
 #include <string>
 
 #include "clubconv/club_convert.h"
+#include "common/block_writer.h"
 #include "common/club_record.h"
 #include "common/cp932.h"
 #include "common/dos_text_end.h"
 #include "common/file_io.h"
-#include "common/record_file.h"
 
 int club_to_list() {
   FILE* in = fopen_existing("club.txt");
@@ -28,21 +28,30 @@ int club_to_list() {
   long line_no = 0;
   std::string line;
   unsigned char rec[club::kRecordSize];
+  // Whole records only reach the file, even when a write fails part-way.
+  BlockWriter list(out);
+  auto write_error = [&] {
+    cp932_printf("club.dbl write error\n");
+    ok = false;
+  };
   // Every line is converted, the last one too when it has no line end.
   while (ok && dos_read_text_line(in, line)) {
     ++line_no;
     if (!club::line_to_record(line, rec)) {
+      // The lines before it are written first, as they would have been one by one.
+      if (!list.flush()) {
+        write_error();
+        break;
+      }
       cp932_printf("%ld line error\n", line_no);
       ok = false;
-    } else if (rec_write(out, record, club::kRecordSize, rec) != 0) {
-      // Keep whole records only: a torn one would be read as a club.
-      truncate_to(out, static_cast<long long>(record) * club::kRecordSize);
-      cp932_printf("club.dbl write error\n");
-      ok = false;
+    } else if (!list.add(rec, club::kRecordSize)) {
+      write_error();
     } else {
       ++record;
     }
   }
+  if (ok && !list.flush()) write_error();
   if (ok && std::ferror(in)) {
     cp932_printf("club.txt read error\n");
     ok = false;

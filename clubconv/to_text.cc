@@ -1,9 +1,12 @@
 // club.dbl -> club.txt.
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "clubconv/club_convert.h"
+#include "common/block_writer.h"
 #include "common/club_record.h"
 #include "common/cp932.h"
 #include "common/file_io.h"
@@ -29,26 +32,33 @@ int club_to_text() {
   }
   long records = ok ? static_cast<long>(length / club::kRecordSize) : 0;
   long tail = ok ? static_cast<long>(length % club::kRecordSize) : 0;
-  unsigned char rec[club::kRecordSize];
+  // Records are read, and lines written, many at a time; whole lines only
+  // reach the file, even when a write fails part-way.
+  constexpr long kBlock = 4096;
+  std::vector<unsigned char> block(static_cast<size_t>(kBlock) * club::kRecordSize);
+  BlockWriter text(out);
   std::string line;
-  long long written = 0;  // whole lines only
-  long n = 0;
-  for (; ok && n < records; ++n) {
-    if (!rec_read(in, n, club::kRecordSize, rec)) {
+  for (long first = 0; ok && first < records; first += kBlock) {
+    long want = std::min(kBlock, records - first);
+    long got = rec_read_block(in, first, club::kRecordSize, block.data(), want);
+    for (long i = 0; ok && i < got; ++i) {
+      if (!club::record_to_line(block.data() + i * club::kRecordSize, line)) {
+        // The lines before it are written first, as they would have been one by one.
+        if (!text.flush()) break;
+        cp932_printf("%ld record error\n", first + i + 1);  // counted from 1, like lines
+        ok = false;
+      } else {
+        line += "\r\n";
+        if (!text.add(line.data(), line.size())) break;
+      }
+    }
+    if (ok && !text.flush()) {
+      cp932_printf("club.txt write error\n");
+      ok = false;
+    }
+    if (ok && got < want) {
       cp932_printf("club.dbl read error\n");
       ok = false;
-    } else if (!club::record_to_line(rec, line)) {
-      cp932_printf("%ld record error\n", n + 1);  // counted from 1, like lines
-      ok = false;
-    } else {
-      line += "\r\n";
-      if (!write_all(out, line.data(), line.size())) {
-        // A torn last line would read back as a record that was never there.
-        truncate_to(out, written);
-        cp932_printf("club.txt write error\n");
-        ok = false;
-      }
-      written += static_cast<long long>(line.size());
     }
   }
   close(in);

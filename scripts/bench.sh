@@ -1,7 +1,8 @@
 #!/bin/bash
 # bench.sh [google-benchmark options...]: builds the benchmarks in Release and
 # runs them (never part of the tests); bench.sh --startup runs the start-up
-# benchmark alone. Each line below runs one group; the
+# benchmark alone, bench.sh --ratios [REPETITIONS] the table of each
+# operation beside its limit. Each line below runs one group; the
 # figures that matter are the ratios to the plain reads beside them.
 set -e
 cd "$(dirname "$0")/.."
@@ -51,6 +52,13 @@ startup() {
 }
 if [ "${1:-}" = --startup ]; then
   startup
+  exit 0
+fi
+if [ "${1:-}" = --ratios ]; then
+  # Every operation beside its limit (one plain read, or read and write, of
+  # the same bytes), in one run, with the ratio and its target.
+  cmake --build build-bench -j"$(nproc)" --target zaro_bench >/dev/null
+  scripts/bench_ratios.py build-bench/zaro_bench "${2:-5}"
   exit 0
 fi
 cmake --build build-bench -j"$(nproc)" --target zaro_bench >/dev/null

@@ -20,8 +20,6 @@ namespace zaro {
 
 namespace {
 
-
-
 // The area character of a call sign: after its first "/", else asked for
 // when it begins with 7, else its third character (0 when it has none).
 unsigned char area_of(const char* call) {
@@ -33,20 +31,15 @@ unsigned char area_of(const char* call) {
   return std::strlen(call) >= 3 ? static_cast<unsigned char>(call[2]) : 0;
 }
 
-bool contains(const unsigned char* field, size_t width, const char* text, size_t n) {
-  size_t len = field_len(reinterpret_cast<const char*>(field), width);
-  return memmem(field, len, text, n) != nullptr;
-}
-
-bool passes(const unsigned char* rec, int mode, const char* text, size_t n) {
+// Where each way of looking up reads a record.
+ListField field_of(int mode) {
   switch (mode) {
     case AJA_BY_NAME:
-      return contains(rec + aja::kNameAt, aja::kNameSlot, text, n);
+      return {aja::kNameAt, aja::kNameSlot, false};
     case AJA_BY_READING:
-      return contains(rec + aja::kReadingAt, aja::kReadingSlot, text, n);
+      return {aja::kReadingAt, aja::kReadingSlot, false};
     default:
-      return field_len(reinterpret_cast<const char*>(rec + aja::kCodeAt), aja::kCodeSlot) == n &&
-             std::memcmp(rec + aja::kCodeAt, text, n) == 0;
+      return {aja::kCodeAt, aja::kCodeSlot, true};
   }
 }
 
@@ -76,7 +69,7 @@ int aja_lookup(FileSystem& files, const Config& cfg, const char* call, int f, co
   size_t n = std::strlen(text);
 
   // The buffer keeps the record that passed, or else the last one read.
-  bool found = list_find<AJA_SIZE>(files, fd, rec, [&](const unsigned char* r) { return passes(r, mode, text, n); });
+  bool found = list_find_text<AJA_SIZE>(files, fd, rec, field_of(mode), text, n);
   files.close(fd);
   if (!found) return AJA_NONE;
   con_beep();

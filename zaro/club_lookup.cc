@@ -4,8 +4,11 @@
 
 #include <unistd.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
+#include "common/ascii_fold.h"
 #include "common/field.h"
 #include "platform/speech.h"
 #include "zaro/list_file.h"
@@ -16,11 +19,39 @@ namespace zaro {
 
 namespace {
 
+constexpr size_t kCallWidth = club::kFieldWidth[club::kCall];
+static_assert(club::kFieldAt[club::kCall] == 0 && kCallWidth == 9, "the call sign is the first nine bytes");
+static_assert(std::endian::native == std::endian::little, "call sign words are read little-endian");
 
-bool same_call(const unsigned char* rec, const char* call, size_t n) {
-  const char* c = reinterpret_cast<const char*>(rec);
-  if (field_len(c + club::kFieldAt[club::kCall], club::kFieldWidth[club::kCall]) != n) return false;
-  return starts_with_icase(c, n, call, n);
+// What a club record's call sign field is compared with: the Call folded to
+// capitals, its first eight bytes as one word and the bytes that must match.
+struct CallKey {
+  size_t n;
+  uint64_t word = 0, mask = 0;
+  unsigned char ninth = 0;
+};
+
+CallKey call_key(const char* call, size_t n) {
+  CallKey k{n};
+  unsigned char folded[8] = {};
+  for (size_t i = 0; i < n && i < 8; ++i) folded[i] = ascii_upper(static_cast<unsigned char>(call[i]));
+  std::memcpy(&k.word, folded, 8);
+  k.mask = n >= 8 ? ~0ULL : (1ULL << (8 * n)) - 1;  // the first n bytes of a little-endian word
+  if (n > 8) k.ninth = ascii_upper(static_cast<unsigned char>(call[8]));
+  return k;
+}
+
+// The call sign field equals the Call in full (n bytes, at most the field's
+// nine), letters without regard to case: its first eight bytes are compared
+// as one word, where nearly every record already differs, then the ninth
+// byte or the field's end.
+bool same_call(const unsigned char* rec, const CallKey& k) {
+  uint64_t w;
+  std::memcpy(&w, rec, 8);
+  if (((ascii_upper8(w) ^ k.word) & k.mask) != 0) return false;
+  if (k.n < 8) return rec[k.n] == 0;
+  if (k.n == 8) return rec[8] == 0;
+  return ascii_upper(rec[8]) == k.ninth;
 }
 
 }  // namespace
@@ -33,7 +64,10 @@ int club_lookup(FileSystem& files, const Config& cfg, const char* call, unsigned
   }
   size_t n = strnlen(call, SLOT_SIZE);
 
-  bool found = list_find<CLUB_SIZE>(files, fd, rec, [&](const unsigned char* r) { return same_call(r, call, n); });
+  // A Call longer than the field equals no record.
+  bool fits = n <= kCallWidth;
+  CallKey key = call_key(call, fits ? n : 0);
+  bool found = list_find<CLUB_SIZE>(files, fd, rec, [&](const unsigned char* r) { return fits && same_call(r, key); });
   files.close(fd);
   return found ? 0 : -1;
 }

@@ -85,6 +85,36 @@ TEST_F(ClubLookup, CallMustBeEqualInFullWithoutRegardToCase) {
   EXPECT_EQ(trace(), "");  // a miss is spoken by the caller, not here
 }
 
+// Only a-z are the same as A-Z: the bytes next to the letters, and bytes of
+// double-byte characters, are compared as they are, wherever they stand.
+TEST_F(ClubLookup, OnlyLettersAreFoldedAtEveryPosition) {
+  write_file(g.cfg.database1, club_rec("JA1`X", "201") + club_rec("JA1{", "202") +
+                                  club_rec("\xE1\x40", "203") + club_rec("ja1abcde", "204") +
+                                  club_rec("ja1abcdez", "205") + club_rec("", "206"));
+  struct Case {
+    const char* call;
+    int answer;
+    const char* code;
+  } cases[] = {
+      {"JA1@X", -1, nullptr},   // '@' is not a capital of '`'
+      {"JA1`X", 0, "201"},
+      {"JA1[", -1, nullptr},    // '[' is not a capital of '{'
+      {"\xC1\x40", -1, nullptr}, // 0xE1 is no letter
+      {"\xE1\x40", 0, "203"},
+      {"JA1ABCDE", 0, "204"},   // eight bytes, a zero byte after them
+      {"JA1ABCDEZ", 0, "205"},  // nine, the last one folded too
+      {"JA1ABCDEY", -1, nullptr},
+      {"", 0, "206"},           // an empty Call finds an empty call sign
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_EQ(lookup(c.call), c.answer);
+    if (c.code) {
+      EXPECT_EQ(club_code(), c.code);
+    }
+  }
+}
+
 TEST_F(ClubLookup, FoundRecordIsLeftWhole) {
   write_file(g.cfg.database1, club_rec("JA1ZZZ", "100") + club_rec("JA1ABC", "12345678", std::string(32, 'P'), "MEMO"));
   ASSERT_EQ(lookup("JA1ABC"), 0);

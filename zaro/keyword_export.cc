@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/ascii_fold.h"
 #include "common/field.h"
 #include "platform/file.h"
 #include "platform/speech.h"
@@ -23,11 +24,13 @@ namespace {
 size_t export_line(const LogStore& log, char* out) {
   size_t n = 0;
   for (int f = 0; f < NFIELDS; ++f) {
-    char text[33];
-    record_field_get(log, f, text);
+    // The field's text as record_field_get reads it: within its width, up to its zero byte.
+    const unsigned char* base = (f == F_CALL ? log.index_entry : log.record) + kFieldSlots[f].offset;
+    const size_t width = static_cast<size_t>(kFieldSlots[f].width);
+    size_t len = 0;
+    while (len < width && base[len] != 0) ++len;
     if (f > 0) out[n++] = ',';
-    size_t len = std::strlen(text);
-    std::memcpy(out + n, text, len);
+    std::memcpy(out + n, base, len);
     n += len;
   }
   out[n++] = '\n';
@@ -35,7 +38,7 @@ size_t export_line(const LogStore& log, char* out) {
 }
 
 // Records read at a time: the pass is one sequential read of both files.
-constexpr int kBlock = 256;
+constexpr int kBlock = 2048;
 unsigned char g_entries[kBlock * INDEX_SIZE];
 unsigned char g_records[kBlock * RECORD_SIZE];
 
@@ -76,8 +79,34 @@ bool is_log_file(FileSystem& files, const LogStore& log, const char* name) {
 
 }  // namespace
 
+namespace {
+
+// The field's text in an entry or record of a block begins with the keyword
+// (letters without regard to case): the field read as record_field_get reads
+// it, within its width up to its zero byte.
+bool field_begins_with(const unsigned char* field, size_t width, const unsigned char* folded_keyword, size_t n) {
+  if (n > width) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (field[i] == 0 || ascii_upper(field[i]) != folded_keyword[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
   const size_t keyword_len = std::strlen(keyword);
+  if (log.count > 0 && (f == F_HRS || f == F_MRS)) {
+    // These fields cannot be searched: the first record is read and the search ends.
+    log_read_entry(log, 0);
+    log_read_record(log, 0);
+    return -1;
+  }
+  unsigned char folded[LINE_SIZE];
+  const size_t n = keyword_len < sizeof folded ? keyword_len : sizeof folded - 1;
+  for (size_t i = 0; i < n; ++i) folded[i] = ascii_upper(static_cast<unsigned char>(keyword[i]));
+  const bool in_entry = f == F_CALL;
+  const size_t at = static_cast<size_t>(kFieldSlots[f].offset), width = static_cast<size_t>(kFieldSlots[f].width);
   int matches = 0;
   for (int first = 0; first < log.count; first += kBlock) {
     const int want = log.count - first < kBlock ? log.count - first : kBlock;
@@ -89,28 +118,40 @@ int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
     got_r = got_r < 0 ? 0 : got_r / RECORD_SIZE;
     for (int j = 0; j < want; ++j) {
       const int16_t i = static_cast<int16_t>(first + j);
-      // Each record passes through the two buffers, as read entry and read
-      // record would leave them (a record that could not be read leaves the
-      // buffer as it was).
-      if (j < got_e) {
-        std::memcpy(log.index_entry, g_entries + j * INDEX_SIZE, INDEX_SIZE);
+      bool match;
+      if (j < got_e && j < got_r) {
+        // Looked at where it was read; the two buffers get a record only when
+        // it is written out, and the last one at the end, as reading each
+        // in turn would leave them.
+        const unsigned char* base = in_entry ? g_entries + j * INDEX_SIZE : g_records + j * RECORD_SIZE;
+        match = field_begins_with(base + at, width, folded, keyword_len);
+        if (match || i == log.count - 1) {
+          std::memcpy(log.index_entry, g_entries + j * INDEX_SIZE, INDEX_SIZE);
+          std::memcpy(log.record, g_records + j * RECORD_SIZE, RECORD_SIZE);
+        }
       } else {
-        log_read_entry(log, i);
+        // Not read with its block: each buffer as read entry and read record
+        // leave it (a record that could not be read leaves it as it was).
+        if (j < got_e) {
+          std::memcpy(log.index_entry, g_entries + j * INDEX_SIZE, INDEX_SIZE);
+        } else {
+          log_read_entry(log, i);
+        }
+        if (j < got_r) {
+          std::memcpy(log.record, g_records + j * RECORD_SIZE, RECORD_SIZE);
+        } else {
+          log_read_record(log, i);
+        }
+        char text[33];
+        record_field_get(log, f, text);
+        match = starts_with_icase(text, std::strlen(text), keyword, keyword_len);
       }
-      if (j < got_r) {
-        std::memcpy(log.record, g_records + j * RECORD_SIZE, RECORD_SIZE);
-      } else {
-        log_read_record(log, i);
-      }
-      if (f == F_HRS || f == F_MRS) return -1;
-      char text[33];
-      record_field_get(log, f, text);
-      if (!starts_with_icase(text, std::strlen(text), keyword, keyword_len)) continue;
+      if (!match) continue;
       ++matches;
       if (out) {
         char line[160];
-        size_t n = export_line(log, line);
-        if (std::fwrite(line, 1, n, out) != n) return -2;
+        size_t len = export_line(log, line);
+        if (std::fwrite(line, 1, len, out) != len) return -2;
       }
     }
   }

@@ -7,11 +7,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "common/cp932.h"
 #include "common/dos_path.h"
+#include "common/ascii_fold.h"
 #include "common/field.h"
 #include "platform/file.h"
 
@@ -97,43 +100,70 @@ LogStatus write_entry(LogStore& log, const void* buf, int fd, size_t size, const
   return LogStatus{};
 }
 
-inline unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+static_assert(std::endian::native == std::endian::little, "call sign words are read little-endian");
 
 // The pattern of a search, letters folded once; '?' stands for any one
-// character, and need not be there at all.
+// character, and need not be there at all. A Call's 12 bytes are compared as
+// two words: `want` holds the pattern's bytes, `care` 0xFF at each position
+// that is not '?', `letter` 0x20 at each letter (whose case is set aside by
+// setting that bit on both sides).
 struct Pattern {
-  unsigned char c[12];
-  size_t n;    // positions within a Call's width
-  bool never;  // a position past the width must be there: nothing matches
+  uint64_t want[2] = {0, 0}, care[2] = {0, 0}, letter[2] = {0, 0};
+  int last_fixed = -1;  // the last position that is not '?', -1 for none
+  bool never = false;   // a position past the width must be there: nothing matches
 };
 
 void make_pattern(const char* p, Pattern* out) {
   size_t n = std::strlen(p);
-  out->never = false;
   for (size_t j = 12; j < n; ++j) {
     if (p[j] != '?') out->never = true;
   }
-  out->n = n < 12 ? n : 12;
-  for (size_t j = 0; j < out->n; ++j) out->c[j] = fold(static_cast<unsigned char>(p[j]));
+  if (n > 12) n = 12;
+  for (size_t j = 0; j < n; ++j) {
+    unsigned char c = ascii_upper(static_cast<unsigned char>(p[j]));
+    if (c == '?') continue;
+    bool is_letter = c >= 'A' && c <= 'Z';
+    int shift = static_cast<int>(j % 8) * 8;
+    out->want[j / 8] |= static_cast<uint64_t>(is_letter ? c | 0x20 : c) << shift;
+    out->care[j / 8] |= 0xFFULL << shift;
+    if (is_letter) out->letter[j / 8] |= 0x20ULL << shift;
+    out->last_fixed = static_cast<int>(j);
+  }
 }
 
 // The Call of an index entry matches when every position of the pattern that
 // is not "?" is present in it and equal, letters without regard to case.
 bool call_matches(const unsigned char* call, const Pattern& p) {
+  uint64_t w[2] = {0, 0};
+  std::memcpy(&w[0], call, 8);
+  std::memcpy(&w[1], call + 8, 4);
+  // Unequal at a position the pattern fixes: no match, whether or not the
+  // Call has ended before it (nearly every entry stops here).
+  if ((((w[0] | p.letter[0]) ^ p.want[0]) & p.care[0]) | (((w[1] | p.letter[1]) ^ p.want[1]) & p.care[1])) {
+    return false;
+  }
   if (p.never) return false;
-  for (size_t j = 0; j < p.n; ++j) {
-    if (call[j] == 0) {
-      // The Call has ended: only "?" may follow.
-      for (size_t k = j; k < p.n; ++k) {
-        if (p.c[k] != '?') return false;
-      }
-      return true;
-    }
-    if (p.c[j] != '?' && fold(call[j]) != p.c[j]) return false;
+  // Equal at every fixed position; the Call must not end before the last.
+  for (int j = 0; j <= p.last_fixed; ++j) {
+    if (call[j] == 0) return false;
   }
   return true;
 }
 
+// The first entry from j on (of the got entries of block) whose Call
+// matches, or got. The first eight bytes of each Call are looked at first:
+// nearly every entry differs from the pattern there.
+long next_match(const unsigned char* block, long j, long got, const Pattern& p) {
+  if (p.never) return got;
+  for (; j < got; ++j) {
+    const unsigned char* call = block + j * INDEX_SIZE + 2;
+    uint64_t w;
+    std::memcpy(&w, call, 8);
+    if (((w | p.letter[0]) ^ p.want[0]) & p.care[0]) continue;
+    if (call_matches(call, p)) return j;
+  }
+  return got;
+}
 
 LogStatus open_log_files(LogStore& log, int ifd, const std::string& idx, const std::string& dat_found) {
   LogStatus locked = lock_index(*log.files, ifd, idx);
@@ -314,9 +344,8 @@ LogMatch log_find(const LogStore& log, const char* pattern, int16_t start, bool 
     long got = bytes < 0 ? 0 : bytes / INDEX_SIZE;
     if (got <= 0) break;
     m.looked = true;
-    for (long j = 0; j < got; ++j) {
+    for (long j = 0; (j = next_match(g_block, j, got, p)) < got; ++j) {
       const unsigned char* e = g_block + j * INDEX_SIZE;
-      if (!call_matches(e + 2, p)) continue;
       m.n = static_cast<int16_t>(i + j);
       m.found.push_back(m.n);
       std::memcpy(m.entry, e, INDEX_SIZE);

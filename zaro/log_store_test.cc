@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -379,6 +380,58 @@ TEST_F(LogStore, SearchGoesOnAcrossBlocksOfTheIndex) {
   EXPECT_EQ(entry_number(), 8999);
   EXPECT_EQ(zaro::log_search(zaro::g.log, "JA1HIT", 4501, true), 8999);
   EXPECT_EQ(zaro::log_search(zaro::g.log, "JA1N4097", 4097, false), 4097);
+}
+
+// The Call match rule, record by record: every position of the pattern that
+// is not '?' is there and equal (a-z as A-Z), and the Call has not ended
+// before it; bytes after a Call's zero byte never count.
+bool call_matches_by_rule(const unsigned char* call, const std::string& pattern) {
+  for (size_t j = 0; j < pattern.size(); ++j) {
+    if (j >= 12 || call[j] == 0) {
+      for (size_t k = j; k < pattern.size(); ++k) {
+        if (pattern[k] != '?') return false;
+      }
+      return true;
+    }
+    auto up = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
+    if (pattern[j] != '?' && up(call[j]) != up(static_cast<unsigned char>(pattern[j]))) return false;
+  }
+  return true;
+}
+
+// Index entries written byte by byte, with bytes after the zero that ends a
+// Call (as an older program may have left them), letters of both cases and
+// the signs next to them: the search finds what the rule finds.
+TEST_F(LogStore, SearchFindsWhatTheRuleFindsInEntriesOfAnyBytes) {
+  start_silent();
+  std::mt19937 rng(11);
+  const unsigned char bytes[] = {'J', 'j', 'A', 'a', '1', 0, '[', '{', '@', '`', 0xC1, 0xE1};
+  const char pattern_chars[] = {'J', 'a', '1', '?', '[', '@', 'A'};
+  constexpr int kEntries = 3000;
+  std::string index, data(kEntries * 131, '\0');
+  for (int i = 0; i < kEntries; ++i) {
+    index.push_back(static_cast<char>(i & 0xFF));
+    index.push_back(static_cast<char>(i >> 8));
+    for (int b = 0; b < 12; ++b) index.push_back(static_cast<char>(bytes[rng() % sizeof bytes]));
+  }
+  write_file(idx(), index);
+  write_file(dat(), data);
+  ASSERT_EQ(open_log(), -1);
+  ASSERT_EQ(g.log.count, kEntries);
+  for (int round = 0; round < 300; ++round) {
+    std::string pattern;
+    for (size_t n = rng() % 14; n > 0; --n) pattern.push_back(pattern_chars[rng() % sizeof pattern_chars]);
+    int16_t start = static_cast<int16_t>(rng() % kEntries);
+    bool all = rng() % 2;
+    int16_t want = -1;
+    for (int i = start; i < kEntries; ++i) {
+      if (!call_matches_by_rule(reinterpret_cast<const unsigned char*>(index.data()) + i * 14 + 2, pattern)) continue;
+      want = static_cast<int16_t>(i);
+      if (!all) break;
+    }
+    ASSERT_EQ(zaro::log_find(g.log, pattern.c_str(), start, all).n, want)
+        << "'" << pattern << "' from " << start << (all ? " all" : "");
+  }
 }
 
 TEST_F(LogStore, AFullLogTakesNoMore) {
