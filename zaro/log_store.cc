@@ -30,9 +30,19 @@ const FieldSlot kFieldSlots[NFIELDS] = {
 namespace {
 
 
-// Entries of the index read at once by the search.
-constexpr long kSearchBlock = 4096;
-unsigned char g_block[kSearchBlock * INDEX_SIZE];
+// Forgets the copy of the index: the next search reads it from the file.
+void drop_index_copy(LogStore& log) {
+  log.index_copy.clear();
+  log.index_copy.shrink_to_fit();
+  log.index_held = false;
+}
+
+// The copy of the index after entries [n, ...) were cut from the file.
+void index_cut(LogStore& log, long n) {
+  if (log.index_held && log.index_copy.size() > static_cast<size_t>(n) * INDEX_SIZE) {
+    log.index_copy.resize(static_cast<size_t>(n) * INDEX_SIZE);
+  }
+}
 
 std::string errtext(int e) { return std::strerror(e); }
 
@@ -155,6 +165,16 @@ bool call_matches(const unsigned char* call, const Pattern& p) {
 // nearly every entry differs from the pattern there.
 long next_match(const unsigned char* block, long j, long got, const Pattern& p) {
   if (p.never) return got;
+  // Four entries a step, one branch for the four while none of them can match.
+  auto differs = [&](long k) {
+    uint64_t w;
+    std::memcpy(&w, block + k * INDEX_SIZE + 2, 8);
+    return (((w | p.letter[0]) ^ p.want[0]) & p.care[0]) != 0;
+  };
+  for (; j + 4 <= got; j += 4) {
+    if (differs(j) & differs(j + 1) & differs(j + 2) & differs(j + 3)) continue;
+    break;
+  }
   for (; j < got; ++j) {
     const unsigned char* call = block + j * INDEX_SIZE + 2;
     uint64_t w;
@@ -263,6 +283,7 @@ void log_names(const std::string& data_path, const std::string& control_name,
 LogStatus log_store_open(LogStore& log, FileSystem& files, const std::string& data_path,
                          const std::string& control_name) {
   log.files = &files;
+  drop_index_copy(log);
   std::string idx, dat;
   log_names(data_path, control_name, &idx, &dat);
   std::string idx_found = dos_find(idx), dat_found = dos_find(dat);
@@ -284,12 +305,14 @@ void log_close(LogStore& log) {
   if (log.dat_fd >= 0) (*log.files).close(log.dat_fd);
   (*log.files).close(log.idx_fd);
   log.idx_fd = log.dat_fd = -1;
+  drop_index_copy(log);
 }
 
 void log_release(LogStore& log) {
   if (log.dat_fd >= 0) (*log.files).close(log.dat_fd);
   if (log.idx_fd >= 0) (*log.files).close(log.idx_fd);
   log.idx_fd = log.dat_fd = -1;
+  drop_index_copy(log);
 }
 
 void log_read_entry(LogStore& log, int16_t n) { read_rec(*log.files, log.idx_fd, n, INDEX_SIZE, log.index_entry); }
@@ -313,7 +336,11 @@ LogStatus log_store_append(LogStore& log) {
   const char* call = log.entry[F_CALL];
   field_put(reinterpret_cast<char*>(e + 2), 12, call, strnlen(call, SLOT_SIZE));
   LogStatus st = write_entry(log, e, log.idx_fd, INDEX_SIZE, log.idx_name);
-  if (!st.ok()) return st;
+  if (!st.ok()) {
+    drop_index_copy(log);  // the file may hold part of the entry
+    return st;
+  }
+  log_index_written(log, log.count, e);
   for (int f = F_DATE; f < NFIELDS; ++f) {
     const char* t = log.entry[f];
     field_put(reinterpret_cast<char*>(log.record + kFieldSlots[f].offset),
@@ -326,38 +353,69 @@ LogStatus log_store_append(LogStore& log) {
 }
 
 LogStatus log_store_rewrite_entry(LogStore& log) {
-  return write_entry(log, log.index_entry, log.idx_fd, INDEX_SIZE, log.idx_name);
+  LogStatus st = write_entry(log, log.index_entry, log.idx_fd, INDEX_SIZE, log.idx_name);
+  if (st.ok()) {
+    log_index_written(log, log.current, log.index_entry);
+  } else {
+    drop_index_copy(log);  // the file may hold part of the entry
+  }
+  return st;
 }
 
 LogStatus log_store_rewrite_record(LogStore& log) { return write_entry(log, log.record, log.dat_fd, RECORD_SIZE, log.dat_name); }
 
-LogMatch log_find(const LogStore& log, const char* pattern, int16_t start, bool all) {
+const unsigned char* log_index_entries(LogStore& log, long* n) {
+  if (!log.index_held && log.idx_fd >= 0) {
+    // Read once: every whole entry of the file, as the searches would read
+    // it (a torn last entry is not taken).
+    long long len = log.files->length(log.idx_fd);
+    long want = len < 0 ? 0 : static_cast<long>(len / INDEX_SIZE);
+    if (want > MAX_RECORDS) want = MAX_RECORDS;
+    log.index_copy.resize(static_cast<size_t>(want) * INDEX_SIZE);
+    long got = read_recs(*log.files, log.idx_fd, 0, INDEX_SIZE, log.index_copy.data(), want);
+    log.index_copy.resize(static_cast<size_t>(got) * INDEX_SIZE);
+    // A read that failed is tried again at the next search.
+    log.index_held = got == want;
+  }
+  long held = static_cast<long>(log.index_copy.size() / INDEX_SIZE);
+  *n = held < log.count ? held : log.count;
+  return log.index_copy.data();
+}
+
+void log_index_written(LogStore& log, long n, const unsigned char* entry) {
+  if (!log.index_held) return;
+  if (entry == nullptr || n < 0) {
+    drop_index_copy(log);
+    return;
+  }
+  const size_t at = static_cast<size_t>(n) * INDEX_SIZE;
+  if (at + INDEX_SIZE <= log.index_copy.size()) {
+    std::memcpy(log.index_copy.data() + at, entry, INDEX_SIZE);
+  } else if (at == log.index_copy.size() && n < MAX_RECORDS) {
+    log.index_copy.insert(log.index_copy.end(), entry, entry + INDEX_SIZE);
+  } else {
+    drop_index_copy(log);  // past a gap: read again from the file when next searched
+  }
+}
+
+LogMatch log_find(LogStore& log, const char* pattern, int16_t start, bool all) {
   LogMatch m;
   Pattern p;
   make_pattern(pattern, &p);
-  long i = start < 0 ? 0 : start;
-  // The index is read in blocks.
-  while (i < log.count) {
-    long want = log.count - i < kSearchBlock ? log.count - i : kSearchBlock;
-    long bytes = log.files->read_at(log.idx_fd, static_cast<long long>(i) * INDEX_SIZE, g_block,
-                            static_cast<size_t>(want) * INDEX_SIZE);
-    long got = bytes < 0 ? 0 : bytes / INDEX_SIZE;
-    if (got <= 0) break;
+  long got = 0;
+  const unsigned char* index = log_index_entries(log, &got);
+  const long i = start < 0 ? 0 : start;
+  if (i < got) {
     m.looked = true;
-    for (long j = 0; (j = next_match(g_block, j, got, p)) < got; ++j) {
-      const unsigned char* e = g_block + j * INDEX_SIZE;
-      m.n = static_cast<int16_t>(i + j);
+    for (long j = i; (j = next_match(index, j, got, p)) < got; ++j) {
+      m.n = static_cast<int16_t>(j);
       m.found.push_back(m.n);
-      std::memcpy(m.entry, e, INDEX_SIZE);
-      if (!all) {
-        std::memcpy(m.last_entry, e, INDEX_SIZE);
-        break;
-      }
+      std::memcpy(m.entry, index + j * INDEX_SIZE, INDEX_SIZE);
+      if (!all) break;
     }
-    if (m.n >= 0 && !all) break;
-    std::memcpy(m.last_entry, g_block + (got - 1) * INDEX_SIZE, INDEX_SIZE);
-    i += got;
-    if (got < want) break;
+    // The last entry looked at: the one found first, or the last of all.
+    const long last = m.n >= 0 && !all ? m.n : got - 1;
+    std::memcpy(m.last_entry, index + last * INDEX_SIZE, INDEX_SIZE);
   }
   if (m.n >= 0) {
     m.record_read = log.files->read_at(log.dat_fd, static_cast<long long>(m.n) * RECORD_SIZE, m.record, RECORD_SIZE) ==
@@ -407,8 +465,10 @@ LogStatus log_store_truncate(LogStore& log, int16_t n) {
   LogStatus st = sync_fd(*log.files, log.dat_fd, log.dat_name);
   if (!st.ok()) return st;
   if (!(*log.files).truncate(log.idx_fd, static_cast<long long>(n) * INDEX_SIZE)) {
+    drop_index_copy(log);
     return write_failed(log.idx_name, errno);
   }
+  index_cut(log, n);
   st = sync_fd(*log.files, log.idx_fd, log.idx_name);
   if (!st.ok()) return st;
   if (log.count > n) log.count = n;

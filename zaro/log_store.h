@@ -83,12 +83,22 @@ struct LogMatch {
   bool looked = false;
   std::vector<int16_t> found;  // every matching record number up to n, in order
 };
-LogMatch log_find(const LogStore& log, const char* pattern, int16_t start, bool all);
+// The index is searched in the store's copy (log.index_copy, read from the
+// file at the first search); the record found is read from the data file.
+LogMatch log_find(LogStore& log, const char* pattern, int16_t start, bool all);
 // log_find's record number, leaving the record found in log.record and the
 // last entry looked at in log.index_entry (as the past-QSO check reads them).
 // With found, every matching record number up to it is put there, in order.
 int16_t log_search(LogStore& log, const char* pattern, int16_t start, bool all,
                    std::vector<int16_t>* found = nullptr);
+// The first *n index entries as the file holds them (*n at most the record
+// count), from the store's copy, read from the file when not yet held.
+const unsigned char* log_index_entries(LogStore& log, long* n);
+// An index entry written at entry n by a writer other than this store's own
+// (the import's append): the copy takes it, so that it stays equal to the file.
+// entry null: the write failed, the file may hold part of it, and the copy is
+// read from the file again at the next search.
+void log_index_written(LogStore& log, long n, const unsigned char* entry);
 // Field f (not Call) of data record n read from the data file alone, within
 // its width: the field's bytes only, not the whole record. Empty for a
 // record past the record count, a read that fails, or Call.

@@ -14,6 +14,7 @@
 
 #include "tests/helpers/temp_log_dir.h"
 #include "tests/helpers/global_state.h"
+#include "zaro/interchange/log_records.h"
 #include "zaro/state.h"
 
 using zaro::g;
@@ -488,6 +489,76 @@ TEST_F(LogStore, TruncateCutsBothFiles) {
   EXPECT_EQ(g.log.count, 3);
   EXPECT_EQ(fs::file_size(idx()), 42u);
   EXPECT_EQ(fs::file_size(dat()), 393u);
+}
+
+// The searches look at the store's copy of the index, read at the first
+// search: after every kind of write through the store it holds what the file
+// holds, and a search finds what the file says. Each case starts from a log of
+// three contacts whose index has a fourth, torn-off entry beyond its data.
+TEST_F(LogStore, TheCopyOfTheIndexStaysEqualToTheFileAfterEveryWrite) {
+  struct Case {
+    const char* what;
+    void (*write)();
+    const char* call;  // a Call the search must then find (as the file says), or null
+    int16_t found;
+  };
+  const Case cases[] = {
+      {"an append over the torn entry", [] {
+         std::strcpy(g.log.entry[0], "JA1NEW");
+         g.log.current = g.log.count;
+         zaro::log_append(zaro::g);
+       }, "JA1NEW", 3},
+      {"two appends, the second past the torn entry", [] {
+         for (const char* c : {"JA1NEW", "JA1NEXT"}) {
+           std::strcpy(g.log.entry[0], c);
+           g.log.current = g.log.count;
+           zaro::log_append(zaro::g);
+         }
+       }, "JA1NEXT", 4},
+      {"a correction of a Call", [] {
+         g.log.current = 1;
+         zaro::log_read_entry(zaro::g.log, 1);
+         zaro::record_field_put(zaro::g.log, zaro::F_CALL, "JA1FIX");
+         zaro::log_rewrite_entry(zaro::g);
+       }, "JA1FIX", 1},
+      {"a cut to one record", [] { zaro::log_truncate(zaro::g, 1); }, "JA1BBB", -1},
+      {"a cut to none, then an append (an overwriting restore)", [] {
+         zaro::log_truncate(zaro::g, 0);
+         std::strcpy(g.log.entry[0], "JA1RES");
+         g.log.current = 0;
+         zaro::log_append(zaro::g);
+       }, "JA1AAA", -1},
+      {"the import's append", [] {
+         zaro::LogTexts t;
+         t[zaro::F_CALL] = "JA1IMP";
+         std::string err;
+         ASSERT_TRUE(zaro::log_records_append(zaro::g.log, t, &err)) << err;
+       }, "JA1IMP", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zaro::log_close(zaro::g.log);
+    std::filesystem::remove(idx());
+    std::filesystem::remove(dat());
+    zaro::state_reset();
+    configure();
+    start_silent();
+    ASSERT_EQ(open_log(), -1) << out_;
+    append("JA1AAA");
+    append("JA1BBB");
+    append("JA1CCC");
+    write_file(idx(), read_file(idx()) + std::string("\x03\x00JA1TORN\0\0\0\0\0", 14));
+    reopen();
+    ASSERT_EQ(g.log.count, 3);
+    ASSERT_EQ(zaro::log_search(zaro::g.log, "JA1CCC", 0, true), 2);  // the copy is read here
+    ASSERT_TRUE(g.log.index_held);
+    c.write();
+    // Held still, equal to the file, without being read again.
+    ASSERT_TRUE(g.log.index_held);
+    const std::string file = read_file(idx());
+    EXPECT_EQ(std::string(g.log.index_copy.begin(), g.log.index_copy.end()), file.substr(0, file.size() / 14 * 14));
+    if (c.call) EXPECT_EQ(zaro::log_search(zaro::g.log, c.call, 0, true), c.found) << c.call;
+  }
 }
 
 TEST(LogNames, FromDataPathAndControlFileName) {

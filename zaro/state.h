@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/aja_record.h"
 #include "common/club_record.h"
@@ -56,6 +57,12 @@ struct LogStore {
   char entry[NFIELDS][SLOT_SIZE] = {};         // the contact being entered
   bool sync = false;  // fdatasync each write (interactive use); a restore syncs once at its end
   FileSystem* files = &posix_files();  // the files are opened through it (log_store_open sets it)
+  // The index file's whole entries (at most MAX_RECORDS) as the searches
+  // see them, read once at the first search and kept equal to the file by
+  // every write through the store (zaro holds the log's lock: nothing else
+  // writes it); index_held false until then and after the files are closed.
+  std::vector<unsigned char> index_copy;
+  bool index_held = false;
 };
 
 struct Run {

@@ -71,9 +71,11 @@ bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err) 
               texts[f].data(), texts[f].size());
   }
   if (!write_record(*log.files, log.idx_fd, log.count, INDEX_SIZE, entry)) {
+    log_index_written(log, log.count, nullptr);
     *err = why(log.idx_name, "write error");
     return false;
   }
+  log_index_written(log, log.count, entry);
   if (!write_record(*log.files, log.dat_fd, log.count, RECORD_SIZE, record)) {
     *err = why(log.dat_name, "write error");
     return false;
