@@ -39,8 +39,10 @@ size_t export_line(const LogStore& log, char* out) {
 
 // Records read at a time: the pass is one sequential read of both files.
 constexpr int kBlock = 2048;
-unsigned char g_entries[kBlock * INDEX_SIZE];
 unsigned char g_records[kBlock * RECORD_SIZE];
+// Export lines are gathered here and handed to the stream a block at a time.
+constexpr size_t kOutBlock = 64 * 1024;
+char g_out[kOutBlock + 256];
 
 // An export that failed keeps its whole lines only: a line cut off by a full
 // disk would read as a record of its own.
@@ -108,14 +110,23 @@ int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
   const bool in_entry = f == F_CALL;
   const size_t at = static_cast<size_t>(kFieldSlots[f].offset), width = static_cast<size_t>(kFieldSlots[f].width);
   int matches = 0;
+  size_t pending = 0;  // bytes of g_out not yet handed to out
+  // The index entries from the store's copy, the records from the data file.
+  long held = 0;
+  const unsigned char* index = log_index_entries(log, &held);
   for (int first = 0; first < log.count; first += kBlock) {
     const int want = log.count - first < kBlock ? log.count - first : kBlock;
-    long got_e = log.files->read_at(log.idx_fd, static_cast<long long>(first) * INDEX_SIZE, g_entries,
-                                  static_cast<size_t>(want) * INDEX_SIZE);
-    long got_r = log.files->read_at(log.dat_fd, static_cast<long long>(first) * RECORD_SIZE, g_records,
-                                  static_cast<size_t>(want) * RECORD_SIZE);
-    got_e = got_e < 0 ? 0 : got_e / INDEX_SIZE;
-    got_r = got_r < 0 ? 0 : got_r / RECORD_SIZE;
+    const unsigned char* entries = index + static_cast<size_t>(first) * INDEX_SIZE;
+    long got_e = held - first < 0 ? 0 : held - first;
+    // A count on Call looks at the index alone: of the data file only the
+    // last block is read, for the record the buffers end holding (the records
+    // of the matches before it would be replaced by it; were the last record
+    // not to be read, the record buffer keeps what it held before the count).
+    const bool records_skipped = in_entry && out == nullptr && first + want < log.count;
+    long got_r = records_skipped ? want
+                                 : log.files->read_at(log.dat_fd, static_cast<long long>(first) * RECORD_SIZE,
+                                                      g_records, static_cast<size_t>(want) * RECORD_SIZE);
+    if (!records_skipped) got_r = got_r < 0 ? 0 : got_r / RECORD_SIZE;
     for (int j = 0; j < want; ++j) {
       const int16_t i = static_cast<int16_t>(first + j);
       bool match;
@@ -123,17 +134,17 @@ int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
         // Looked at where it was read; the two buffers get a record only when
         // it is written out, and the last one at the end, as reading each
         // in turn would leave them.
-        const unsigned char* base = in_entry ? g_entries + j * INDEX_SIZE : g_records + j * RECORD_SIZE;
+        const unsigned char* base = in_entry ? entries + j * INDEX_SIZE : g_records + j * RECORD_SIZE;
         match = field_begins_with(base + at, width, folded, keyword_len);
         if (match || i == log.count - 1) {
-          std::memcpy(log.index_entry, g_entries + j * INDEX_SIZE, INDEX_SIZE);
-          std::memcpy(log.record, g_records + j * RECORD_SIZE, RECORD_SIZE);
+          std::memcpy(log.index_entry, entries + j * INDEX_SIZE, INDEX_SIZE);
+          if (!records_skipped) std::memcpy(log.record, g_records + j * RECORD_SIZE, RECORD_SIZE);
         }
       } else {
         // Not read with its block: each buffer as read entry and read record
         // leave it (a record that could not be read leaves it as it was).
         if (j < got_e) {
-          std::memcpy(log.index_entry, g_entries + j * INDEX_SIZE, INDEX_SIZE);
+          std::memcpy(log.index_entry, entries + j * INDEX_SIZE, INDEX_SIZE);
         } else {
           log_read_entry(log, i);
         }
@@ -149,12 +160,15 @@ int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
       if (!match) continue;
       ++matches;
       if (out) {
-        char line[160];
-        size_t len = export_line(log, line);
-        if (std::fwrite(line, 1, len, out) != len) return -2;
+        pending += export_line(log, g_out + pending);
+        if (pending >= kOutBlock) {
+          if (std::fwrite(g_out, 1, pending, out) != pending) return -2;
+          pending = 0;
+        }
       }
     }
   }
+  if (out && pending > 0 && std::fwrite(g_out, 1, pending, out) != pending) return -2;
   return matches;
 }
 

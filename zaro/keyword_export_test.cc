@@ -1,9 +1,11 @@
 #include "zaro/keyword_export.h"
 
 #include <gtest/gtest.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -66,6 +68,62 @@ TEST_F(KeywordSearch, CountsFieldBeginningsWithoutRegardToCase) {
   Lines heard;
   EXPECT_EQ(run("type JA1\nkey RET\n", zaro::F_CALL, false, &heard), 0);
   EXPECT_EQ(heard, (Lines{kAskKeyword, "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜ 2 ｹﾝｱﾘﾏｽ"}));
+}
+
+// Passes over several blocks (the count on Call reads only the index and the
+// last block of records, the others both files, the export gathers its lines):
+// what reading each record in turn finds, each match's line, and the two
+// buffers end holding the last record, whatever they held before.
+TEST_F(KeywordSearch, PassesOverManyBlocksFindWhatEachRecordSays) {
+  start("");
+  open_log(0);
+  const int kRecords = 5000;
+  for (int i = 0; i < kRecords; ++i) {
+    std::string call = (i % 7 == 0 ? "JA1M" : "JH2M") + std::to_string(i);
+    std::string qth = i % 5 == 0 ? "TOKYO" : "OSAKA";
+    append_csv(call + ",Jan/05/1994,12:34,7_CW,599,599,TARO," + qth + ",100101,*,J--,PM95");
+  }
+  struct Case {
+    int f;
+    const char* keyword;
+    bool exported;
+  };
+  for (const Case& c : {Case{zaro::F_CALL, "ja1", false}, Case{zaro::F_CALL, "ja1", true},
+                        Case{zaro::F_QTH, "tokyo", false}, Case{zaro::F_QTH, "tokyo", true}}) {
+    SCOPED_TRACE(std::string(c.keyword) + (c.exported ? " exported" : " counted"));
+    int want = 0;
+    std::string want_lines;
+    for (int16_t i = 0; i < kRecords; ++i) {
+      zaro::log_read_entry(g.log, i);
+      zaro::log_read_record(g.log, i);
+      char t[33];
+      zaro::record_field_get(g.log, c.f, t);
+      if (strncasecmp(t, c.keyword, std::strlen(c.keyword)) != 0) continue;
+      ++want;
+      for (int f = 0; f < zaro::NFIELDS; ++f) {
+        zaro::record_field_get(g.log, f, t);
+        want_lines += (f ? "," : "") + std::string(t);
+      }
+      want_lines += "\n";
+    }
+    std::memset(g.log.index_entry, 0xAA, sizeof g.log.index_entry);
+    std::memset(g.log.record, 0xAA, sizeof g.log.record);
+    FILE* out = c.exported ? std::tmpfile() : nullptr;
+    EXPECT_EQ(zaro::keyword_scan(g.log, c.f, c.keyword, out), want);
+    const std::string idx = read_file(dir_ + "/ZARO.DBC"), dat = read_file(dir_ + "/ZARO.DBL");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(g.log.index_entry), zaro::INDEX_SIZE),
+              idx.substr((kRecords - 1) * zaro::INDEX_SIZE));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(g.log.record), zaro::RECORD_SIZE),
+              dat.substr((kRecords - 1) * zaro::RECORD_SIZE));
+    if (out) {
+      std::string got;
+      std::rewind(out);
+      char buf[4096];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) got.append(buf, n);
+      std::fclose(out);
+      EXPECT_EQ(got, want_lines);
+    }
+  }
 }
 
 TEST_F(KeywordSearch, StoredMarksAreFoundByTheirText) {
