@@ -2,6 +2,8 @@
 // twelve field texts joined by commas.
 #include "zaro/backup.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,10 +38,20 @@ bool is_log_file(const LogStore& log, const char* name) {
   return false;
 }
 
-// Records read at once by the backup.
+// Records read at once by the backup; the blocks end in room for a word read
+// past the last field.
 constexpr int kBackupBlock = 512;
-unsigned char g_entries[kBackupBlock * INDEX_SIZE];
-unsigned char g_records[kBackupBlock * RECORD_SIZE];
+unsigned char g_entries[kBackupBlock * INDEX_SIZE + 8];
+unsigned char g_records[kBackupBlock * RECORD_SIZE + 8];
+
+static_assert(std::endian::native == std::endian::little, "a field's bytes are read as little-endian words");
+constexpr uint64_t kOneBits = 0x0101010101010101ULL, kHighBits = 0x8080808080808080ULL;
+// The high bit of each zero byte of v; the lowest bit set is exact, bits above
+// a zero byte may be set besides.
+inline uint64_t zero_bytes(uint64_t v) { return (v - kOneBits) & ~v & kHighBits; }
+// The text's lines are gathered here and handed to the stream a block at a time.
+constexpr size_t kTextBlock = 64 * 1024;
+char g_text[kTextBlock + NFIELDS * 33 + NFIELDS + 2];
 
 // The twelve texts of one log record, as stored, into line (CR LF not
 // included). Returns true when a text holds a comma or a line break, or a
@@ -51,14 +63,30 @@ bool record_line(const unsigned char* entry, const unsigned char* record, char* 
   bool bad = false;
   for (int f = 0; f < NFIELDS; ++f) {
     const char* base = reinterpret_cast<const char*>(f == F_CALL ? entry : record) + kFieldSlots[f].offset;
-    size_t t = field_len(base, static_cast<size_t>(kFieldSlots[f].width));
+    const size_t width = static_cast<size_t>(kFieldSlots[f].width);
     if (f > 0) line[n++] = ',';
-    if (t == 0 && f < NFIELDS - 1) bad = true;
-    for (size_t k = 0; k < t; ++k) {
-      char c = base[k];
-      if (c == ',' || c == '\r' || c == '\n') bad = true;
-      line[n++] = c;
+    // The text up to its zero byte (or the width), eight bytes a step: each
+    // step copied whole (the bytes past the text are written over by what
+    // follows), its end and any comma or line break found by word arithmetic.
+    size_t t = 0;
+    for (size_t k = 0; k < width; k += 8) {
+      uint64_t v;
+      std::memcpy(&v, base + k, 8);
+      std::memcpy(line + n + k, &v, 8);
+      uint64_t stop = zero_bytes(v);
+      const size_t left = width - k;
+      if (left < 8) stop |= kHighBits << (left * 8);  // the width ends the text too
+      const size_t here = stop ? static_cast<size_t>(std::countr_zero(stop)) / 8 : 8;
+      const uint64_t in_text = here == 8 ? ~0ULL : (1ULL << (here * 8)) - 1;
+      if ((zero_bytes(v ^ (kOneBits * ',')) | zero_bytes(v ^ (kOneBits * '\r')) | zero_bytes(v ^ (kOneBits * '\n'))) &
+          in_text) {
+        bad = true;
+      }
+      t = k + here;
+      if (here < 8) break;
     }
+    if (t == 0 && f < NFIELDS - 1) bad = true;
+    n += t;
   }
   *len = n;
   return bad;
@@ -177,7 +205,7 @@ void backup_write(State& s, const char* text_name) {
     print_name(text_name, " create error");
     program_exit(1);
   }
-  char line[NFIELDS * 33 + NFIELDS];
+  size_t pending = 0;  // bytes of g_text not yet handed to out
   long written = 0;
   bool ok = true, read_ok = true;
   for (int16_t i = 0; ok && i < s.log.count;) {
@@ -189,18 +217,23 @@ void backup_write(State& s, const char* text_name) {
     }
     for (int k = 0; k < got; ++k) {
       size_t n;
-      if (record_line(g_entries + k * INDEX_SIZE, g_records + k * RECORD_SIZE, line, &n)) {
+      if (record_line(g_entries + k * INDEX_SIZE, g_records + k * RECORD_SIZE, g_text + pending, &n)) {
         std::printf("record %d: a field holds a comma or a line break, or no text; this line cannot be restored as it is\n",
                     i + k);
       }
-      if (!dos_write_line(out, line, n)) {
-        ok = false;
-        break;
+      pending += n;
+      g_text[pending++] = '\r';
+      g_text[pending++] = '\n';
+      if (pending >= kTextBlock) {
+        ok = std::fwrite(g_text, 1, pending, out) == pending;
+        pending = 0;
+        if (!ok) break;
       }
       ++written;
     }
     i = static_cast<int16_t>(i + got);
   }
+  if (ok && pending > 0) ok = std::fwrite(g_text, 1, pending, out) == pending;
   // The count printed below is the operator's word that the text is kept:
   // it and its name reach the disk first.
   if (std::fflush(out) != 0 || !files.sync(out_fd) || !files.sync_folder(text_name)) ok = false;
