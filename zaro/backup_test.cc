@@ -187,6 +187,43 @@ TEST_F(Backup, ARecordWithACommaInAFieldIsWrittenAndNamed) {
   EXPECT_NE(out_.find("4 件 作成\n"), std::string::npos) << out_;
 }
 
+// A line is looked at eight bytes a step: a comma or line break is found at
+// any place of a text, up to the last byte of a full-width field, and nothing
+// after a text's zero byte counts (bytes another program left there).
+TEST_F(Backup, ACommaOrLineBreakAnywhereInATextIsNamedAndNothingAfterIt) {
+  const std::string full(32, 'm');  // Memo: 32 bytes wide
+  struct Case {
+    std::string memo;
+    bool named;
+  };
+  const Case cases[] = {
+      {"1234567,", true},             // the last byte of the first word
+      {"12345678,", true},            // the first byte of the second
+      {full.substr(0, 31) + ",", true},  // the field's last byte
+      {full.substr(0, 15) + "\r", true},
+      {full.substr(0, 23) + "\n", true},
+      {full, false},
+      {"12345678", false},
+  };
+  for (const Case& c : cases) append("A", c.memo);
+  // A text ended by its zero byte with commas and line breaks stored after it.
+  append("B", "ABCDEFGHIJ");
+  {
+    std::string dat = read_file(dir_ + "/ZARO.DBL");
+    const size_t at = std::size(cases) * zaro::RECORD_SIZE + zaro::kFieldSlots[zaro::F_MEMO].offset;
+    dat.replace(at + 10, 22, std::string("\0,\r\n,,,,,,,,,,,,,,,,,,", 22));
+    write_file(dir_ + "/ZARO.DBL", dat);
+  }
+  EXPECT_EQ(backup("out.txt"), 1);
+  for (size_t i = 0; i <= std::size(cases); ++i) {
+    const bool named = out_.find("record " + std::to_string(i) + ":") != std::string::npos;
+    EXPECT_EQ(named, i < std::size(cases) && cases[i].named) << "record " << i << "\n" << out_;
+  }
+  const std::string text = read_file(dir_ + "/out.txt");
+  EXPECT_NE(text.find("B,*,*,*,*,*,*,*,*,ABCDEFGHIJ,*,*\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("A,*,*,*,*,*,*,*,*," + full + ",*,*\r\n"), std::string::npos) << text;
+}
+
 TEST_F(Backup, BackupThatCannotBeWrittenSaysSo) {
   fs::create_directory(dir_ + "/adir");
   EXPECT_EQ(backup("adir"), 1);
