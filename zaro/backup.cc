@@ -22,7 +22,7 @@
 namespace zaro {
 namespace {
 
-constexpr int kMaxField = SLOT_SIZE - 1;  // bytes a field of the text may hold
+constexpr int kMaxField = kSlotSize - 1;  // bytes a field of the text may hold
 
 void print_name(const char* name, const char* what) {
   std::printf("%s%s", name, what);
@@ -41,8 +41,8 @@ bool is_log_file(const LogStore& log, const char* name) {
 // Records read at once by the backup; the blocks end in room for a word read
 // past the last field.
 constexpr int kBackupBlock = 512;
-unsigned char g_entries[kBackupBlock * INDEX_SIZE + 8];
-unsigned char g_records[kBackupBlock * RECORD_SIZE + 8];
+unsigned char g_entries[kBackupBlock * kIndexEntrySize + 8];
+unsigned char g_records[kBackupBlock * kDataRecordSize + 8];
 
 static_assert(std::endian::native == std::endian::little, "a field's bytes are read as little-endian words");
 constexpr uint64_t kOneBits = 0x0101010101010101ULL, kHighBits = 0x8080808080808080ULL;
@@ -51,7 +51,7 @@ constexpr uint64_t kOneBits = 0x0101010101010101ULL, kHighBits = 0x8080808080808
 inline uint64_t zero_bytes(uint64_t v) { return (v - kOneBits) & ~v & kHighBits; }
 // The text's lines are gathered here and handed to the stream a block at a time.
 constexpr size_t kTextBlock = 64 * 1024;
-char g_text[kTextBlock + NFIELDS * 33 + NFIELDS + 2];
+char g_text[kTextBlock + kFieldCount * 33 + kFieldCount + 2];
 
 // The twelve texts of one log record, as stored, into line (CR LF not
 // included). Returns true when a text holds a comma or a line break, or a
@@ -61,8 +61,8 @@ char g_text[kTextBlock + NFIELDS * 33 + NFIELDS + 2];
 bool record_line(const unsigned char* entry, const unsigned char* record, char* line, size_t* len) {
   size_t n = 0;
   bool bad = false;
-  for (int f = 0; f < NFIELDS; ++f) {
-    const char* base = reinterpret_cast<const char*>(f == F_CALL ? entry : record) + kFieldSlots[f].offset;
+  for (int f = 0; f < kFieldCount; ++f) {
+    const char* base = reinterpret_cast<const char*>(f == kFieldCall ? entry : record) + kFieldSlots[f].offset;
     const size_t width = static_cast<size_t>(kFieldSlots[f].width);
     if (f > 0) line[n++] = ',';
     // The text up to its zero byte (or the width), eight bytes a step: each
@@ -85,7 +85,7 @@ bool record_line(const unsigned char* entry, const unsigned char* record, char* 
       t = k + here;
       if (here < 8) break;
     }
-    if (t == 0 && f < NFIELDS - 1) bad = true;
+    if (t == 0 && f < kFieldCount - 1) bad = true;
     n += t;
   }
   *len = n;
@@ -151,15 +151,15 @@ bool read_answer(long* out) {
 long check_text(FILE* f) {
   std::string line;
   long lineno = 0, lines = 0, bad = 0;
-  size_t start[NFIELDS], len[NFIELDS];
+  size_t start[kFieldCount], len[kFieldCount];
   while (dos_read_line(f, line)) {
     ++lineno;
     if (line.empty()) continue;
     ++lines;
-    int nf = split_line(line, NFIELDS, start, len);
-    bool wrong = nf > NFIELDS;
-    if (wrong) std::printf("line %ld: %d fields (at most %d)\n", lineno, nf, NFIELDS);
-    int placed = nf < NFIELDS ? nf : NFIELDS;
+    int nf = split_line(line, kFieldCount, start, len);
+    bool wrong = nf > kFieldCount;
+    if (wrong) std::printf("line %ld: %d fields (at most %d)\n", lineno, nf, kFieldCount);
+    int placed = nf < kFieldCount ? nf : kFieldCount;
     for (int k = 0; k < placed; ++k) {
       if (len[k] > static_cast<size_t>(kMaxField)) {
         std::printf("line %ld: field %d has %zu bytes (at most %d)\n", lineno, k + 1, len[k], kMaxField);
@@ -174,11 +174,11 @@ long check_text(FILE* f) {
 }
 
 void fill_entry(LogStore& log, const std::string& line) {
-  size_t start[NFIELDS], len[NFIELDS];
-  int nf = split_line(line, NFIELDS, start, len);
-  for (int k = 0; k < NFIELDS; ++k) {
+  size_t start[kFieldCount], len[kFieldCount];
+  int nf = split_line(line, kFieldCount, start, len);
+  for (int k = 0; k < kFieldCount; ++k) {
     char* slot = log.entry[k];
-    std::memset(slot, 0, SLOT_SIZE);
+    std::memset(slot, 0, kSlotSize);
     if (k < nf) {
       // The check pass refused longer fields; the file may have changed since.
       size_t n = len[k] < static_cast<size_t>(kMaxField) ? len[k] : static_cast<size_t>(kMaxField);
@@ -217,7 +217,7 @@ void backup_write(State& s, const char* text_name) {
     }
     for (int k = 0; k < got; ++k) {
       size_t n;
-      if (record_line(g_entries + k * INDEX_SIZE, g_records + k * RECORD_SIZE, g_text + pending, &n)) {
+      if (record_line(g_entries + k * kIndexEntrySize, g_records + k * kDataRecordSize, g_text + pending, &n)) {
         std::printf("record %d: a field holds a comma or a line break, or no text; this line cannot be restored as it is\n",
                     i + k);
       }
@@ -281,12 +281,12 @@ void backup_restore(State& s, const char* text_name) {
     program_exit(1);
   }
   long base = overwrite ? 0 : s.log.count;
-  if (base + lines > MAX_RECORDS) {
+  if (base + lines > kMaxRecords) {
     std::fclose(in);
     speak(log_full_text());
     cp932_printf("%s\n", log_full_text());
     std::printf("the log holds at most %d records: %ld and %ld lines do not fit; the log is unchanged\n",
-                MAX_RECORDS, base, lines);
+                kMaxRecords, base, lines);
     std::fflush(stdout);
     program_exit(1);
   }

@@ -51,9 +51,9 @@ class Backup : public Headless {
   }
   void append(const std::string& call, const std::string& memo = "*") {
     std::memset(g.log.entry, 0, sizeof g.log.entry);
-    for (int f = 0; f < zaro::NFIELDS; ++f) std::strcpy(g.log.entry[f], "*");
+    for (int f = 0; f < zaro::kFieldCount; ++f) std::strcpy(g.log.entry[f], "*");
     std::strcpy(g.log.entry[0], call.c_str());
-    std::strcpy(g.log.entry[zaro::F_MEMO], memo.c_str());
+    std::strcpy(g.log.entry[zaro::kFieldMemo], memo.c_str());
     g.log.current = g.log.count;
     ASSERT_EQ(zaro::log_append(zaro::g), 0);
   }
@@ -210,7 +210,7 @@ TEST_F(Backup, ACommaOrLineBreakAnywhereInATextIsNamedAndNothingAfterIt) {
   append("B", "ABCDEFGHIJ");
   {
     std::string dat = read_file(dir_ + "/ZARO.DBL");
-    const size_t at = std::size(cases) * zaro::RECORD_SIZE + zaro::kFieldSlots[zaro::F_MEMO].offset;
+    const size_t at = std::size(cases) * zaro::kDataRecordSize + zaro::kFieldSlots[zaro::kFieldMemo].offset;
     dat.replace(at + 10, 22, std::string("\0,\r\n,,,,,,,,,,,,,,,,,,", 22));
     write_file(dir_ + "/ZARO.DBL", dat);
   }

@@ -23,9 +23,9 @@ namespace {
 // ",", then LF. Returns the line's length (at most 143 + 11 + 1 bytes).
 size_t export_line(const LogStore& log, char* out) {
   size_t n = 0;
-  for (int f = 0; f < NFIELDS; ++f) {
+  for (int f = 0; f < kFieldCount; ++f) {
     // The field's text as record_field_get reads it: within its width, up to its zero byte.
-    const unsigned char* base = (f == F_CALL ? log.index_entry : log.record) + kFieldSlots[f].offset;
+    const unsigned char* base = (f == kFieldCall ? log.index_entry : log.record) + kFieldSlots[f].offset;
     const size_t width = static_cast<size_t>(kFieldSlots[f].width);
     size_t len = 0;
     while (len < width && base[len] != 0) ++len;
@@ -39,7 +39,7 @@ size_t export_line(const LogStore& log, char* out) {
 
 // Records read at a time: the pass is one sequential read of both files.
 constexpr int kBlock = 2048;
-unsigned char g_records[kBlock * RECORD_SIZE];
+unsigned char g_records[kBlock * kDataRecordSize];
 // Export lines are gathered here and handed to the stream a block at a time.
 constexpr size_t kOutBlock = 64 * 1024;
 char g_out[kOutBlock + 256];
@@ -98,16 +98,16 @@ bool field_begins_with(const unsigned char* field, size_t width, const unsigned 
 
 int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
   const size_t keyword_len = std::strlen(keyword);
-  if (log.count > 0 && (f == F_HRS || f == F_MRS)) {
+  if (log.count > 0 && (f == kFieldHrs || f == kFieldMrs)) {
     // These fields cannot be searched: the first record is read and the search ends.
     log_read_entry(log, 0);
     log_read_record(log, 0);
     return -1;
   }
-  unsigned char folded[LINE_SIZE];
+  unsigned char folded[kLineSize];
   const size_t n = keyword_len < sizeof folded ? keyword_len : sizeof folded - 1;
   for (size_t i = 0; i < n; ++i) folded[i] = ascii_upper(static_cast<unsigned char>(keyword[i]));
-  const bool in_entry = f == F_CALL;
+  const bool in_entry = f == kFieldCall;
   const size_t at = static_cast<size_t>(kFieldSlots[f].offset), width = static_cast<size_t>(kFieldSlots[f].width);
   int matches = 0;
   size_t pending = 0;  // bytes of g_out not yet handed to out
@@ -116,7 +116,7 @@ int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
   const unsigned char* index = log_index_entries(log, &held);
   for (int first = 0; first < log.count; first += kBlock) {
     const int want = log.count - first < kBlock ? log.count - first : kBlock;
-    const unsigned char* entries = index + static_cast<size_t>(first) * INDEX_SIZE;
+    const unsigned char* entries = index + static_cast<size_t>(first) * kIndexEntrySize;
     long got_e = held - first < 0 ? 0 : held - first;
     // A count on Call looks at the index alone: of the data file only the
     // last block is read, for the record the buffers end holding (the records
@@ -124,9 +124,9 @@ int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
     // not to be read, the record buffer keeps what it held before the count).
     const bool records_skipped = in_entry && out == nullptr && first + want < log.count;
     long got_r = records_skipped ? want
-                                 : log.files->read_at(log.dat_fd, static_cast<long long>(first) * RECORD_SIZE,
-                                                      g_records, static_cast<size_t>(want) * RECORD_SIZE);
-    if (!records_skipped) got_r = got_r < 0 ? 0 : got_r / RECORD_SIZE;
+                                 : log.files->read_at(log.dat_fd, static_cast<long long>(first) * kDataRecordSize,
+                                                      g_records, static_cast<size_t>(want) * kDataRecordSize);
+    if (!records_skipped) got_r = got_r < 0 ? 0 : got_r / kDataRecordSize;
     for (int j = 0; j < want; ++j) {
       const int16_t i = static_cast<int16_t>(first + j);
       bool match;
@@ -134,22 +134,22 @@ int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
         // Looked at where it was read; the two buffers get a record only when
         // it is written out, and the last one at the end, as reading each
         // in turn would leave them.
-        const unsigned char* base = in_entry ? entries + j * INDEX_SIZE : g_records + j * RECORD_SIZE;
+        const unsigned char* base = in_entry ? entries + j * kIndexEntrySize : g_records + j * kDataRecordSize;
         match = field_begins_with(base + at, width, folded, keyword_len);
         if (match || i == log.count - 1) {
-          std::memcpy(log.index_entry, entries + j * INDEX_SIZE, INDEX_SIZE);
-          if (!records_skipped) std::memcpy(log.record, g_records + j * RECORD_SIZE, RECORD_SIZE);
+          std::memcpy(log.index_entry, entries + j * kIndexEntrySize, kIndexEntrySize);
+          if (!records_skipped) std::memcpy(log.record, g_records + j * kDataRecordSize, kDataRecordSize);
         }
       } else {
         // Not read with its block: each buffer as read entry and read record
         // leave it (a record that could not be read leaves it as it was).
         if (j < got_e) {
-          std::memcpy(log.index_entry, entries + j * INDEX_SIZE, INDEX_SIZE);
+          std::memcpy(log.index_entry, entries + j * kIndexEntrySize, kIndexEntrySize);
         } else {
           log_read_entry(log, i);
         }
         if (j < got_r) {
-          std::memcpy(log.record, g_records + j * RECORD_SIZE, RECORD_SIZE);
+          std::memcpy(log.record, g_records + j * kDataRecordSize, kDataRecordSize);
         } else {
           log_read_record(log, i);
         }
@@ -175,12 +175,12 @@ int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
 int keyword_search(State& s, int f, bool export_file) {
   std::string file_name;
   if (export_file) {
-    char name[LINE_SIZE] = {};
-    if (message_line(text::kAskFile, ML_LINE, name) != 0) return -1;
+    char name[kLineSize] = {};
+    if (message_line(text::kAskFile, kMessageLine, name) != 0) return -1;
     file_name = name;
   }
-  char keyword[LINE_SIZE] = {};  // the whole answer: a typed line holds at most 63 bytes
-  if (message_line(text::kAskKeyword, ML_LINE, keyword) != 0) return -1;
+  char keyword[kLineSize] = {};  // the whole answer: a typed line holds at most 63 bytes
+  if (message_line(text::kAskKeyword, kMessageLine, keyword) != 0) return -1;
 
   FILE* out = nullptr;
   if (export_file) {
