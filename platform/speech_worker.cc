@@ -196,14 +196,7 @@ class Worker {
     bool reached = reached_;
     if (cfg_.choice == SpeechChoice::kAuto && try_open("espeak", false)) {
       retry_at_ = now_ms() + cfg_.retry_ms;
-      if (reached) {
-        std::string last;
-        {
-          std::lock_guard<std::mutex> lock(s_->mu);
-          last = s_->last_text;
-        }
-        announce_with_last(kToEspeak, last);
-      }
+      if (reached) announce_with_last(kToEspeak);
       return;
     }
     off(reached ? kLostLine : kNoneLine);
@@ -225,17 +218,15 @@ class Worker {
     std::string was = out_->name();
     note(was + ": " + why);
     out_.reset();
-    std::string last;
     {
       std::lock_guard<std::mutex> lock(s_->mu);
       s_->present = false;
       for (auto it = s_->jobs.begin(); it != s_->jobs.end();)
         it = it->kind == SpeechJob::kSay ? s_->jobs.erase(it) : it + 1;
-      last = s_->last_text;
     }
     if (cfg_.choice == SpeechChoice::kAuto && was == "speechd" && try_open("espeak", false)) {
       retry_at_ = now_ms() + cfg_.retry_ms;
-      announce_with_last(kToEspeak, last);
+      announce_with_last(kToEspeak);
       return;
     }
     off(was == "speechd" ? kLostLine : kNoneLine);
@@ -248,14 +239,21 @@ class Worker {
   }
 
   // The change of voice, and the last text handed over before it, said again
-  // (traced together: no line of the program comes between).
-  void announce_with_last(const char* cp932, const std::string& last) {
-    if (last.empty()) {
-      announce(cp932);
-      return;
+  // (traced together, and read and traced under the queue's lock, as the
+  // program traces and queues each text: no line of the program comes
+  // between, and none traced before is missed).
+  void announce_with_last(const char* cp932) {
+    std::string last;
+    {
+      std::lock_guard<std::mutex> lock(s_->mu);
+      last = s_->last_text;
+      if (last.empty()) {
+        trace_speak(cp932);
+      } else {
+        trace_line((trace_speak_line(cp932) + "\n" + trace_speak_line(last.c_str())).c_str());
+      }
     }
-    trace_line((trace_speak_line(cp932) + "\n" + trace_speak_line(last.c_str())).c_str());
-    if (say(cp932)) say(last);
+    if (say(cp932) && !last.empty()) say(last);
   }
 
   bool say(const std::string& cp932) {

@@ -111,8 +111,9 @@ TEST_P(SpeechFault, KeysAtFullSpeedFallbackSaidAndEscEnds) {
     if (i->rfind("speak ", 0) == 0) last = *i;
   if (std::string(GetParam()) == "mute" || std::string(GetParam()) == "slow") {
     EXPECT_EQ(*(at + 1), last);
-  } else {
-    EXPECT_NE(std::find(tr.begin(), at, *(at + 1)), at) << *(at + 1);
+  } else if (!last.empty()) {
+    // (Given up before the program handed anything over: nothing to say again.)
+    EXPECT_EQ(*(at + 1), last);
   }
   std::string problem;
   auto recs = read_log(dir_ + "/ZARO.DBC", dir_ + "/ZARO.DBL", &problem);
