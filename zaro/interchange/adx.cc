@@ -1,10 +1,10 @@
 #include "zaro/interchange/adx.h"
 
-#include <dlfcn.h>
 #include <expat.h>
 
 #include <cstring>
-#include <type_traits>
+
+#include "platform/shared_library.h"
 
 namespace zaro {
 namespace {
@@ -26,31 +26,19 @@ struct Expat {
 
   bool load(std::string* err) {
     if (loaded) return true;
-    void* h = dlopen("libexpat.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-      *err = std::string("an .adx file needs expat (libexpat1), which is not there: ") + dlerror();
-      return false;
-    }
-    bool ok = true;
-    auto get = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
-      if (!fn) ok = false;
-    };
-    get(ParserCreate, "XML_ParserCreate");
-    get(SetUserData, "XML_SetUserData");
-    get(SetElementHandler, "XML_SetElementHandler");
-    get(SetCharacterDataHandler, "XML_SetCharacterDataHandler");
-    get(Parse, "XML_Parse");
-    get(GetCurrentByteIndex, "XML_GetCurrentByteIndex");
-    get(GetCurrentLineNumber, "XML_GetCurrentLineNumber");
-    get(ErrorString, "XML_ErrorString");
-    get(GetErrorCode, "XML_GetErrorCode");
-    get(ParserFree, "XML_ParserFree");
-    if (!ok) {
-      *err = "expat lacks a function this program uses";
-      dlclose(h);
-      return false;
-    }
+    SharedLibrary l;
+    if (!l.open("libexpat.so.1", "expat (libexpat1), which an .adx file needs,", err)) return false;
+    l.get(ParserCreate, "XML_ParserCreate");
+    l.get(SetUserData, "XML_SetUserData");
+    l.get(SetElementHandler, "XML_SetElementHandler");
+    l.get(SetCharacterDataHandler, "XML_SetCharacterDataHandler");
+    l.get(Parse, "XML_Parse");
+    l.get(GetCurrentByteIndex, "XML_GetCurrentByteIndex");
+    l.get(GetCurrentLineNumber, "XML_GetCurrentLineNumber");
+    l.get(ErrorString, "XML_ErrorString");
+    l.get(GetErrorCode, "XML_GetErrorCode");
+    l.get(ParserFree, "XML_ParserFree");
+    if (!l.complete("expat", err)) return false;
     loaded = true;  // kept loaded for the rest of the run
     return true;
   }
