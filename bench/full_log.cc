@@ -16,7 +16,7 @@ namespace bench {
 
 using namespace zaro;
 
-const char* const kPlainTexts[NFIELDS] = {
+const char* const kPlainTexts[kFieldCount] = {
     "", "Jan/05/1994", "12:34", "7.050CW", "599", "579", "TARO", "TOKYO", "100101", "*", "J--", "PM95",
 };
 
@@ -52,15 +52,15 @@ std::string make_scratch_dir(const char* prefix) {
 void write_full_log(const std::string& dir, const char* base,
                     void (*call)(int i, char* out, size_t size),
                     const char* (*text)(int i, int f)) {
-  std::vector<char> idx(static_cast<size_t>(kFullLog) * INDEX_SIZE, 0);
-  std::vector<char> dat(static_cast<size_t>(kFullLog) * RECORD_SIZE, 0);
+  std::vector<char> idx(static_cast<size_t>(kFullLog) * kIndexEntrySize, 0);
+  std::vector<char> dat(static_cast<size_t>(kFullLog) * kDataRecordSize, 0);
   for (int i = 0; i < kFullLog; ++i) {
-    char* e = &idx[static_cast<size_t>(i) * INDEX_SIZE];
+    char* e = &idx[static_cast<size_t>(i) * kIndexEntrySize];
     e[0] = static_cast<char>(i & 0xFF);
     e[1] = static_cast<char>(i >> 8);
     call(i, e + 2, 12);
-    char* r = &dat[static_cast<size_t>(i) * RECORD_SIZE];
-    for (int f = F_DATE; f < NFIELDS; ++f) {
+    char* r = &dat[static_cast<size_t>(i) * kDataRecordSize];
+    for (int f = kFieldDate; f < kFieldCount; ++f) {
       const char* t = text ? text(i, f) : nullptr;
       std::strcpy(r + kFieldSlots[f].offset, t ? t : kPlainTexts[f]);
     }

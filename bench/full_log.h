@@ -12,11 +12,11 @@
 
 namespace bench {
 
-constexpr int kFullLog = zaro::MAX_RECORDS;
+constexpr int kFullLog = zaro::kMaxRecords;
 
 // The field texts of every record unless a benchmark gives its own, indexed
-// by field number ([F_CALL] unused: the call sign is in the index).
-extern const char* const kPlainTexts[zaro::NFIELDS];
+// by field number ([kFieldCall] unused: the call sign is in the index).
+extern const char* const kPlainTexts[zaro::kFieldCount];
 
 // Writes bytes to path, whole; aborts on any failure.
 void write_bytes(const std::string& path, const std::vector<char>& bytes);

@@ -50,9 +50,9 @@ void make_log() {
 
 // An AJA list whose one match for each search is its last record.
 void make_aja_list() {
-  std::vector<char> list(static_cast<size_t>(kAjaRecords) * AJA_SIZE, 0);
+  std::vector<char> list(static_cast<size_t>(kAjaRecords) * kAjaRecordSize, 0);
   for (int i = 0; i < kAjaRecords; ++i) {
-    char* r = &list[static_cast<size_t>(i) * AJA_SIZE];
+    char* r = &list[static_cast<size_t>(i) * kAjaRecordSize];
     bool last = i == kAjaRecords - 1;
     std::snprintf(r, 8, "%d", last ? 9999999 : 100000 + i);
     std::strcpy(r + 8, last ? "\x8D\xC5\x8C\xE3\x82\xCC\x92\xAC" : "\x92\xAC");  // "最後の町" / "町"
@@ -63,9 +63,9 @@ void make_aja_list() {
 
 // A club list whose one match for JA1ABC is its last record.
 void make_club_list() {
-  std::vector<char> list(static_cast<size_t>(kAjaRecords) * CLUB_SIZE, 0);
+  std::vector<char> list(static_cast<size_t>(kAjaRecords) * kClubRecordSize, 0);
   for (int i = 0; i < kAjaRecords; ++i) {
-    char* r = &list[static_cast<size_t>(i) * CLUB_SIZE];
+    char* r = &list[static_cast<size_t>(i) * kClubRecordSize];
     if (i == kAjaRecords - 1) {
       std::strcpy(r, "JA1ABC");
     } else {
@@ -127,10 +127,10 @@ void read_whole(benchmark::State& state, const std::string& path) {
 void BM_CallSignOnFullLog(benchmark::State& state) {
   setup_once();
   for (auto _ : state) {
-    field_store(zaro::g, key_code_of_byte('J'), F_CALL, "JA1ABC");
+    field_store(zaro::g, key_code_of_byte('J'), kFieldCall, "JA1ABC");
   }
   if (g.run.past_qso != 32000) state.SkipWithError("past contact not found");
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * INDEX_SIZE);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * kIndexEntrySize);
 }
 BENCHMARK(BM_CallSignOnFullLog)->Unit(benchmark::kMillisecond);
 
@@ -142,11 +142,11 @@ void call_sign_with_band_test(benchmark::State& state, const char* call, int16_t
   setup_once();
   std::strcpy(g.cfg.freq, "7.050_CW");
   for (auto _ : state) {
-    field_store(zaro::g, key_code_of_byte('J'), F_CALL, call);
+    field_store(zaro::g, key_code_of_byte('J'), kFieldCall, call);
   }
   g.cfg.freq[0] = 0;
   if (g.run.past_qso != last) state.SkipWithError("past contact not found");
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * INDEX_SIZE);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * kIndexEntrySize);
 }
 void BM_CallSignBandTestOnFullLog(benchmark::State& state) { call_sign_with_band_test(state, "JA1ABC", 32000); }
 BENCHMARK(BM_CallSignBandTestOnFullLog)->Unit(benchmark::kMillisecond);
@@ -162,18 +162,18 @@ BENCHMARK(BM_IndexReadOnce)->Unit(benchmark::kMillisecond);
 void BM_AjaLookupByReading(benchmark::State& state) {
   setup_once();
   for (auto _ : state) {
-    if (aja_lookup(*g.files, g.cfg, "JA1ABC", F_QTH, "\xBB\xB2\xBA\xDE", g.aja) != AJA_BY_READING) state.SkipWithError("not found");
+    if (aja_lookup(*g.files, g.cfg, "JA1ABC", kFieldQth, "\xBB\xB2\xBA\xDE", g.aja) != kAjaByReading) state.SkipWithError("not found");
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kAjaRecords * AJA_SIZE);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kAjaRecords * kAjaRecordSize);
 }
 BENCHMARK(BM_AjaLookupByReading)->Unit(benchmark::kMillisecond);
 
 void BM_AjaLookupByCode(benchmark::State& state) {
   setup_once();
   for (auto _ : state) {
-    if (aja_lookup(*g.files, g.cfg, "JA1ABC", F_JCCG, "9999999", g.aja) != AJA_BY_CODE) state.SkipWithError("not found");
+    if (aja_lookup(*g.files, g.cfg, "JA1ABC", kFieldJccg, "9999999", g.aja) != kAjaByCode) state.SkipWithError("not found");
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kAjaRecords * AJA_SIZE);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kAjaRecords * kAjaRecordSize);
 }
 BENCHMARK(BM_AjaLookupByCode)->Unit(benchmark::kMillisecond);
 
@@ -182,7 +182,7 @@ void BM_ClubLookup(benchmark::State& state) {
   for (auto _ : state) {
     if (club_lookup(*g.files, g.cfg, "JA1ABC", g.club) != 0) state.SkipWithError("not found");
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kAjaRecords * CLUB_SIZE);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kAjaRecords * kClubRecordSize);
 }
 BENCHMARK(BM_ClubLookup)->Unit(benchmark::kMillisecond);
 

@@ -29,19 +29,19 @@ std::string g_dir;
 // Texts that differ from record to record as a real log's do: a day and a
 // minute of their own, four bands and modes, a name in kanji every tenth.
 const char* text_of(int i, int f) {
-  static char buf[NFIELDS][40];
+  static char buf[kFieldCount][40];
   static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   static const char* const kFrq[4] = {"7.050_CW", "14.074_FT8", "21.200_SSB", "430.10 FM"};
   switch (f) {
-    case F_DATE:
+    case kFieldDate:
       std::snprintf(buf[f], sizeof buf[f], "%s/%02d/%04d", kMonths[i / 28 % 12], i % 28 + 1, 1994 + i / 336);
       return buf[f];
-    case F_TIME:
+    case kFieldTime:
       std::snprintf(buf[f], sizeof buf[f], "%02d:%02d", i / 60 % 24, i % 60);
       return buf[f];
-    case F_FRQ: return kFrq[i % 4];
-    case F_QRA: return i % 10 == 0 ? "\x8E\x52\x93\x63" : "TARO";  // 山田
+    case kFieldFrq: return kFrq[i % 4];
+    case kFieldQra: return i % 10 == 0 ? "\x8E\x52\x93\x63" : "TARO";  // 山田
     default: return nullptr;
   }
 }
@@ -71,7 +71,7 @@ struct Run {
     s.log.dat_name = g_dir + "/" + base + ".DBL";
     s.log.idx_fd = open(s.log.idx_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     s.log.dat_fd = open(s.log.dat_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    s.log.count = static_cast<int16_t>(lseek(s.log.idx_fd, 0, SEEK_END) / INDEX_SIZE);
+    s.log.count = static_cast<int16_t>(lseek(s.log.idx_fd, 0, SEEK_END) / kIndexEntrySize);
   }
   ~Run() {
     close(s.log.idx_fd);
@@ -106,7 +106,7 @@ void export_to(benchmark::State& state, const char* ext) {
   std::string name = g_dir + "/OUT." + ext;
   Run full("L");
   for (auto _ : state) full([&](State& s) { export_run(s, name.c_str()); });
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * (INDEX_SIZE + RECORD_SIZE));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * (kIndexEntrySize + kDataRecordSize));
   state.counters["file_MB"] = static_cast<double>(fs::file_size(name)) / 1e6;
 }
 

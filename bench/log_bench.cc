@@ -112,7 +112,7 @@ void BM_LogSearchAll(benchmark::State& state) {
   if (found != 32000) state.SkipWithError("wrong last match");
   log_release(zaro::g.log);
   g = saved;
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * INDEX_SIZE);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * kIndexEntrySize);
 }
 BENCHMARK(BM_LogSearchAll)->Unit(benchmark::kMicrosecond);
 
@@ -126,7 +126,7 @@ void BM_BackupWholeLog(benchmark::State& state) {
   setup_once();
   for (auto _ : state) switch_run("", [] { backup_write(zaro::g, (g_dir + "/OUT.TXT").c_str()); });
   if (fs::file_size(g_dir + "/OUT.TXT") != fs::file_size(g_dir + "/L.TXT")) state.SkipWithError("short backup");
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * (INDEX_SIZE + RECORD_SIZE));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * (kIndexEntrySize + kDataRecordSize));
 }
 BENCHMARK(BM_BackupWholeLog)->Unit(benchmark::kMillisecond);
 
@@ -147,7 +147,7 @@ BENCHMARK(BM_BackupPlainReadWrite)->Unit(benchmark::kMillisecond);
 void BM_RestoreOverwrite(benchmark::State& state) {
   setup_once();
   for (auto _ : state) switch_run("1\n", [] { backup_restore(zaro::g, (g_dir + "/L.TXT").c_str()); });
-  if (fs::file_size(g_dir + "/L.DBC") != static_cast<uintmax_t>(kRecords) * INDEX_SIZE) {
+  if (fs::file_size(g_dir + "/L.DBC") != static_cast<uintmax_t>(kRecords) * kIndexEntrySize) {
     state.SkipWithError("restore incomplete");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
@@ -158,7 +158,7 @@ BENCHMARK(BM_RestoreOverwrite)->Unit(benchmark::kMillisecond);
 // The limit of /b: the text read once, both log files' bytes written once.
 void BM_RestorePlainReadWrite(benchmark::State& state) {
   setup_once();
-  bench::plain_read_write(state, {g_dir + "/L.TXT"}, static_cast<size_t>(kRecords) * (INDEX_SIZE + RECORD_SIZE),
+  bench::plain_read_write(state, {g_dir + "/L.TXT"}, static_cast<size_t>(kRecords) * (kIndexEntrySize + kDataRecordSize),
                           g_dir + "/plain.out");
 }
 BENCHMARK(BM_RestorePlainReadWrite)->Unit(benchmark::kMillisecond);

@@ -14,9 +14,9 @@
 
 // PC-98 text attributes: bit 0 shown, bit 2 reverse, bits 5-7 colour (b, r, g).
 namespace attr {
-constexpr uint8_t WHITE = 0xE1;          // white, normal
-constexpr uint8_t WHITE_REVERSE = 0xE5;  // white, reverse
-constexpr uint8_t GREEN_REVERSE = 0x85;  // green, reverse
+constexpr uint8_t kWhite = 0xE1;          // white, normal
+constexpr uint8_t kWhiteReverse = 0xE5;  // white, reverse
+constexpr uint8_t kGreenReverse = 0x85;  // green, reverse
 }  // namespace attr
 
 // Starts the console: the key script when ZARO_KEYS is set, else the terminal.

@@ -63,18 +63,18 @@ TEST_F(ConsoleTest, KeysAndShiftStatesFromTheScript) {
   struct {
     uint16_t code;
     uint8_t shift;
-  } want[] = {{key::ESC, 0},
-              {key::RET, shift::SHIFT},
-              {key::DOWN, shift::CTRL | shift::KANA},
-              {key::SHIFT_F6, 0},
-              {key::F10, 0},
-              {key::KP7, 0},
-              {key::A_SMALL, 0},
-              {key::A_CAPITAL, shift::SHIFT},
-              {key::SPACE, 0},
+  } want[] = {{key::kEsc, 0},
+              {key::kRet, shift::kShift},
+              {key::kDown, shift::kCtrl | shift::kKana},
+              {key::kShiftF6, 0},
+              {key::kF10, 0},
+              {key::kKp7, 0},
+              {key::kSmallA, 0},
+              {key::kCapitalA, shift::kShift},
+              {key::kSpace, 0},
               {0x0131, 0},  // the 1 key of the main row
-              {key::ROLLUP, 0},
-              {key::ROLLDOWN, 0}};
+              {key::kRollUp, 0},
+              {key::kRollDown, 0}};
   for (auto& w : want) {
     EXPECT_EQ(con_wait_key(), w.code);
     EXPECT_EQ(con_shift_state(), w.shift);
@@ -103,7 +103,7 @@ TEST_F(ConsoleTest, ScriptEndDumpsTheScreenAndEndsWithTwo) {
 
 TEST_F(ConsoleTest, BadScriptLineEndsTheRun) {
   start("key RET\nkey NOSUCH\n");
-  EXPECT_EQ(con_wait_key(), key::RET);
+  EXPECT_EQ(con_wait_key(), key::kRet);
   EXPECT_THROW(con_wait_key(), ProgramExit);
 }
 
@@ -229,15 +229,15 @@ TEST_F(ConsoleTest, KeyHooksOfEachPartRunAroundTheWait) {
   int na = con_add_key_hooks(ha);
   con_add_key_hooks(hb);
 
-  EXPECT_EQ(con_wait_key(), key::F1);
+  EXPECT_EQ(con_wait_key(), key::kF1);
   // The writer waited 300 ms: b's work while waiting ran about every 20 ms.
   EXPECT_GE(b.waits, 5);
-  const std::string f1 = std::to_string(key::F1), f2 = std::to_string(key::F2);
+  const std::string f1 = std::to_string(key::kF1), f2 = std::to_string(key::kF2);
   EXPECT_EQ(log, (std::vector<std::string>{"a before", "a key " + f1, "b key " + f1}));
   con_remove_key_hooks(na);
   con_remove_key_hooks(na);  // gone already: nothing
   log.clear();
-  EXPECT_EQ(con_wait_key(), key::F2);
+  EXPECT_EQ(con_wait_key(), key::kF2);
   EXPECT_EQ(log, (std::vector<std::string>{"b key " + f2}));
   writer.join();
 
@@ -247,7 +247,7 @@ TEST_F(ConsoleTest, KeyHooksOfEachPartRunAroundTheWait) {
   ASSERT_EQ(con_start(), 0);
   log.clear();
   int waits = b.waits;
-  EXPECT_EQ(con_wait_key(), key::F3);
+  EXPECT_EQ(con_wait_key(), key::kF3);
   EXPECT_EQ(log, std::vector<std::string>{});
   EXPECT_EQ(b.waits, waits);
 }

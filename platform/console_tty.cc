@@ -381,9 +381,9 @@ uint8_t TtyConsole::shift_state() {
   uint8_t s = last_shift_;
   int ks = kernel_shift_bits();
   if (ks >= 0) {
-    s = shift_of_kernel_bits(static_cast<unsigned>(ks)) | (last_shift_ & shift::SHIFT);
+    s = shift_of_kernel_bits(static_cast<unsigned>(ks)) | (last_shift_ & shift::kShift);
     long leds = 0;
-    if (ioctl(STDIN_FILENO, KDGKBLED, &leds) == 0 && (leds & K_CAPSLOCK)) s |= shift::CAPS;
+    if (ioctl(STDIN_FILENO, KDGKBLED, &leds) == 0 && (leds & K_CAPSLOCK)) s |= shift::kCaps;
     s = shift_with_key(last_code_, s);  // Alt held with Enter counts as SHIFT
   }
   return s;

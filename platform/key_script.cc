@@ -17,13 +17,13 @@ struct Named {
   uint16_t code;
 };
 constexpr Named kNames[] = {
-    {"ESC", key::ESC},       {"TAB", key::TAB},           {"RET", key::RET},
-    {"SPACE", key::SPACE},   {"HOME", key::HOME},         {"HELP", key::HELP},
-    {"UP", key::UP},         {"DOWN", key::DOWN},         {"LEFT", key::LEFT},
-    {"RIGHT", key::RIGHT},   {"ROLLUP", key::ROLLUP},     {"ROLLDOWN", key::ROLLDOWN},
-    {"INS", key::INS},       {"DEL", key::DEL},           {"BS", key::BS},
-    {"KP1", key::KP1},       {"KP2", key::KP2},           {"KP4", key::KP4},
-    {"KP6", key::KP6},       {"KP7", key::KP7},           {"KP8", key::KP8},
+    {"ESC", key::kEsc},       {"TAB", key::kTab},           {"RET", key::kRet},
+    {"SPACE", key::kSpace},   {"HOME", key::kHome},         {"HELP", key::kHelp},
+    {"UP", key::kUp},         {"DOWN", key::kDown},         {"LEFT", key::kLeft},
+    {"RIGHT", key::kRight},   {"ROLLUP", key::kRollUp},     {"ROLLDOWN", key::kRollDown},
+    {"INS", key::kIns},       {"DEL", key::kDel},           {"BS", key::kBs},
+    {"KP1", key::kKp1},       {"KP2", key::kKp2},           {"KP4", key::kKp4},
+    {"KP6", key::kKp6},       {"KP7", key::kKp7},           {"KP8", key::kKp8},
 };
 
 bool equal_nocase(std::string_view a, const char* b) {
@@ -47,11 +47,11 @@ bool parse_mods(std::string_view s, uint8_t& mods) {
   while (!s.empty()) {
     size_t plus = s.find('+');
     std::string_view m = s.substr(0, plus);
-    if (equal_nocase(m, "SHIFT")) mods |= shift::SHIFT;
-    else if (equal_nocase(m, "CAPS")) mods |= shift::CAPS;
-    else if (equal_nocase(m, "KANA")) mods |= shift::KANA;
-    else if (equal_nocase(m, "GRPH")) mods |= shift::GRPH;
-    else if (equal_nocase(m, "CTRL")) mods |= shift::CTRL;
+    if (equal_nocase(m, "SHIFT")) mods |= shift::kShift;
+    else if (equal_nocase(m, "CAPS")) mods |= shift::kCaps;
+    else if (equal_nocase(m, "KANA")) mods |= shift::kKana;
+    else if (equal_nocase(m, "GRPH")) mods |= shift::kGrph;
+    else if (equal_nocase(m, "CTRL")) mods |= shift::kCtrl;
     else return false;
     if (plus == std::string_view::npos) break;
     s.remove_prefix(plus + 1);
@@ -75,10 +75,10 @@ uint16_t key_code_of_name(std::string_view name) {
   for (const Named& k : kNames) {
     if (equal_nocase(name, k.name)) return k.code;
   }
-  if (int n = fkey_number(name)) return static_cast<uint16_t>(key::F1 + (n - 1) * 0x100);
+  if (int n = fkey_number(name)) return static_cast<uint16_t>(key::kF1 + (n - 1) * 0x100);
   if (name.size() > 6 && equal_nocase(name.substr(0, 6), "SHIFT+")) {
     if (int n = fkey_number(name.substr(6))) {
-      return static_cast<uint16_t>(key::SHIFT_F1 + (n - 1) * 0x100);
+      return static_cast<uint16_t>(key::kShiftF1 + (n - 1) * 0x100);
     }
   }
   return 0;
@@ -97,7 +97,7 @@ bool parse_key_script_line(std::string_view line, std::deque<ScriptItem>& out, s
     for (unsigned char b : bytes) {
       ScriptItem it;
       it.code = key_code_of_byte(b);
-      it.shift = (b >= 'A' && b <= 'Z') ? shift::SHIFT : 0;
+      it.shift = (b >= 'A' && b <= 'Z') ? shift::kShift : 0;
       out.push_back(it);
     }
     return true;

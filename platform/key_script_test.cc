@@ -26,19 +26,19 @@ TEST(KeyScript, Lines) {
     const char* line;
     std::vector<std::pair<uint16_t, uint8_t>> keys;
   } cases[] = {
-      {"key ESC", {{key::ESC, 0}}},
-      {"key SHIFT RET", {{key::RET, shift::SHIFT}}},
-      {"key CTRL+KANA DOWN", {{key::DOWN, shift::CTRL | shift::KANA}}},
-      {"key SHIFT+F6", {{key::SHIFT_F6, 0}}},
+      {"key ESC", {{key::kEsc, 0}}},
+      {"key SHIFT RET", {{key::kRet, shift::kShift}}},
+      {"key CTRL+KANA DOWN", {{key::kDown, shift::kCtrl | shift::kKana}}},
+      {"key SHIFT+F6", {{key::kShiftF6, 0}}},
       {"key SHIFT+F10", {{0x8B00, 0}}},
-      {"key F10", {{key::F10, 0}}},
-      {"key CAPS+GRPH KP8", {{key::KP8, shift::CAPS | shift::GRPH}}},
-      {"key ROLLUP", {{key::ROLLUP, 0}}},
-      {"type Ja", {{0x234A, shift::SHIFT}, {key::A_SMALL, 0}}},
-      {"type a ", {{key::A_SMALL, 0}, {key::SPACE, 0}}},  // trailing blanks count
+      {"key F10", {{key::kF10, 0}}},
+      {"key CAPS+GRPH KP8", {{key::kKp8, shift::kCaps | shift::kGrph}}},
+      {"key ROLLUP", {{key::kRollUp, 0}}},
+      {"type Ja", {{0x234A, shift::kShift}, {key::kSmallA, 0}}},
+      {"type a ", {{key::kSmallA, 0}, {key::kSpace, 0}}},  // trailing blanks count
       {"type ｶ東", {{0x00B6, 0}, {0x0093, 0}, {0x008C, 0}}},
       {"type ", {}},
-      {"key RET\r", {{key::RET, 0}}},  // a DOS line end
+      {"key RET\r", {{key::kRet, 0}}},  // a DOS line end
       {"# key ESC", {}},
       {"", {}},
       {"   ", {}},
@@ -107,7 +107,7 @@ TEST(KeyScript, FifoIsReadLazily) {
   ASSERT_TRUE(ks.open(path, err));
   ScriptItem it;
   ASSERT_EQ(ks.next(it, err), KeyScript::kItem);
-  EXPECT_EQ(it.code, key::RET);
+  EXPECT_EQ(it.code, key::kRet);
   first_taken = true;
   ASSERT_EQ(ks.next(it, err), KeyScript::kItem);
   EXPECT_EQ(it.code, 0x2A78);

@@ -21,11 +21,11 @@ constexpr unsigned char kScan[95] = {
 
 uint16_t key_code_of_byte(unsigned char b) {
   switch (b) {
-    case 0x1B: return key::ESC;
-    case 0x09: return key::TAB;
-    case 0x0D: return key::RET;
+    case 0x1B: return key::kEsc;
+    case 0x09: return key::kTab;
+    case 0x0D: return key::kRet;
     case 0x08:
-    case 0x7F: return key::BS;
+    case 0x7F: return key::kBs;
     default: break;
   }
   if (b >= 0x20 && b <= 0x7E) return static_cast<uint16_t>(kScan[b - 0x20] << 8 | b);

@@ -5,37 +5,37 @@
 #include <cstdint>
 
 namespace key {
-constexpr uint16_t ESC = 0x001B;
-constexpr uint16_t TAB = 0x0F09;
-constexpr uint16_t RET = 0x1C0D;
-constexpr uint16_t SPACE = 0x3420;
-constexpr uint16_t HOME = 0x3E00;
-constexpr uint16_t HELP = 0x3F00;
-constexpr uint16_t UP = 0x3A00;
-constexpr uint16_t DOWN = 0x3D00;
-constexpr uint16_t LEFT = 0x3B00;
-constexpr uint16_t RIGHT = 0x3C00;
-constexpr uint16_t ROLLUP = 0x3600;
-constexpr uint16_t ROLLDOWN = 0x3700;
-constexpr uint16_t INS = 0x3800;
-constexpr uint16_t DEL = 0x3900;
-constexpr uint16_t BS = 0x0E08;
-constexpr uint16_t F1 = 0x6200, F2 = 0x6300, F3 = 0x6400, F4 = 0x6500, F5 = 0x6600;
-constexpr uint16_t F6 = 0x6700, F7 = 0x6800, F8 = 0x6900, F9 = 0x6A00, F10 = 0x6B00;
-// SHIFT+F1 .. SHIFT+F10 are 0x8200 .. 0x8B00.
-constexpr uint16_t SHIFT_F1 = 0x8200;
-constexpr uint16_t SHIFT_F6 = 0x8700;
-constexpr uint16_t A_SMALL = 0x1D61, A_CAPITAL = 0x1D41;
-constexpr uint16_t F_SMALL = 0x2066, F_CAPITAL = 0x2046;
-constexpr uint16_t Q_SMALL = 0x1071, Q_CAPITAL = 0x1051;
-constexpr uint16_t S_SMALL = 0x1E73, S_CAPITAL = 0x1E53;
-constexpr uint16_t W_SMALL = 0x1177, W_CAPITAL = 0x1157;
-constexpr uint16_t KP1 = 0x4A31, KP2 = 0x4B32, KP4 = 0x4634, KP6 = 0x4836, KP7 = 0x4237, KP8 = 0x4338;
+constexpr uint16_t kEsc = 0x001B;
+constexpr uint16_t kTab = 0x0F09;
+constexpr uint16_t kRet = 0x1C0D;
+constexpr uint16_t kSpace = 0x3420;
+constexpr uint16_t kHome = 0x3E00;
+constexpr uint16_t kHelp = 0x3F00;
+constexpr uint16_t kUp = 0x3A00;
+constexpr uint16_t kDown = 0x3D00;
+constexpr uint16_t kLeft = 0x3B00;
+constexpr uint16_t kRight = 0x3C00;
+constexpr uint16_t kRollUp = 0x3600;
+constexpr uint16_t kRollDown = 0x3700;
+constexpr uint16_t kIns = 0x3800;
+constexpr uint16_t kDel = 0x3900;
+constexpr uint16_t kBs = 0x0E08;
+constexpr uint16_t kF1 = 0x6200, kF2 = 0x6300, kF3 = 0x6400, kF4 = 0x6500, kF5 = 0x6600;
+constexpr uint16_t kF6 = 0x6700, kF7 = 0x6800, kF8 = 0x6900, kF9 = 0x6A00, kF10 = 0x6B00;
+// SHIFT+kF1 .. SHIFT+kF10 are 0x8200 .. 0x8B00.
+constexpr uint16_t kShiftF1 = 0x8200;
+constexpr uint16_t kShiftF6 = 0x8700;
+constexpr uint16_t kSmallA = 0x1D61, kCapitalA = 0x1D41;
+constexpr uint16_t kSmallF = 0x2066, kCapitalF = 0x2046;
+constexpr uint16_t kSmallQ = 0x1071, kCapitalQ = 0x1051;
+constexpr uint16_t kSmallS = 0x1E73, kCapitalS = 0x1E53;
+constexpr uint16_t kSmallW = 0x1177, kCapitalW = 0x1157;
+constexpr uint16_t kKp1 = 0x4A31, kKp2 = 0x4B32, kKp4 = 0x4634, kKp6 = 0x4836, kKp7 = 0x4237, kKp8 = 0x4338;
 }  // namespace key
 
 // Shift-key state bits.
 namespace shift {
-constexpr uint8_t SHIFT = 0x01, CAPS = 0x02, KANA = 0x04, GRPH = 0x08, CTRL = 0x10;
+constexpr uint8_t kShift = 0x01, kCaps = 0x02, kKana = 0x04, kGrph = 0x08, kCtrl = 0x10;
 }
 
 // The character a key contributes (its low byte; 0 for a key without one).

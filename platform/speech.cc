@@ -202,7 +202,7 @@ static void cut_off() {
 
 void speech_key(uint16_t code) {
   if (g_interrupt && g_shared) cut_off();
-  if (code != key::F9) {
+  if (code != key::kF9) {
     g_answer.clear();
     g_repeating = false;
     return;

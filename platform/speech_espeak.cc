@@ -60,7 +60,7 @@ EspeakApi& api() {
 // without a sound card, and the tests).
 int discard(short*, int, espeak_EVENT*) { return 0; }
 
-constexpr int RATE_MIN = 80, RATE_NORMAL = 175, RATE_MAX = 450;
+constexpr int kRateMin = 80, kRateNormal = 175, kRateMax = 450;
 
 class EspeakOutput : public SpeechOutput {
  public:
@@ -133,8 +133,8 @@ class EspeakOutput : public SpeechOutput {
     if (!initialized_) return false;
     int wpm = api().GetParameter(espeakRATE, 1);
     int p = api().GetParameter(espeakPITCH, 1);
-    *rate = wpm < RATE_NORMAL ? (wpm - RATE_NORMAL) * 100 / (RATE_NORMAL - RATE_MIN)
-                              : (wpm - RATE_NORMAL) * 100 / (RATE_MAX - RATE_NORMAL);
+    *rate = wpm < kRateNormal ? (wpm - kRateNormal) * 100 / (kRateNormal - kRateMin)
+                              : (wpm - kRateNormal) * 100 / (kRateMax - kRateNormal);
     *pitch = (p - 50) * 2;
     return true;
   }
@@ -143,7 +143,7 @@ class EspeakOutput : public SpeechOutput {
     if (!initialized_) return;
     rate = rate < -100 ? -100 : rate > 100 ? 100 : rate;
     pitch = pitch < -100 ? -100 : pitch > 100 ? 100 : pitch;
-    int wpm = RATE_NORMAL + (rate < 0 ? rate * (RATE_NORMAL - RATE_MIN) / 100 : rate * (RATE_MAX - RATE_NORMAL) / 100);
+    int wpm = kRateNormal + (rate < 0 ? rate * (kRateNormal - kRateMin) / 100 : rate * (kRateMax - kRateNormal) / 100);
     api().SetParameter(espeakRATE, wpm, 0);
     api().SetParameter(espeakPITCH, 50 + pitch / 2, 0);
   }

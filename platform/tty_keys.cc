@@ -13,12 +13,12 @@ namespace {
 constexpr uint16_t kKeypadDigit[10] = {0x4E30, 0x4A31, 0x4B32, 0x4C33, 0x4634,
                                        0x4735, 0x4836, 0x4237, 0x4338, 0x4439};
 
-uint16_t shift_fkey(int n) { return static_cast<uint16_t>(key::SHIFT_F1 + (n - 1) * 0x100); }
-uint16_t fkey(int n) { return static_cast<uint16_t>(key::F1 + (n - 1) * 0x100); }
+uint16_t shift_fkey(int n) { return static_cast<uint16_t>(key::kShiftF1 + (n - 1) * 0x100); }
+uint16_t fkey(int n) { return static_cast<uint16_t>(key::kF1 + (n - 1) * 0x100); }
 
 // A function key with a modifier state: with SHIFT it has a code of its own.
 TtyKey fkey_with(int n, uint8_t sh) {
-  return TtyKey{(sh & shift::SHIFT) ? shift_fkey(n) : fkey(n), sh};
+  return TtyKey{(sh & shift::kShift) ? shift_fkey(n) : fkey(n), sh};
 }
 
 std::string fmt(const char* f, int a, int b = 0, int c = 0) {
@@ -30,9 +30,9 @@ std::string fmt(const char* f, int a, int b = 0, int c = 0) {
 // A printable character with modifiers, as modifyOtherKeys or the CSI u form
 // report it.
 TtyKey char_with(int c, uint8_t sh) {
-  if ((sh & shift::SHIFT) && c >= 'a' && c <= 'z') c -= 0x20;
+  if ((sh & shift::kShift) && c >= 'a' && c <= 'z') c -= 0x20;
   TtyKey k = key_of_ascii(static_cast<unsigned char>(c));
-  if ((sh & shift::CTRL) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+  if ((sh & shift::kCtrl) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
     k.code = static_cast<uint16_t>((k.code & 0xFF00) | (c & 0x1F));
   }
   k.shift |= sh;
@@ -45,10 +45,10 @@ std::vector<KeySequence> build() {
     char f;
     uint16_t code;
   };
-  const Final arrows[] = {{'A', key::UP},   {'B', key::DOWN}, {'C', key::RIGHT},
-                          {'D', key::LEFT}, {'H', key::HOME}, {'F', key::HELP}};
-  const Final tilde[] = {{2, key::INS}, {3, key::DEL}, {5, key::ROLLDOWN}, {6, key::ROLLUP},
-                         {24, key::HELP}};
+  const Final arrows[] = {{'A', key::kUp},   {'B', key::kDown}, {'C', key::kRight},
+                          {'D', key::kLeft}, {'H', key::kHome}, {'F', key::kHelp}};
+  const Final tilde[] = {{2, key::kIns}, {3, key::kDel}, {5, key::kRollDown}, {6, key::kRollUp},
+                         {24, key::kHelp}};
   const int fkey_tilde[] = {0, 0, 0, 0, 0, 15, 17, 18, 19, 20, 21};  // F5..F10
   for (int m = 2; m <= 8; ++m) {
     uint8_t sh = shift_of_modifier_param(m);
@@ -81,11 +81,11 @@ std::vector<KeySequence> build() {
   std::vector<Kp> kps;
   for (int d = 0; d <= 9; ++d) kps.push_back({57399 + d, kKeypadDigit[d]});
   for (Kp k : {Kp{57409, 0x502E}, Kp{57410, 0x412F}, Kp{57411, 0x452A}, Kp{57412, 0x402D},
-               Kp{57413, 0x492B}, Kp{57414, key::RET}, Kp{57415, 0x4D3D}, Kp{57416, 0x4F2C},
-               Kp{57417, key::LEFT}, Kp{57418, key::RIGHT}, Kp{57419, key::UP},
-               Kp{57420, key::DOWN}, Kp{57421, key::ROLLDOWN}, Kp{57422, key::ROLLUP},
-               Kp{57423, key::HOME}, Kp{57424, key::HELP}, Kp{57425, key::INS},
-               Kp{57426, key::DEL}}) {
+               Kp{57413, 0x492B}, Kp{57414, key::kRet}, Kp{57415, 0x4D3D}, Kp{57416, 0x4F2C},
+               Kp{57417, key::kLeft}, Kp{57418, key::kRight}, Kp{57419, key::kUp},
+               Kp{57420, key::kDown}, Kp{57421, key::kRollDown}, Kp{57422, key::kRollUp},
+               Kp{57423, key::kHome}, Kp{57424, key::kHelp}, Kp{57425, key::kIns},
+               Kp{57426, key::kDel}}) {
     kps.push_back(k);
   }
   for (const Kp& k : kps) {
@@ -97,17 +97,17 @@ std::vector<KeySequence> build() {
     }
   }
   // Alt+Enter stands in for Shift+Enter on terminals that cannot report it.
-  v.push_back({"\x1b\r", {key::RET, shift::SHIFT}});
+  v.push_back({"\x1b\r", {key::kRet, shift::kShift}});
   // The keypad in application mode.
   for (int d = 0; d <= 9; ++d) v.push_back({fmt("\x1bO%c", 'p' + d), {kKeypadDigit[d], 0}});
-  const Final kp[] = {{'M', key::RET}, {'k', 0x492B}, {'m', 0x402D}, {'j', 0x452A},
+  const Final kp[] = {{'M', key::kRet}, {'k', 0x492B}, {'m', 0x402D}, {'j', 0x452A},
                       {'o', 0x412F},   {'n', 0x502E}, {'X', 0x4D3D}, {'l', 0x4F2C}};
   for (const Final& k : kp) v.push_back({fmt("\x1bO%c", k.f), {k.code, 0}});
   // rxvt: Ctrl+arrows as SS3 a..d, Shift+arrows as CSI a..d.
-  const Final rx[] = {{'a', key::UP}, {'b', key::DOWN}, {'c', key::RIGHT}, {'d', key::LEFT}};
+  const Final rx[] = {{'a', key::kUp}, {'b', key::kDown}, {'c', key::kRight}, {'d', key::kLeft}};
   for (const Final& r : rx) {
-    v.push_back({fmt("\x1bO%c", r.f), {r.code, shift::CTRL}});
-    v.push_back({fmt("\x1b[%c", r.f), {r.code, shift::SHIFT}});
+    v.push_back({fmt("\x1bO%c", r.f), {r.code, shift::kCtrl}});
+    v.push_back({fmt("\x1b[%c", r.f), {r.code, shift::kShift}});
   }
   return v;
 }
@@ -122,22 +122,22 @@ const std::vector<KeySequence>& extra_key_sequences() {
 uint8_t shift_of_modifier_param(int m) {
   int bits = m - 1;
   uint8_t s = 0;
-  if (bits & 1) s |= shift::SHIFT;
-  if (bits & 2) s |= shift::GRPH;  // Alt
-  if (bits & 4) s |= shift::CTRL;
+  if (bits & 1) s |= shift::kShift;
+  if (bits & 2) s |= shift::kGrph;  // Alt
+  if (bits & 4) s |= shift::kCtrl;
   return s;
 }
 
 uint8_t shift_with_key(uint16_t code, uint8_t sh) {
-  if (code != key::RET || !(sh & shift::GRPH)) return sh;
-  return static_cast<uint8_t>((sh & ~shift::GRPH) | shift::SHIFT);
+  if (code != key::kRet || !(sh & shift::kGrph)) return sh;
+  return static_cast<uint8_t>((sh & ~shift::kGrph) | shift::kShift);
 }
 
 uint8_t shift_of_kernel_bits(unsigned bits) {
   uint8_t s = 0;
-  if (bits & ((1u << KG_SHIFT) | (1u << KG_SHIFTL) | (1u << KG_SHIFTR))) s |= shift::SHIFT;
-  if (bits & ((1u << KG_CTRL) | (1u << KG_CTRLL) | (1u << KG_CTRLR))) s |= shift::CTRL;
-  if (bits & ((1u << KG_ALT) | (1u << KG_ALTGR))) s |= shift::GRPH;
+  if (bits & ((1u << KG_SHIFT) | (1u << KG_SHIFTL) | (1u << KG_SHIFTR))) s |= shift::kShift;
+  if (bits & ((1u << KG_CTRL) | (1u << KG_CTRLL) | (1u << KG_CTRLR))) s |= shift::kCtrl;
+  if (bits & ((1u << KG_ALT) | (1u << KG_ALTGR))) s |= shift::kGrph;
   return s;
 }
 
@@ -145,11 +145,11 @@ TtyKey key_of_ascii(unsigned char c) {
   TtyKey k;
   if (c == '\n') c = '\r';  // a terminal sending LF for Enter
   k.code = key_code_of_byte(c);
-  if (c >= 'A' && c <= 'Z') k.shift = shift::SHIFT;
+  if (c >= 'A' && c <= 'Z') k.shift = shift::kShift;
   if (c >= 1 && c <= 26 && c != '\t' && c != '\r' && c != '\b') {
     // Ctrl+letter: the letter's key with its control character.
     k.code = static_cast<uint16_t>((key_code_of_byte(static_cast<unsigned char>('a' + c - 1)) & 0xFF00) | c);
-    k.shift = shift::CTRL;
+    k.shift = shift::kCtrl;
   }
   return k;
 }
@@ -160,48 +160,48 @@ bool map_curses_key(int kc, bool linux_fkeys, uint8_t kernel_shift, TtyKey& out)
     int n = kc - KEY_F(0);
     if (linux_fkeys) {
       // Shift+F1..F10 send F11..F20; the kernel says whether Shift is held.
-      if (n >= 13 && n <= 20) out = {shift_fkey(n - 10), static_cast<uint8_t>(kernel_shift | shift::SHIFT)};
-      else if (n >= 11 && (kernel_shift & shift::SHIFT)) out = {shift_fkey(n - 10), kernel_shift};
+      if (n >= 13 && n <= 20) out = {shift_fkey(n - 10), static_cast<uint8_t>(kernel_shift | shift::kShift)};
+      else if (n >= 11 && (kernel_shift & shift::kShift)) out = {shift_fkey(n - 10), kernel_shift};
       else if (n <= 10) out = fkey_with(n, kernel_shift);
-      else if (n == 12) out = {key::HELP, kernel_shift};
+      else if (n == 12) out = {key::kHelp, kernel_shift};
       else return false;
       return true;
     }
     if (n <= 10) out = {fkey(n), 0};
-    else if (n == 12) out = {key::HELP, 0};
-    else if (n >= 13 && n <= 22) out = {shift_fkey(n - 12), shift::SHIFT};
-    else if (n == 24) out = {key::HELP, shift::SHIFT};
+    else if (n == 12) out = {key::kHelp, 0};
+    else if (n >= 13 && n <= 22) out = {shift_fkey(n - 12), shift::kShift};
+    else if (n == 24) out = {key::kHelp, shift::kShift};
     // terminfo's F25.. are F1.. with Ctrl, Ctrl+Shift, Alt.
-    else if (n >= 25 && n <= 34) out = {fkey(n - 24), shift::CTRL};
-    else if (n >= 37 && n <= 46) out = {shift_fkey(n - 36), shift::CTRL | shift::SHIFT};
-    else if (n >= 49 && n <= 58) out = {fkey(n - 48), shift::GRPH};
+    else if (n >= 25 && n <= 34) out = {fkey(n - 24), shift::kCtrl};
+    else if (n >= 37 && n <= 46) out = {shift_fkey(n - 36), shift::kCtrl | shift::kShift};
+    else if (n >= 49 && n <= 58) out = {fkey(n - 48), shift::kGrph};
     else return false;
     return true;
   }
   switch (kc) {
-    case KEY_UP: out = {key::UP, 0}; break;
-    case KEY_DOWN: out = {key::DOWN, 0}; break;
-    case KEY_LEFT: out = {key::LEFT, 0}; break;
-    case KEY_RIGHT: out = {key::RIGHT, 0}; break;
-    case KEY_SR: out = {key::UP, shift::SHIFT}; break;
-    case KEY_SF: out = {key::DOWN, shift::SHIFT}; break;
-    case KEY_SLEFT: out = {key::LEFT, shift::SHIFT}; break;
-    case KEY_SRIGHT: out = {key::RIGHT, shift::SHIFT}; break;
-    case KEY_HOME: out = {key::HOME, 0}; break;
-    case KEY_SHOME: out = {key::HOME, shift::SHIFT}; break;
-    case KEY_END: out = {key::HELP, 0}; break;
-    case KEY_SEND: out = {key::HELP, shift::SHIFT}; break;
-    case KEY_NPAGE: out = {key::ROLLUP, 0}; break;
-    case KEY_SNEXT: out = {key::ROLLUP, shift::SHIFT}; break;
-    case KEY_PPAGE: out = {key::ROLLDOWN, 0}; break;
-    case KEY_SPREVIOUS: out = {key::ROLLDOWN, shift::SHIFT}; break;
-    case KEY_IC: out = {key::INS, 0}; break;
-    case KEY_SIC: out = {key::INS, shift::SHIFT}; break;
-    case KEY_DC: out = {key::DEL, 0}; break;
-    case KEY_SDC: out = {key::DEL, shift::SHIFT}; break;
-    case KEY_BACKSPACE: out = {key::BS, 0}; break;
-    case KEY_ENTER: out = {key::RET, 0}; break;
-    case KEY_BTAB: out = {key::TAB, shift::SHIFT}; break;
+    case KEY_UP: out = {key::kUp, 0}; break;
+    case KEY_DOWN: out = {key::kDown, 0}; break;
+    case KEY_LEFT: out = {key::kLeft, 0}; break;
+    case KEY_RIGHT: out = {key::kRight, 0}; break;
+    case KEY_SR: out = {key::kUp, shift::kShift}; break;
+    case KEY_SF: out = {key::kDown, shift::kShift}; break;
+    case KEY_SLEFT: out = {key::kLeft, shift::kShift}; break;
+    case KEY_SRIGHT: out = {key::kRight, shift::kShift}; break;
+    case KEY_HOME: out = {key::kHome, 0}; break;
+    case KEY_SHOME: out = {key::kHome, shift::kShift}; break;
+    case KEY_END: out = {key::kHelp, 0}; break;
+    case KEY_SEND: out = {key::kHelp, shift::kShift}; break;
+    case KEY_NPAGE: out = {key::kRollUp, 0}; break;
+    case KEY_SNEXT: out = {key::kRollUp, shift::kShift}; break;
+    case KEY_PPAGE: out = {key::kRollDown, 0}; break;
+    case KEY_SPREVIOUS: out = {key::kRollDown, shift::kShift}; break;
+    case KEY_IC: out = {key::kIns, 0}; break;
+    case KEY_SIC: out = {key::kIns, shift::kShift}; break;
+    case KEY_DC: out = {key::kDel, 0}; break;
+    case KEY_SDC: out = {key::kDel, shift::kShift}; break;
+    case KEY_BACKSPACE: out = {key::kBs, 0}; break;
+    case KEY_ENTER: out = {key::kRet, 0}; break;
+    case KEY_BTAB: out = {key::kTab, shift::kShift}; break;
     case KEY_A1: out = {kKeypadDigit[7], 0}; break;
     case KEY_A3: out = {kKeypadDigit[9], 0}; break;
     case KEY_B2: out = {kKeypadDigit[5], 0}; break;

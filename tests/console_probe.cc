@@ -17,12 +17,12 @@
 namespace {
 
 void draw() {
-  con_attr(attr::WHITE_REVERSE);
+  con_attr(attr::kWhiteReverse);
   con_clear();
   con_show(4, 3, "Probe  Input mode");
-  con_attr(attr::GREEN_REVERSE);
+  con_attr(attr::kGreenReverse);
   con_show(40, 3, "green");
-  con_attr(attr::WHITE);
+  con_attr(attr::kWhite);
   // A frame row: corner, two horizontals, a T, a horizontal, a corner.
   con_show(4, 4, "\x86\xAE\x86\xA2\x86\xA2\x86\xCE\x86\xA2\x86\xB2");
   con_show(4, 5, "\x86\xA4    \x86\xA4  \x86\xA4");

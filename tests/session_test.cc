@@ -2,7 +2,7 @@
 // the AJA lists and the club list made with awdconv and clubconv; thirty
 // contacts typed in two runs of zaro on two days, with AJA and club lookups,
 // stations worked before, a refused text, an all clear and a write refused
-// for missing fields; View mode searches, QSL marks, labels into ZARO.TAC,
+// for missing fields; View mode searches, kQsl marks, labels into ZARO.TAC,
 // corrections, AJA data, a keyword count and a keyword export; then a backup
 // with /t and a restore with /b into a second log, which must hold every
 // significant byte of the first.
@@ -26,7 +26,7 @@ namespace {
 
 const std::string kBin = std::string(ZARO_BINARY_DIR);
 using Fields = std::array<std::string, 12>;
-enum { CALL, DATE, TIME, FRQ, HRS, MRS, QRA, QTH, JCCG, MEMO, QSL, GRID };
+enum { kCall, kDate, kTime, kFrq, kHrs, kMrs, kQra, kQth, kJccg, kMemo, kQsl, kGrid };
 
 const char* const kInputLabel[12] = {"Call:", "Date:", "Time:", "Frq&Mode:", "hRS:", "mRS:",
                                      "Qra:",  "Qth:",  "JccG:", "ﾒﾓ:",       "Qsl:", "Grid:"};
@@ -116,7 +116,7 @@ class Operator {
     say("ｲﾝﾌﾟｯﾄ");
     past_qso_ = -1;
     clear_entry();
-    cursor_ = CALL;
+    cursor_ = kCall;
     announce();
   }
 
@@ -128,7 +128,7 @@ class Operator {
     key_line("key RET");
     const int f = cursor_;
     store(f, text, false);
-    cursor_ = f == CALL ? HRS : f + 1;  // AUTOJUMP=Y
+    cursor_ = f == kCall ? kHrs : f + 1;  // AUTOJUMP=Y
     bound();
     announce();
   }
@@ -143,44 +143,44 @@ class Operator {
     key_line("key " + name);
     if (name == "RIGHT") ++cursor_;
     if (name == "LEFT") --cursor_;
-    if (name == "UP") cursor_ = CALL;
-    if (name == "DOWN") cursor_ = QRA;
+    if (name == "UP") cursor_ = kCall;
+    if (name == "DOWN") cursor_ = kQra;
     bound();
     announce();
   }
   // F5 (or the A key); area_key answers the area question.
   void aja(const std::string& key = "key F5", const std::string& area_key = "") {
     key_line(key);
-    if (empty_field(e_[CALL])) {
+    if (empty_field(e_[kCall])) {
       say("ｺｰﾙｻｲﾝｦﾆｭｰﾘｮｸｼﾃｸﾀﾞｻｲ");
     } else if (empty_field(e_[cursor_])) {
       say("ｶｰｿﾙｲﾁﾉﾃﾞｰﾀｦ ﾄｰﾛｸｼﾃｸﾀﾞｻｲ");
     } else {
       const AjaRecord* r = nullptr;
-      int answer = lookup(e_[CALL], cursor_, e_[cursor_], area_key, &r);
+      int answer = lookup(e_[kCall], cursor_, e_[cursor_], area_key, &r);
       if (answer < 0) say("ｶﾞｲﾄｰﾃﾞｰﾀｶﾞｱﾘﾏｾﾝ");
-      if (answer == 0 || answer == 1) e_[JCCG] = r->code;
-      if (answer == 1 || answer == 2) e_[QTH] = r->name;
+      if (answer == 0 || answer == 1) e_[kJccg] = r->code;
+      if (answer == 1 || answer == 2) e_[kQth] = r->name;
       if (answer >= 0) say("ﾄｰﾛｸｼﾏｽ");
-      cursor_ = QTH;
+      cursor_ = kQth;
     }
     bound();
     announce();
   }
   void club() {
     key_line("key F6");
-    if (empty_field(e_[CALL])) {
+    if (empty_field(e_[kCall])) {
       say("ｺｰﾙｻｲﾝｦﾆｭｰﾘｮｸｼﾃｸﾀﾞｻｲ");
     } else {
       auto it = std::find_if(kClubs.begin(), kClubs.end(),
-                             [&](const ClubRecord& c) { return upper(c.call) == upper(e_[CALL]); });
+                             [&](const ClubRecord& c) { return upper(c.call) == upper(e_[kCall]); });
       if (it == kClubs.end()) {
         say("ﾐﾂｶﾘﾏｾﾝ");
       } else {
-        e_[QTH] = it->place;
-        e_[JCCG] = it->code;
-        e_[MEMO] = it->memo;
-        cursor_ = MEMO;
+        e_[kQth] = it->place;
+        e_[kJccg] = it->code;
+        e_[kMemo] = it->memo;
+        cursor_ = kMemo;
         say("ok");
       }
     }
@@ -188,7 +188,7 @@ class Operator {
   }
   void write() {
     key_line("key F10");
-    for (int f = CALL; f <= HRS; ++f) {
+    for (int f = kCall; f <= kHrs; ++f) {
       if (empty_field(e_[f])) {
         say("データが不足です");
         announce();
@@ -198,14 +198,14 @@ class Operator {
     beep();
     log.push_back(e_);
     say("登録しました");
-    cursor_ = CALL;
+    cursor_ = kCall;
     clear_entry();
     announce();
   }
   void all_clear() {
     key_line("key TAB");
     say("ｵｰﾙｸﾘｱ");
-    cursor_ = CALL;
+    cursor_ = kCall;
     past_qso_ = -1;
     clear_entry();
     remembered_.clear();
@@ -235,7 +235,7 @@ class Operator {
     key_line("key " + key);
     current_ = past_qso_ >= 0 ? past_qso_ : 0;
     say("ﾋﾞｭｰ      ");
-    vcursor_ = CALL;
+    vcursor_ = kCall;
     vannounce();
   }
   void leave(const std::string& key = "HOME") {
@@ -246,17 +246,17 @@ class Operator {
   void vmove(const std::string& name) {
     key_line("key " + name);
     const int last = static_cast<int>(log.size()) - 1;
-    if (name == "RIGHT") vcursor_ = std::min(vcursor_ + 1, static_cast<int>(GRID));
-    if (name == "LEFT") vcursor_ = std::max(vcursor_ - 1, static_cast<int>(CALL));
-    if (name == "UP") vcursor_ = CALL;
-    if (name == "DOWN") vcursor_ = QRA;
+    if (name == "RIGHT") vcursor_ = std::min(vcursor_ + 1, static_cast<int>(kGrid));
+    if (name == "LEFT") vcursor_ = std::max(vcursor_ - 1, static_cast<int>(kCall));
+    if (name == "UP") vcursor_ = kCall;
+    if (name == "DOWN") vcursor_ = kQra;
     if (name == "ROLLUP" && current_ < last) {
       ++current_;
-      vcursor_ = CALL;
+      vcursor_ = kCall;
     }
     if (name == "ROLLDOWN" && current_ > 0) {
       --current_;
-      vcursor_ = CALL;
+      vcursor_ = kCall;
     }
     vannounce();
   }
@@ -300,11 +300,11 @@ class Operator {
     }
     vannounce();
   }
-  // F1 (QSL received) or F2 (label into ZARO.TAC), or their letter keys.
+  // F1 (kQsl received) or F2 (label into ZARO.TAC), or their letter keys.
   void qsl(const std::string& key) {
     key_line(key);
     const bool label = key == "key F2" || key == "type w";
-    std::string& q = log[current_][QSL];
+    std::string& q = log[current_][kQsl];
     if (q.empty() || q[0] == 'N' || q[0] == 'n') {
       say("ｼﾞｽｲｽﾞ ﾉﾝQSL");
     } else {
@@ -339,12 +339,12 @@ class Operator {
       say("ｶｰｿﾙｲﾁﾉﾃﾞｰﾀｦﾄｰﾛｸｼﾃｸﾀﾞｻｲ");
     } else {
       const AjaRecord* a = nullptr;
-      int answer = lookup(r[CALL], vcursor_, r[vcursor_], "", &a);
+      int answer = lookup(r[kCall], vcursor_, r[vcursor_], "", &a);
       if (answer < 0) {
         say("ｶﾞｲﾄｰﾃﾞｰﾀﾊﾐﾂｶﾘﾏｾﾝﾃﾞｼﾀ");
       } else {
-        if (answer == 1 || answer == 2) r[QTH] = a->name;
-        if (answer == 0 || answer == 1) r[JCCG] = a->code;
+        if (answer == 1 || answer == 2) r[kQth] = a->name;
+        if (answer == 0 || answer == 1) r[kJccg] = a->code;
         say("ﾄｰﾛｸｼﾏｼﾀ");
       }
     }
@@ -400,9 +400,9 @@ class Operator {
   void clear_entry() { e_.fill("*"); }
   void bound() {
     if (cursor_ < 0) cursor_ = 0;
-    if (cursor_ > GRID) {
+    if (cursor_ > kGrid) {
       beep();
-      cursor_ = GRID;
+      cursor_ = kGrid;
     }
   }
   void announce() { say(empty_field(e_[cursor_]) ? kInputLabel[cursor_] : e_[cursor_]); }
@@ -412,7 +412,7 @@ class Operator {
   }
   int search(const std::string& pattern, int from) const {
     for (int i = std::max(from, 0); i < static_cast<int>(log.size()); ++i) {
-      if (call_matches(log[i][CALL], pattern)) return i;
+      if (call_matches(log[i][kCall], pattern)) return i;
     }
     return -1;
   }
@@ -420,20 +420,20 @@ class Operator {
   void store(int f, const std::string& typed, bool is_ret) {
     std::string t;
     if (is_ret) {
-      t = f == HRS || f == MRS ? kRsnum : f == MEMO ? "*" : f == QSL ? "J--" : "";
+      t = f == kHrs || f == kMrs ? kRsnum : f == kMemo ? "*" : f == kQsl ? "J--" : "";
     } else {
-      t = f == QSL ? typed.substr(0, 1) + "--" : typed;
+      t = f == kQsl ? typed.substr(0, 1) + "--" : typed;
     }
     if (bytes(t) > kSizeLimit[f]) {
       say("サイズが大きすぎます");
       return;
     }
     if (t.empty()) t = "*";
-    e_[f] = f == CALL ? upper(t) : t;
-    if (f != CALL || t[0] == '*') return;
-    e_[DATE] = date_;
-    e_[TIME] = time_;
-    e_[FRQ] = kFreq;
+    e_[f] = f == kCall ? upper(t) : t;
+    if (f != kCall || t[0] == '*') return;
+    e_[kDate] = date_;
+    e_[kTime] = time_;
+    e_[kFrq] = kFreq;
     remembered_.clear();
     past_qso_ = -1;
     // Worked before by band and mode: the texts of this run are "MHz_MODE"
@@ -442,19 +442,19 @@ class Operator {
     auto mode_of = [](const std::string& fm) { return fm.substr(fm.find('_') + 1); };
     bool band = false, band_mode = false;
     for (int i = 0; i < static_cast<int>(log.size()); ++i) {
-      if (!call_matches(log[i][CALL], e_[CALL])) continue;
+      if (!call_matches(log[i][kCall], e_[kCall])) continue;
       past_qso_ = i;
-      if (band_of(log[i][FRQ]) != band_of(e_[FRQ])) continue;
+      if (band_of(log[i][kFrq]) != band_of(e_[kFrq])) continue;
       band = true;
-      band_mode = band_mode || mode_of(log[i][FRQ]) == mode_of(e_[FRQ]);
+      band_mode = band_mode || mode_of(log[i][kFrq]) == mode_of(e_[kFrq]);
     }
     if (past_qso_ < 0) return;
     beep();
     beep();
     say("ｶｺﾆQSOｶﾞｱﾘﾏｽ");
     say(!band ? "ｺﾉﾊﾞﾝﾄﾞﾊ ﾊｼﾞﾒﾃﾃﾞｽ" : band_mode ? "ﾊﾞﾝﾄﾞﾄ ﾓｰﾄﾞﾓ ｵﾅｼﾞﾃﾞｽ" : "ﾊﾞﾝﾄﾞﾊ ｵﾅｼﾞ ﾓｰﾄﾞﾊ ﾊｼﾞﾒﾃﾃﾞｽ");
-    remembered_ = e_[CALL];
-    for (int g = QRA; g <= GRID; ++g) e_[g] = log[past_qso_][g];
+    remembered_ = e_[kCall];
+    for (int g = kQra; g <= kGrid; ++g) e_[g] = log[past_qso_][g];
   }
   // The AJA lookup: the list of the call area, searched from its start.
   int lookup(const std::string& call, int f, const std::string& text, const std::string& area_key,
@@ -475,7 +475,7 @@ class Operator {
       say(std::string(kAjaPath) + area + "AJA.DBL not found");
       return -1;
     }
-    const int mode = f == QTH ? (lead_byte(text) ? 0 : 1) : f == JCCG ? 2 : 0;
+    const int mode = f == kQth ? (lead_byte(text) ? 0 : 1) : f == kJccg ? 2 : 0;
     for (const AjaRecord& r : list->second) {
       bool hit = mode == 0 ? sj(r.name).find(sj(text)) != std::string::npos
                  : mode == 1 ? sj(r.reading).find(sj(text)) != std::string::npos
@@ -488,9 +488,9 @@ class Operator {
     }
     return -1;
   }
-  // The QSL label of a record, as it goes into ZARO.TAC (CR LF line ends).
+  // The kQsl label of a record, as it goes into ZARO.TAC (CR LF line ends).
   static std::string label_text(const Fields& r) {
-    const std::string& fm = r[FRQ];
+    const std::string& fm = r[kFrq];
     size_t cut = fm.find('_');
     if (cut == std::string::npos) cut = fm.find(' ');
     std::string frq = fm.substr(0, cut), mode = cut == std::string::npos ? "" : fm.substr(cut + 1);
@@ -508,19 +508,19 @@ class Operator {
         band = value;
       }
     }
-    std::string l = " TO RADIO: " + r[CALL] + "  (CONFIRMING OUR QSO)\r\n" + "DATE/TIME: " + r[DATE] + " " +
-                    r[TIME] + "_JST\r\n" + "     2WAY: " + frq + "MHz " + mode + "  RS: " + r[HRS] + "\r\n" +
+    std::string l = " TO RADIO: " + r[kCall] + "  (CONFIRMING OUR QSO)\r\n" + "DATE/TIME: " + r[kDate] + " " +
+                    r[kTime] + "_JST\r\n" + "     2WAY: " + frq + "MHz " + mode + "  RS: " + r[kHrs] + "\r\n" +
                     band + "\r\n" + remarks + "\r\n" + memo + "\r\n\r\n\r\n";
     return sj(l);
   }
 
   std::string date_, time_;
   Fields e_;
-  int cursor_ = CALL;
+  int cursor_ = kCall;
   int past_qso_ = -1;
   std::string remembered_;
   int current_ = 0;
-  int vcursor_ = CALL;
+  int vcursor_ = kCall;
   int line_no_ = 0;
 };
 
@@ -742,7 +742,7 @@ TEST_F(Session, ThirtyContactsViewModeBackupAndRestore) {
   op.type("ja1yaa");
   op.view("SPACE");
   op.vmove("DOWN");
-  op.vto(QSL);
+  op.vto(kQsl);
   op.qsl("key F1");
   op.leave();
   op.ret();
@@ -781,7 +781,7 @@ TEST_F(Session, ThirtyContactsViewModeBackupAndRestore) {
   op.find_next();
   op.find_next();
   op.vmove("DOWN");
-  op.vto(QSL);
+  op.vto(kQsl);
   op.qsl("key F1");
   op.find("xx9xx");
   op.note("QSL received and labels for JA1ABC");
@@ -793,7 +793,7 @@ TEST_F(Session, ThirtyContactsViewModeBackupAndRestore) {
   op.qsl("type q");
   op.note("corrections and AJA data on JF1QRP");
   op.find("jf1");
-  op.vto(JCCG);
+  op.vto(kJccg);
   op.correct("1101");
   op.vaja();
   op.vmove("LEFT");
@@ -802,10 +802,10 @@ TEST_F(Session, ThirtyContactsViewModeBackupAndRestore) {
   op.vmove("UP");
   op.correct("JF1QRP/1");
   op.note("keyword count and export on Frq&Mode, count on Qsl");
-  op.vto(FRQ);
+  op.vto(kFrq);
   op.keyword("21", "21MHZ.TXT");
   op.keyword("7.050");
-  op.vto(QSL);
+  op.vto(kQsl);
   op.keyword("J*");
   op.vmove("ROLLDOWN");
   op.leave();

@@ -26,7 +26,7 @@ unsigned char area_of(const char* call) {
   if (const char* slash = std::strchr(call, '/')) return static_cast<unsigned char>(slash[1]);
   if (call[0] == '7') {
     // ESC answers -1; its low byte stands as the area like any other key.
-    return static_cast<unsigned char>(message_line(text::kAreaQuestion, ML_KEY) & 0xFF);
+    return static_cast<unsigned char>(message_line(text::kAreaQuestion, kMessageKey) & 0xFF);
   }
   return std::strlen(call) >= 3 ? static_cast<unsigned char>(call[2]) : 0;
 }
@@ -34,9 +34,9 @@ unsigned char area_of(const char* call) {
 // Where each way of looking up reads a record.
 ListField field_of(int mode) {
   switch (mode) {
-    case AJA_BY_NAME:
+    case kAjaByName:
       return {aja::kNameAt, aja::kNameSlot, false};
-    case AJA_BY_READING:
+    case kAjaByReading:
       return {aja::kReadingAt, aja::kReadingSlot, false};
     default:
       return {aja::kCodeAt, aja::kCodeSlot, true};
@@ -57,21 +57,21 @@ int aja_lookup(FileSystem& files, const Config& cfg, const char* call, int f, co
   int fd = list_open(files, name);
   if (fd < 0) {
     speakf("%s not found", name.c_str());
-    return AJA_NONE;
+    return kAjaNone;
   }
 
-  int mode = AJA_BY_NAME;
-  if (f == F_QTH) {
-    mode = cp932_is_lead(static_cast<unsigned char>(text[0])) ? AJA_BY_NAME : AJA_BY_READING;
-  } else if (f == F_JCCG) {
-    mode = AJA_BY_CODE;
+  int mode = kAjaByName;
+  if (f == kFieldQth) {
+    mode = cp932_is_lead(static_cast<unsigned char>(text[0])) ? kAjaByName : kAjaByReading;
+  } else if (f == kFieldJccg) {
+    mode = kAjaByCode;
   }
   size_t n = std::strlen(text);
 
   // The buffer keeps the record that passed, or else the last one read.
-  bool found = list_find_text<AJA_SIZE>(files, fd, rec, field_of(mode), text, n);
+  bool found = list_find_text<kAjaRecordSize>(files, fd, rec, field_of(mode), text, n);
   files.close(fd);
-  if (!found) return AJA_NONE;
+  if (!found) return kAjaNone;
   con_beep();
   return mode;
 }

@@ -6,10 +6,10 @@
 
 namespace zaro {
 
-enum AjaAnswer : int { AJA_NONE = -1, AJA_BY_NAME = 0, AJA_BY_READING = 1, AJA_BY_CODE = 2 };
+enum AjaAnswer : int { kAjaNone = -1, kAjaByName = 0, kAjaByReading = 1, kAjaByCode = 2 };
 
 // Searches cfg's AJAPATH + area + "AJA.DBL" for the text of field f of the
-// contact with Call `call`; on a match the record is in rec (AJA_SIZE bytes,
+// contact with Call `call`; on a match the record is in rec (kAjaRecordSize bytes,
 // common/aja_record.h) and the answer tells the search mode that matched.
 int aja_lookup(FileSystem& files, const Config& cfg, const char* call, int f, const char* text,
                unsigned char* rec);

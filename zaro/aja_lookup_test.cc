@@ -96,24 +96,24 @@ TEST_F(AjaLookup, SearchModeFollowsTheFieldAndTheFirstByte) {
     const char* code;  // of the record left in the buffer
   } cases[] = {
       // Qth: half-width kana and ASCII search the reading, kanji the name.
-      {zaro::F_QTH, "ｻｯﾎﾟﾛ", zaro::AJA_BY_READING, "100101"},
-      {zaro::F_QTH, "ﾁｭｳｵｳ", zaro::AJA_BY_READING, "100102"},
-      {zaro::F_QTH, "TOKYO", zaro::AJA_BY_READING, "1001"},
-      {zaro::F_QTH, "中央", zaro::AJA_BY_NAME, "100102"},  // the first name that holds it
-      {zaro::F_QTH, "東京", zaro::AJA_BY_NAME, "1001"},
-      {zaro::F_QTH, "大阪", zaro::AJA_NONE, nullptr},
-      {zaro::F_QTH, "札幌市中央区西", zaro::AJA_NONE, nullptr},
+      {zaro::kFieldQth, "ｻｯﾎﾟﾛ", zaro::kAjaByReading, "100101"},
+      {zaro::kFieldQth, "ﾁｭｳｵｳ", zaro::kAjaByReading, "100102"},
+      {zaro::kFieldQth, "TOKYO", zaro::kAjaByReading, "1001"},
+      {zaro::kFieldQth, "中央", zaro::kAjaByName, "100102"},  // the first name that holds it
+      {zaro::kFieldQth, "東京", zaro::kAjaByName, "1001"},
+      {zaro::kFieldQth, "大阪", zaro::kAjaNone, nullptr},
+      {zaro::kFieldQth, "札幌市中央区西", zaro::kAjaNone, nullptr},
       // JccG: the code must be equal in full.
-      {zaro::F_JCCG, "1001", zaro::AJA_BY_CODE, "1001"},
-      {zaro::F_JCCG, "100", zaro::AJA_NONE, nullptr},
-      {zaro::F_JCCG, "10010", zaro::AJA_NONE, nullptr},
-      {zaro::F_JCCG, "1001011", zaro::AJA_NONE, nullptr},
+      {zaro::kFieldJccg, "1001", zaro::kAjaByCode, "1001"},
+      {zaro::kFieldJccg, "100", zaro::kAjaNone, nullptr},
+      {zaro::kFieldJccg, "10010", zaro::kAjaNone, nullptr},
+      {zaro::kFieldJccg, "1001011", zaro::kAjaNone, nullptr},
       // Any other field searches the names, whatever its first byte.
-      {zaro::F_MEMO, "東京", zaro::AJA_BY_NAME, "1001"},
-      {zaro::F_MEMO, "ｻｯﾎﾟﾛ", zaro::AJA_NONE, nullptr},
-      {zaro::F_CALL, "JA1ABC", zaro::AJA_NONE, nullptr},
+      {zaro::kFieldMemo, "東京", zaro::kAjaByName, "1001"},
+      {zaro::kFieldMemo, "ｻｯﾎﾟﾛ", zaro::kAjaNone, nullptr},
+      {zaro::kFieldCall, "JA1ABC", zaro::kAjaNone, nullptr},
       // A bytewise comparison: "A" is the second byte of the katakana ア (0x83 0x41).
-      {zaro::F_MEMO, "A", zaro::AJA_BY_NAME, "0501"},
+      {zaro::kFieldMemo, "A", zaro::kAjaByName, "0501"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " on field " + std::to_string(c.field));
@@ -131,7 +131,7 @@ TEST_F(AjaLookup, SearchModeFollowsTheFieldAndTheFirstByte) {
 }
 
 TEST_F(AjaLookup, FoundRecordIsLeftWhole) {
-  ASSERT_EQ(lookup("JA1ABC", zaro::F_QTH, "ﾁｭｳｵｳｸ"), zaro::AJA_BY_READING);
+  ASSERT_EQ(lookup("JA1ABC", zaro::kFieldQth, "ﾁｭｳｵｳｸ"), zaro::kAjaByReading);
   EXPECT_EQ(code_of_buffer(), "100102");
   EXPECT_EQ(name_of_buffer(), "札幌市中央区");
   EXPECT_EQ(cp932_to_utf8(reinterpret_cast<const char*>(g.aja + 40)), "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ");
@@ -139,10 +139,10 @@ TEST_F(AjaLookup, FoundRecordIsLeftWhole) {
 
 TEST_F(AjaLookup, AreaCharacterComesFromTheCallSign) {
   // After the first "/"; else the third character.
-  EXPECT_EQ(lookup("JA1ABC/4", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_BY_READING);
-  EXPECT_EQ(lookup("JA1ABC", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_NONE);
-  EXPECT_EQ(lookup("JR4XYZ/1/4", zaro::F_QTH, "ｻｯﾎﾟﾛ"), zaro::AJA_BY_READING);
-  EXPECT_EQ(lookup("JR4XYZ", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_BY_READING);
+  EXPECT_EQ(lookup("JA1ABC/4", zaro::kFieldQth, "ﾋﾛｼﾏ"), zaro::kAjaByReading);
+  EXPECT_EQ(lookup("JA1ABC", zaro::kFieldQth, "ﾋﾛｼﾏ"), zaro::kAjaNone);
+  EXPECT_EQ(lookup("JR4XYZ/1/4", zaro::kFieldQth, "ｻｯﾎﾟﾛ"), zaro::kAjaByReading);
+  EXPECT_EQ(lookup("JR4XYZ", zaro::kFieldQth, "ﾋﾛｼﾏ"), zaro::kAjaByReading);
   EXPECT_EQ(trace(), "beep\nbeep\nbeep\n");
 }
 
@@ -165,20 +165,20 @@ TEST_F(AjaLookup, AreaWithoutAListIsAMissingFile) {
     fs::remove(dir_ + "/trace");
     speech_end();
     speech_start();
-    EXPECT_EQ(lookup(c.call, zaro::F_QTH, "ｻｯﾎﾟﾛ"), zaro::AJA_NONE);
+    EXPECT_EQ(lookup(c.call, zaro::kFieldQth, "ｻｯﾎﾟﾛ"), zaro::kAjaNone);
     EXPECT_EQ(trace(), "speak " + c.name + " not found\n");
   }
 }
 
 TEST_F(AjaLookup, CallSignBeginningWith7AsksForTheArea) {
   start_keys("type 4\n");
-  EXPECT_EQ(lookup("7K1ABC", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_BY_READING);
+  EXPECT_EQ(lookup("7K1ABC", zaro::kFieldQth, "ﾋﾛｼﾏ"), zaro::kAjaByReading);
   EXPECT_EQ(trace(), "speak ｴﾘｱﾅﾝﾊﾞｰ?\nbeep\n");
 }
 
 TEST_F(AjaLookup, EscAtTheAreaQuestionStandsAsCharacter0xFF) {
   start_keys("key ESC\n");
-  EXPECT_EQ(lookup("7K1ABC", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_NONE);
+  EXPECT_EQ(lookup("7K1ABC", zaro::kFieldQth, "ﾋﾛｼﾏ"), zaro::kAjaNone);
   // The name holds the byte 0xFF, which the trace shows as not valid CP932.
   EXPECT_EQ(trace(), "speak ｴﾘｱﾅﾝﾊﾞｰ?\nspeak " + cp932_to_utf8(dir_ + "/\xFF" "AJA.DBL not found") + "\n");
 }
@@ -190,13 +190,13 @@ TEST_F(AjaLookup, ListNamesHeldWholeAndFoundAsDosWould) {
   fs::create_directories(deep);
   fs::copy_file(dir_ + "/4AJA.DBL", deep + "/4AJA.DBL");
   g.cfg.aja_path = deep + "/";
-  EXPECT_EQ(lookup("JA4ABC", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_BY_READING);
+  EXPECT_EQ(lookup("JA4ABC", zaro::kFieldQth, "ﾋﾛｼﾏ"), zaro::kAjaByReading);
   // A list written in small letters is found under the name the lookup makes.
   fs::rename(deep + "/4AJA.DBL", deep + "/4aja.dbl");
-  EXPECT_EQ(lookup("JA4ABC", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_BY_READING);
+  EXPECT_EQ(lookup("JA4ABC", zaro::kFieldQth, "ﾋﾛｼﾏ"), zaro::kAjaByReading);
   // A directory that does not exist.
   g.cfg.aja_path = dir_ + "/no/such/place/";
-  EXPECT_EQ(lookup("JA4ABC", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_NONE);
+  EXPECT_EQ(lookup("JA4ABC", zaro::kFieldQth, "ﾋﾛｼﾏ"), zaro::kAjaNone);
   EXPECT_EQ(trace(), "beep\nbeep\nspeak " + dir_ + "/no/such/place/4AJA.DBL not found\n");
 }
 
@@ -204,11 +204,11 @@ TEST_F(AjaLookup, EmptyAjaPathMeansTheCurrentDirectory) {
   std::string here = fs::current_path();
   ASSERT_EQ(chdir(dir_.c_str()), 0);
   g.cfg.aja_path.clear();
-  int answer = lookup("JA4ABC", zaro::F_QTH, "ﾋﾛｼﾏ");
-  int missing = lookup("JA5ABC", zaro::F_QTH, "ﾋﾛｼﾏ");
+  int answer = lookup("JA4ABC", zaro::kFieldQth, "ﾋﾛｼﾏ");
+  int missing = lookup("JA5ABC", zaro::kFieldQth, "ﾋﾛｼﾏ");
   ASSERT_EQ(chdir(here.c_str()), 0);
-  EXPECT_EQ(answer, zaro::AJA_BY_READING);
-  EXPECT_EQ(missing, zaro::AJA_NONE);
+  EXPECT_EQ(answer, zaro::kAjaByReading);
+  EXPECT_EQ(missing, zaro::kAjaNone);
   EXPECT_EQ(trace(), "beep\nspeak 5AJA.DBL not found\n");
 }
 
@@ -216,26 +216,26 @@ TEST_F(AjaLookup, DamagedListsNeitherCrashNorMatchWhatIsNotARecord) {
   // A torn last record: its first bytes would match, but it is not whole.
   std::string torn = aja_rec("3501", "広島市", "ﾋﾛｼﾏｼ") + aja_rec("3502", "呉市", "ｸﾚｼ").substr(0, 50);
   write_file(dir_ + "/4AJA.DBL", torn);
-  EXPECT_EQ(lookup("JA4ABC", zaro::F_JCCG, "3502"), zaro::AJA_NONE);
-  EXPECT_EQ(lookup("JA4ABC", zaro::F_JCCG, "3501"), zaro::AJA_BY_CODE);
+  EXPECT_EQ(lookup("JA4ABC", zaro::kFieldJccg, "3502"), zaro::kAjaNone);
+  EXPECT_EQ(lookup("JA4ABC", zaro::kFieldJccg, "3501"), zaro::kAjaByCode);
 
   // Garbage: fields without a zero byte are read within their widths; a
   // good record after them is still found.
   std::string junk(72 * 3, '\xFF');
   junk[72 + 10] = 0;
   write_file(dir_ + "/4AJA.DBL", junk + aja_rec("3501", "広島市", "ﾋﾛｼﾏｼ"));
-  EXPECT_EQ(lookup("JA4ABC", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_BY_READING);
+  EXPECT_EQ(lookup("JA4ABC", zaro::kFieldQth, "ﾋﾛｼﾏ"), zaro::kAjaByReading);
   EXPECT_EQ(code_of_buffer(), "3501");
   // An eight-byte code with no zero byte equals an eight-byte JccG text.
   write_file(dir_ + "/4AJA.DBL", std::string("12345678") + std::string(64, 'x'));
-  EXPECT_EQ(lookup("JA4ABC", zaro::F_JCCG, "12345678"), zaro::AJA_BY_CODE);
-  EXPECT_EQ(lookup("JA4ABC", zaro::F_JCCG, "1234567"), zaro::AJA_NONE);
+  EXPECT_EQ(lookup("JA4ABC", zaro::kFieldJccg, "12345678"), zaro::kAjaByCode);
+  EXPECT_EQ(lookup("JA4ABC", zaro::kFieldJccg, "1234567"), zaro::kAjaNone);
 
   // Empty list, and a list shorter than one record: nothing found, nothing said.
   write_file(dir_ + "/4AJA.DBL", "");
-  EXPECT_EQ(lookup("JA4ABC", zaro::F_QTH, "ﾋﾛｼﾏ"), zaro::AJA_NONE);
+  EXPECT_EQ(lookup("JA4ABC", zaro::kFieldQth, "ﾋﾛｼﾏ"), zaro::kAjaNone);
   write_file(dir_ + "/4AJA.DBL", "3501");
-  EXPECT_EQ(lookup("JA4ABC", zaro::F_JCCG, "3501"), zaro::AJA_NONE);
+  EXPECT_EQ(lookup("JA4ABC", zaro::kFieldJccg, "3501"), zaro::kAjaNone);
   EXPECT_EQ(trace(), "beep\nbeep\nbeep\n");
 }
 
@@ -244,20 +244,20 @@ TEST_F(AjaLookup, FirstMatchWinsInALongList) {
   for (int i = 0; i < 3000; ++i) list += aja_rec(std::to_string(10000 + i), "町", "ﾏﾁ");
   list += aja_rec("9999", "最後の町", "ｻｲｺﾞﾉﾏﾁ") + aja_rec("9998", "最後の町", "ｻｲｺﾞﾉﾏﾁ");
   write_file(dir_ + "/4AJA.DBL", list);
-  EXPECT_EQ(lookup("JA4ABC", zaro::F_QTH, "ﾏﾁ"), zaro::AJA_BY_READING);
+  EXPECT_EQ(lookup("JA4ABC", zaro::kFieldQth, "ﾏﾁ"), zaro::kAjaByReading);
   EXPECT_EQ(code_of_buffer(), "10000");
-  EXPECT_EQ(lookup("JA4ABC", zaro::F_QTH, "最後"), zaro::AJA_BY_NAME);
+  EXPECT_EQ(lookup("JA4ABC", zaro::kFieldQth, "最後"), zaro::kAjaByName);
   EXPECT_EQ(code_of_buffer(), "9999");
-  EXPECT_EQ(lookup("JA4ABC", zaro::F_JCCG, "12999"), zaro::AJA_BY_CODE);
+  EXPECT_EQ(lookup("JA4ABC", zaro::kFieldJccg, "12999"), zaro::kAjaByCode);
   // A miss leaves the last record of the file in the buffer.
-  EXPECT_EQ(lookup("JA4ABC", zaro::F_JCCG, "77"), zaro::AJA_NONE);
+  EXPECT_EQ(lookup("JA4ABC", zaro::kFieldJccg, "77"), zaro::kAjaNone);
   EXPECT_EQ(code_of_buffer(), "9998");
 }
 
 TEST_F(AjaLookup, EachLookupClosesItsList) {
   int before = open_fds();
-  for (int i = 0; i < 30; ++i) ASSERT_EQ(lookup("JA1ABC", zaro::F_JCCG, "1001"), zaro::AJA_BY_CODE);
-  for (int i = 0; i < 5; ++i) ASSERT_EQ(lookup("JA1ABC", zaro::F_JCCG, "0000"), zaro::AJA_NONE);
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(lookup("JA1ABC", zaro::kFieldJccg, "1001"), zaro::kAjaByCode);
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(lookup("JA1ABC", zaro::kFieldJccg, "0000"), zaro::kAjaNone);
   EXPECT_EQ(open_fds(), before);
 }
 

@@ -20,7 +20,7 @@
 namespace zaro {
 namespace {
 
-constexpr int kMaxField = SLOT_SIZE - 1;  // bytes a field of the text may hold
+constexpr int kMaxField = kSlotSize - 1;  // bytes a field of the text may hold
 
 void print_name(const char* name, const char* what) {
   std::printf("%s%s", name, what);
@@ -38,8 +38,8 @@ bool is_log_file(const LogStore& log, const char* name) {
 
 // Records read at once by the backup.
 constexpr int kBackupBlock = 512;
-unsigned char g_entries[kBackupBlock * INDEX_SIZE];
-unsigned char g_records[kBackupBlock * RECORD_SIZE];
+unsigned char g_entries[kBackupBlock * kIndexEntrySize];
+unsigned char g_records[kBackupBlock * kDataRecordSize];
 
 // The twelve texts of one log record, as stored, into line (CR LF not
 // included). Returns true when a text holds a comma or a line break, or a
@@ -49,11 +49,11 @@ unsigned char g_records[kBackupBlock * RECORD_SIZE];
 bool record_line(const unsigned char* entry, const unsigned char* record, char* line, size_t* len) {
   size_t n = 0;
   bool bad = false;
-  for (int f = 0; f < NFIELDS; ++f) {
-    const char* base = reinterpret_cast<const char*>(f == F_CALL ? entry : record) + kFieldSlots[f].offset;
+  for (int f = 0; f < kFieldCount; ++f) {
+    const char* base = reinterpret_cast<const char*>(f == kFieldCall ? entry : record) + kFieldSlots[f].offset;
     size_t t = field_len(base, static_cast<size_t>(kFieldSlots[f].width));
     if (f > 0) line[n++] = ',';
-    if (t == 0 && f < NFIELDS - 1) bad = true;
+    if (t == 0 && f < kFieldCount - 1) bad = true;
     for (size_t k = 0; k < t; ++k) {
       char c = base[k];
       if (c == ',' || c == '\r' || c == '\n') bad = true;
@@ -123,15 +123,15 @@ bool read_answer(long* out) {
 long check_text(FILE* f) {
   std::string line;
   long lineno = 0, lines = 0, bad = 0;
-  size_t start[NFIELDS], len[NFIELDS];
+  size_t start[kFieldCount], len[kFieldCount];
   while (dos_read_line(f, line)) {
     ++lineno;
     if (line.empty()) continue;
     ++lines;
-    int nf = split_line(line, NFIELDS, start, len);
-    bool wrong = nf > NFIELDS;
-    if (wrong) std::printf("line %ld: %d fields (at most %d)\n", lineno, nf, NFIELDS);
-    int placed = nf < NFIELDS ? nf : NFIELDS;
+    int nf = split_line(line, kFieldCount, start, len);
+    bool wrong = nf > kFieldCount;
+    if (wrong) std::printf("line %ld: %d fields (at most %d)\n", lineno, nf, kFieldCount);
+    int placed = nf < kFieldCount ? nf : kFieldCount;
     for (int k = 0; k < placed; ++k) {
       if (len[k] > static_cast<size_t>(kMaxField)) {
         std::printf("line %ld: field %d has %zu bytes (at most %d)\n", lineno, k + 1, len[k], kMaxField);
@@ -146,11 +146,11 @@ long check_text(FILE* f) {
 }
 
 void fill_entry(LogStore& log, const std::string& line) {
-  size_t start[NFIELDS], len[NFIELDS];
-  int nf = split_line(line, NFIELDS, start, len);
-  for (int k = 0; k < NFIELDS; ++k) {
+  size_t start[kFieldCount], len[kFieldCount];
+  int nf = split_line(line, kFieldCount, start, len);
+  for (int k = 0; k < kFieldCount; ++k) {
     char* slot = log.entry[k];
-    std::memset(slot, 0, SLOT_SIZE);
+    std::memset(slot, 0, kSlotSize);
     if (k < nf) {
       // The check pass refused longer fields; the file may have changed since.
       size_t n = len[k] < static_cast<size_t>(kMaxField) ? len[k] : static_cast<size_t>(kMaxField);
@@ -177,7 +177,7 @@ void backup_write(State& s, const char* text_name) {
     print_name(text_name, " create error");
     program_exit(1);
   }
-  char line[NFIELDS * 33 + NFIELDS];
+  char line[kFieldCount * 33 + kFieldCount];
   long written = 0;
   bool ok = true, read_ok = true;
   for (int16_t i = 0; ok && i < s.log.count;) {
@@ -189,7 +189,7 @@ void backup_write(State& s, const char* text_name) {
     }
     for (int k = 0; k < got; ++k) {
       size_t n;
-      if (record_line(g_entries + k * INDEX_SIZE, g_records + k * RECORD_SIZE, line, &n)) {
+      if (record_line(g_entries + k * kIndexEntrySize, g_records + k * kDataRecordSize, line, &n)) {
         std::printf("record %d: a field holds a comma or a line break, or no text; this line cannot be restored as it is\n",
                     i + k);
       }
@@ -248,12 +248,12 @@ void backup_restore(State& s, const char* text_name) {
     program_exit(1);
   }
   long base = overwrite ? 0 : s.log.count;
-  if (base + lines > MAX_RECORDS) {
+  if (base + lines > kMaxRecords) {
     std::fclose(in);
     speak(log_full_text());
     cp932_printf("%s\n", log_full_text());
     std::printf("the log holds at most %d records: %ld and %ld lines do not fit; the log is unchanged\n",
-                MAX_RECORDS, base, lines);
+                kMaxRecords, base, lines);
     std::fflush(stdout);
     program_exit(1);
   }

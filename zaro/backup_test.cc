@@ -51,9 +51,9 @@ class Backup : public Headless {
   }
   void append(const std::string& call, const std::string& memo = "*") {
     std::memset(g.log.entry, 0, sizeof g.log.entry);
-    for (int f = 0; f < zaro::NFIELDS; ++f) std::strcpy(g.log.entry[f], "*");
+    for (int f = 0; f < zaro::kFieldCount; ++f) std::strcpy(g.log.entry[f], "*");
     std::strcpy(g.log.entry[0], call.c_str());
-    std::strcpy(g.log.entry[zaro::F_MEMO], memo.c_str());
+    std::strcpy(g.log.entry[zaro::kFieldMemo], memo.c_str());
     g.log.current = g.log.count;
     ASSERT_EQ(zaro::log_append(zaro::g), 0);
   }

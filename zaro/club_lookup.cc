@@ -62,12 +62,12 @@ int club_lookup(FileSystem& files, const Config& cfg, const char* call, unsigned
     speak(text::kNoDatabase);
     return -1;
   }
-  size_t n = strnlen(call, SLOT_SIZE);
+  size_t n = strnlen(call, kSlotSize);
 
   // A Call longer than the field equals no record.
   bool fits = n <= kCallWidth;
   CallKey key = call_key(call, fits ? n : 0);
-  bool found = list_find<CLUB_SIZE>(files, fd, rec, [&](const unsigned char* r) { return fits && same_call(r, key); });
+  bool found = list_find<kClubRecordSize>(files, fd, rec, [&](const unsigned char* r) { return fits && same_call(r, key); });
   files.close(fd);
   return found ? 0 : -1;
 }

@@ -7,7 +7,7 @@
 namespace zaro {
 
 // Looks for `call` in cfg's club list (DATABASE1): 0 with the matching record
-// in rec (CLUB_SIZE bytes, common/club_record.h), or -1 (no match, or the
+// in rec (kClubRecordSize bytes, common/club_record.h), or -1 (no match, or the
 // list did not open).
 int club_lookup(FileSystem& files, const Config& cfg, const char* call, unsigned char* rec);
 

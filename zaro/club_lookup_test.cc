@@ -49,8 +49,8 @@ class ClubLookup : public ::testing::Test {
     fs::remove_all(dir_);
   }
   int lookup(const char* call) {
-    std::strcpy(g.log.entry[zaro::F_CALL], call);
-    return zaro::club_lookup(*g.files, g.cfg, g.log.entry[zaro::F_CALL], g.club);
+    std::strcpy(g.log.entry[zaro::kFieldCall], call);
+    return zaro::club_lookup(*g.files, g.cfg, g.log.entry[zaro::kFieldCall], g.club);
   }
   std::string trace() { return fs::exists(dir_ + "/trace") ? read_file(dir_ + "/trace") : ""; }
   std::string dir_;

@@ -17,8 +17,8 @@
 namespace zaro {
 namespace {
 
-enum Key { K_DATA_PATH, K_AJAPATH, K_DATABASE1, K_FREQ, K_RSNUM, K_MEMO, K_AUTOJUMP, K_KNJQRA, K_KNJQTH, K_NONE,
-           K_TIMEZONE, K_RIGSPEAK, K_RIG };
+enum Key { kKeyDataPath, kKeyAjapath, kKeyDatabase1, kKeyFreq, kKeyRsnum, kKeyMemo, kKeyAutojump, kKeyKnjqra, kKeyKnjqth, kKeyNone,
+           kKeyTimezone, kKeyRigspeak, kKeyRig };
 
 // In the order a line is tried against them: the first name found anywhere in
 // the line decides (so MEMO=FREQ CHECK is a FREQ line).
@@ -26,16 +26,16 @@ constexpr const char* kKeyNames[] = {"DATA_PATH", "AJAPATH", "DATABASE1", "FREQ"
                                      "MEMO",      "AUTOJUMP", "KNJQRA",   "KNJQTH"};
 
 Key line_key(const std::string& line) {
-  for (int k = 0; k < K_NONE; ++k) {
+  for (int k = 0; k < kKeyNone; ++k) {
     if (line.find(kKeyNames[k]) != std::string::npos) return static_cast<Key>(k);
   }
   // The keys that came later are tried after the nine, so that a line naming
   // one of those still goes to it (MEMO=RIG 100W stays a MEMO line): the
   // station's zone, then the radio's, RIGSPEAK before RIG.
-  if (line.find("TIMEZONE") != std::string::npos) return K_TIMEZONE;
-  if (line.find("RIGSPEAK") != std::string::npos) return K_RIGSPEAK;
-  if (line.find("RIG") != std::string::npos) return K_RIG;
-  return K_NONE;
+  if (line.find("TIMEZONE") != std::string::npos) return kKeyTimezone;
+  if (line.find("RIGSPEAK") != std::string::npos) return kKeyRigspeak;
+  if (line.find("RIG") != std::string::npos) return kKeyRig;
+  return kKeyNone;
 }
 
 // A value longer than its field is cut to the field, never inside a character.
@@ -73,24 +73,24 @@ ControlFileResult control_file_load(FileSystem& files, const char* name, Config*
     Key k = line_key(line);
     size_t eq = line.find('=');
     // A line that names a key but has no "=" gives no value: passed over.
-    if (k == K_NONE || eq == std::string::npos) continue;
-    if (k == K_RIGSPEAK || k == K_RIG) {
-      radio_key(k == K_RIG, line.substr(eq + 1), cfg);
+    if (k == kKeyNone || eq == std::string::npos) continue;
+    if (k == kKeyRigspeak || k == kKeyRig) {
+      radio_key(k == kKeyRig, line.substr(eq + 1), cfg);
       continue;
     }
     std::string v = line.substr(eq + 1);
     switch (k) {
-      case K_DATA_PATH: cfg->data_path = v; break;
-      case K_AJAPATH: cfg->aja_path = v; break;
-      case K_DATABASE1: cfg->database1 = v; break;
-      case K_FREQ: put_text(cfg->freq, v); break;
-      case K_RSNUM: put_text(cfg->rsnum, v); break;
-      case K_MEMO: put_text(cfg->memo, v); break;
-      case K_AUTOJUMP: cfg->autojump = v.empty() ? 0 : v[0]; break;
-      case K_KNJQRA: cfg->knjqra = v.empty() ? 0 : v[0]; break;
-      case K_KNJQTH: cfg->knjqth = v.empty() ? 0 : v[0]; break;
-      case K_TIMEZONE: cfg->timezone = v; break;
-      case K_NONE: case K_RIGSPEAK: case K_RIG: break;
+      case kKeyDataPath: cfg->data_path = v; break;
+      case kKeyAjapath: cfg->aja_path = v; break;
+      case kKeyDatabase1: cfg->database1 = v; break;
+      case kKeyFreq: put_text(cfg->freq, v); break;
+      case kKeyRsnum: put_text(cfg->rsnum, v); break;
+      case kKeyMemo: put_text(cfg->memo, v); break;
+      case kKeyAutojump: cfg->autojump = v.empty() ? 0 : v[0]; break;
+      case kKeyKnjqra: cfg->knjqra = v.empty() ? 0 : v[0]; break;
+      case kKeyKnjqth: cfg->knjqth = v.empty() ? 0 : v[0]; break;
+      case kKeyTimezone: cfg->timezone = v; break;
+      case kKeyNone: case kKeyRigspeak: case kKeyRig: break;
     }
   }
   std::fclose(f);

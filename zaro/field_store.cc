@@ -26,12 +26,12 @@ namespace {
 // The text RET puts into field f.
 const char* default_text(const Config& cfg, int f) {
   switch (f) {
-    case F_HRS:
-    case F_MRS:
+    case kFieldHrs:
+    case kFieldMrs:
       return cfg.rsnum;
-    case F_MEMO:
+    case kFieldMemo:
       return cfg.memo;
-    case F_QSL:
+    case kFieldQsl:
       return text::kQslDefault;
     default:
       return "";
@@ -42,15 +42,15 @@ const char* default_text(const Config& cfg, int f) {
 void slot_set(LogStore& log, int f, const char* t) {
   char* s = log.entry[f];
   size_t n = std::strlen(t);
-  if (n > SLOT_SIZE - 1) n = SLOT_SIZE - 1;  // never the case after the size check
-  std::memset(s, 0, SLOT_SIZE);
+  if (n > kSlotSize - 1) n = kSlotSize - 1;  // never the case after the size check
+  std::memset(s, 0, kSlotSize);
   std::memcpy(s, t, n);
 }
 
 // The six fields that usually stay the same for a station, from the record
 // the search left in the record buffer.
 void take_over_from_record(LogStore& log) {
-  static const int kTaken[] = {F_QRA, F_QTH, F_JCCG, F_MEMO, F_QSL, F_GRID};
+  static const int kTaken[] = {kFieldQra, kFieldQth, kFieldJccg, kFieldMemo, kFieldQsl, kFieldGrid};
   for (int f : kTaken) {
     char text[33];
     record_field_get(log, f, text);
@@ -61,15 +61,15 @@ void take_over_from_record(LogStore& log) {
 void past_qso_check(State& s) {
   s.run.remembered_call[0] = 0;
   std::vector<int16_t> found;
-  s.run.past_qso = log_search(s.log, s.log.entry[F_CALL], 0, true, &found);
+  s.run.past_qso = log_search(s.log, s.log.entry[kFieldCall], 0, true, &found);
   if (s.run.past_qso < 0) return;
   con_beep();
   con_beep();
   speak(text::kPastQso);
-  const char* frq = field_is_empty(s.log.entry[F_FRQ]) ? "" : s.log.entry[F_FRQ];
+  const char* frq = field_is_empty(s.log.entry[kFieldFrq]) ? "" : s.log.entry[kFieldFrq];
   if (const char* t = worked_before_text(judge_worked_before(frq, frq_texts_of(s.log, found)))) speak(t);
   // The Call passed the size check, so it is held whole within its width.
-  text_copy(s.run.remembered_call, sizeof s.run.remembered_call, s.log.entry[F_CALL]);
+  text_copy(s.run.remembered_call, sizeof s.run.remembered_call, s.log.entry[kFieldCall]);
   take_over_from_record(s.log);
 }
 
@@ -88,17 +88,17 @@ void make_time_text(char* out) {
 }
 
 int field_store(State& s, uint16_t k, int f, const char* typed) {
-  if (f < 0 || f >= NFIELDS) return -1;
+  if (f < 0 || f >= kFieldCount) return -1;
   char time_text[6];
   make_time_text(time_text);
 
-  char t[LINE_SIZE];
+  char t[kLineSize];
   std::string radio_frq = radio_frq_text(radio_state(s.run.radio));
-  if (k == 0 && f == F_FRQ && field_is_empty(s.log.entry[F_FRQ]) && !radio_frq.empty()) {
+  if (k == 0 && f == kFieldFrq && field_is_empty(s.log.entry[kFieldFrq]) && !radio_frq.empty()) {
     text_copy(t, sizeof t, radio_frq.c_str());  // RET on an empty Frq&Mode takes the radio's
   } else if (k == 0) {
     text_copy(t, sizeof t, default_text(s.cfg, f));
-  } else if (f == F_QSL) {
+  } else if (f == kFieldQsl) {
     // Only the key that began the typing counts: its character and "--".
     t[0] = static_cast<char>(key_char(k));
     t[1] = t[2] = '-';
@@ -108,14 +108,14 @@ int field_store(State& s, uint16_t k, int f, const char* typed) {
   }
 
   if (size_check(f, t)) {
-    message_line(text::kTooLong, ML_MESSAGE);
+    message_line(text::kTooLong, kMessageShow);
     return -1;
   }
   if (t[0] == 0) {
     t[0] = kEmptyMark;
     t[1] = 0;
   }
-  if (f == F_CALL) {
+  if (f == kFieldCall) {
     // Letters in capitals; the second byte of a double-byte character is no
     // letter, even where its value is one.
     for (char* p = t; *p; ++p) {
@@ -130,19 +130,19 @@ int field_store(State& s, uint16_t k, int f, const char* typed) {
 
   show_field(f, blank_text(f));
   show_field(f, s.log.entry[f]);
-  if (f != F_CALL || field_is_empty(s.log.entry[F_CALL])) return 0;
+  if (f != kFieldCall || field_is_empty(s.log.entry[kFieldCall])) return 0;
 
   // Call-sign follow-ups.
-  slot_set(s.log, F_DATE, s.run.date_text);
-  slot_set(s.log, F_TIME, time_text);
+  slot_set(s.log, kFieldDate, s.run.date_text);
+  slot_set(s.log, kFieldTime, time_text);
   if (!radio_frq.empty()) {
-    slot_set(s.log, F_FRQ, radio_frq.c_str());
+    slot_set(s.log, kFieldFrq, radio_frq.c_str());
   } else if (s.cfg.freq[0]) {
-    slot_set(s.log, F_FRQ, s.cfg.freq);
+    slot_set(s.log, kFieldFrq, s.cfg.freq);
   }
-  show_field(F_DATE, s.log.entry[F_DATE]);
-  show_field(F_TIME, s.log.entry[F_TIME]);
-  show_field(F_FRQ, s.log.entry[F_FRQ]);
+  show_field(kFieldDate, s.log.entry[kFieldDate]);
+  show_field(kFieldTime, s.log.entry[kFieldTime]);
+  show_field(kFieldFrq, s.log.entry[kFieldFrq]);
 
   past_qso_check(s);
   return 0;

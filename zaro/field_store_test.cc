@@ -33,7 +33,7 @@ std::string cp(const std::string& utf8) {
   return out;
 }
 
-const char* const kLimits[NFIELDS] = {"12", "11", "6", "12", "3", "3", "10", "32", "8", "32", "4", "6"};
+const char* const kLimits[kFieldCount] = {"12", "11", "6", "12", "3", "3", "10", "32", "8", "32", "4", "6"};
 
 class FieldStore : public ::testing::Test {
  protected:
@@ -60,7 +60,7 @@ class FieldStore : public ::testing::Test {
   }
   void clear_entry() {
     for (auto& s : g.log.entry) {
-      std::memset(s, 0, SLOT_SIZE);
+      std::memset(s, 0, kSlotSize);
       s[0] = '*';
     }
   }
@@ -78,7 +78,7 @@ class FieldStore : public ::testing::Test {
   // Typing: the first byte's key begins the text, the rest is in the line buffer.
   int type(int f, const std::string& utf8) {
     std::string t = cp(utf8);
-    char line[zaro::LINE_SIZE] = {};
+    char line[zaro::kLineSize] = {};
     EXPECT_LT(t.size(), sizeof line);
     std::memcpy(line, t.data(), std::min(t.size(), sizeof line - 1));
     return field_store(zaro::g, key_code_of_byte(static_cast<unsigned char>(t[0])), f, line);
@@ -95,8 +95,8 @@ TEST_F(FieldStore, ReturnPutsTheDefault) {
     const char* memo_cfg;
     const char* want;
   } cases[] = {
-      {F_HRS, "*", "59"}, {F_MRS, "*", "59"}, {F_MEMO, "*", "*"}, {F_MEMO, "QRP 5W", "QRP 5W"},
-      {F_QSL, "*", "J--"}, {F_GRID, "*", "*"}, {F_QRA, "*", "*"}, {F_DATE, "*", "*"}, {F_FRQ, "*", "*"},
+      {kFieldHrs, "*", "59"}, {kFieldMrs, "*", "59"}, {kFieldMemo, "*", "*"}, {kFieldMemo, "QRP 5W", "QRP 5W"},
+      {kFieldQsl, "*", "J--"}, {kFieldGrid, "*", "*"}, {kFieldQra, "*", "*"}, {kFieldDate, "*", "*"}, {kFieldFrq, "*", "*"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.f);
@@ -106,31 +106,31 @@ TEST_F(FieldStore, ReturnPutsTheDefault) {
     EXPECT_EQ(field(c.f), c.want);
   }
   std::strcpy(g.cfg.rsnum, "599");
-  EXPECT_EQ(field_store(zaro::g, 0, F_HRS), 0);
-  EXPECT_EQ(field(F_HRS), "599");
+  EXPECT_EQ(field_store(zaro::g, 0, kFieldHrs), 0);
+  EXPECT_EQ(field(kFieldHrs), "599");
   EXPECT_EQ(trace(), "");
 }
 
 TEST_F(FieldStore, QslTakesOnlyTheKeyThatBeganTheTyping) {
-  EXPECT_EQ(type(F_QSL, "n"), 0);
-  EXPECT_EQ(field(F_QSL), "n--");
-  EXPECT_EQ(type(F_QSL, "JARL"), 0);
-  EXPECT_EQ(field(F_QSL), "J--");
+  EXPECT_EQ(type(kFieldQsl, "n"), 0);
+  EXPECT_EQ(field(kFieldQsl), "n--");
+  EXPECT_EQ(type(kFieldQsl, "JARL"), 0);
+  EXPECT_EQ(field(kFieldQsl), "J--");
   // Even a text far past the line's room for Qsl: only its first key counts.
-  EXPECT_EQ(type(F_QSL, "B" + std::string(62, 'x')), 0);
-  EXPECT_EQ(field(F_QSL), "B--");
+  EXPECT_EQ(type(kFieldQsl, "B" + std::string(62, 'x')), 0);
+  EXPECT_EQ(field(kFieldQsl), "B--");
   // The first key decides, whatever the line buffer holds after BS and retyping.
-  EXPECT_EQ(field_store(zaro::g, key::Q_SMALL, F_QSL, "X"), 0);
-  EXPECT_EQ(field(F_QSL), "q--");
+  EXPECT_EQ(field_store(zaro::g, key::kSmallQ, kFieldQsl, "X"), 0);
+  EXPECT_EQ(field(kFieldQsl), "q--");
 }
 
 TEST_F(FieldStore, SizeCheckRefusesTooLongTextsOnEveryField) {
-  for (int f = 0; f < NFIELDS; ++f) {
-    if (f == F_QSL) continue;  // typed Qsl texts are its first character and "--"
+  for (int f = 0; f < kFieldCount; ++f) {
+    if (f == kFieldQsl) continue;  // typed Qsl texts are its first character and "--"
     SCOPED_TRACE(f);
     size_t limit = std::stoul(kLimits[f]);
-    set(F_DATE, "Dec/31/1993");
-    set(F_TIME, "23:59");
+    set(kFieldDate, "Dec/31/1993");
+    set(kFieldTime, "23:59");
     set(f, "KEEP");
     for (size_t n : {limit + 1, size_t{63}}) {
       clear_trace();
@@ -139,51 +139,51 @@ TEST_F(FieldStore, SizeCheckRefusesTooLongTextsOnEveryField) {
       EXPECT_EQ(trace(), "speak サイズが大きすぎます\n");
     }
     // A refused Call leaves the date and time alone.
-    EXPECT_EQ(field(F_DATE), f == F_DATE ? "KEEP" : "Dec/31/1993");
-    EXPECT_EQ(field(F_TIME), f == F_TIME ? "KEEP" : "23:59");
+    EXPECT_EQ(field(kFieldDate), f == kFieldDate ? "KEEP" : "Dec/31/1993");
+    EXPECT_EQ(field(kFieldTime), f == kFieldTime ? "KEEP" : "23:59");
     EXPECT_EQ(type(f, std::string(limit, 'B')), 0);
     EXPECT_EQ(field(f), std::string(limit, 'B'));
   }
   // Bytes count, not characters: six kanji are twelve bytes, too many for Grid;
   // sixteen kanji fill Qth to its full 32 bytes.
-  EXPECT_EQ(type(F_GRID, "東京都千代田"), -1);
-  EXPECT_EQ(type(F_QTH, "東京都千代田区丸の内一丁目一番地"), 0);
-  EXPECT_EQ(field(F_QTH), "東京都千代田区丸の内一丁目一番地");
+  EXPECT_EQ(type(kFieldGrid, "東京都千代田"), -1);
+  EXPECT_EQ(type(kFieldQth, "東京都千代田区丸の内一丁目一番地"), 0);
+  EXPECT_EQ(field(kFieldQth), "東京都千代田区丸の内一丁目一番地");
 }
 
 TEST_F(FieldStore, CallSignInCapitalsDatedAndTimed) {
-  set(F_FRQ, "7.050CW");
+  set(kFieldFrq, "7.050CW");
   char before[6], after[6];
   make_time_text(before);
-  EXPECT_EQ(type(F_CALL, "ja1abc"), 0);
+  EXPECT_EQ(type(kFieldCall, "ja1abc"), 0);
   make_time_text(after);
-  EXPECT_EQ(field(F_CALL), "JA1ABC");
-  EXPECT_EQ(field(F_DATE), "Jan/05/1994");  // the start-up date, whatever today is
-  EXPECT_TRUE(field(F_TIME) == before || field(F_TIME) == after) << field(F_TIME);
-  EXPECT_EQ(field(F_FRQ), "7.050CW");  // no FREQ configured: unchanged
+  EXPECT_EQ(field(kFieldCall), "JA1ABC");
+  EXPECT_EQ(field(kFieldDate), "Jan/05/1994");  // the start-up date, whatever today is
+  EXPECT_TRUE(field(kFieldTime) == before || field(kFieldTime) == after) << field(kFieldTime);
+  EXPECT_EQ(field(kFieldFrq), "7.050CW");  // no FREQ configured: unchanged
   EXPECT_EQ(g.run.past_qso, -1);
 
   std::strcpy(g.cfg.freq, "14.050CW");
-  EXPECT_EQ(type(F_CALL, "jh1xyz/1"), 0);
-  EXPECT_EQ(field(F_CALL), "JH1XYZ/1");
-  EXPECT_EQ(field(F_FRQ), "14.050CW");
+  EXPECT_EQ(type(kFieldCall, "jh1xyz/1"), 0);
+  EXPECT_EQ(field(kFieldCall), "JH1XYZ/1");
+  EXPECT_EQ(field(kFieldFrq), "14.050CW");
   // Only letters change: the second byte of テ (0x83 0x65) is no small e.
-  EXPECT_EQ(type(F_CALL, "jaテb"), 0);
-  EXPECT_EQ(field(F_CALL), "JAテB");
+  EXPECT_EQ(type(kFieldCall, "jaテb"), 0);
+  EXPECT_EQ(field(kFieldCall), "JAテB");
   EXPECT_EQ(trace(), "");
 }
 
 TEST_F(FieldStore, EmptyCallRunsNoFollowUps) {
   add_contact({"JA1ABC", "Jan/01/1994", "10:00", "7.050CW", "59", "59", "TARO"});
-  set(F_DATE, "Dec/31/1993");
-  set(F_TIME, "23:59");
-  EXPECT_EQ(field_store(zaro::g, 0, F_CALL), 0);  // RET
-  EXPECT_EQ(field(F_CALL), "*");
-  EXPECT_EQ(type(F_CALL, "*ja1abc"), 0);  // a text that begins with the empty mark
-  EXPECT_EQ(field(F_CALL).substr(0, 1), "*");
-  EXPECT_EQ(field(F_DATE), "Dec/31/1993");
-  EXPECT_EQ(field(F_TIME), "23:59");
-  EXPECT_EQ(field(F_QRA), "*");
+  set(kFieldDate, "Dec/31/1993");
+  set(kFieldTime, "23:59");
+  EXPECT_EQ(field_store(zaro::g, 0, kFieldCall), 0);  // RET
+  EXPECT_EQ(field(kFieldCall), "*");
+  EXPECT_EQ(type(kFieldCall, "*ja1abc"), 0);  // a text that begins with the empty mark
+  EXPECT_EQ(field(kFieldCall).substr(0, 1), "*");
+  EXPECT_EQ(field(kFieldDate), "Dec/31/1993");
+  EXPECT_EQ(field(kFieldTime), "23:59");
+  EXPECT_EQ(field(kFieldQra), "*");
   EXPECT_EQ(g.run.past_qso, -1);
   EXPECT_EQ(trace(), "");
 }
@@ -200,49 +200,49 @@ TEST_F(FieldStore, PastQsoTakesSixFieldsFromTheLatestMatch) {
       add_contact({"JR" + std::to_string(i) + "ZZZ", "Jan/01/1994", "09:00", "7.050CW", "59"});
     }
   }
-  set(F_HRS, "55");
-  set(F_MEMO, "TYPED");
-  EXPECT_EQ(type(F_CALL, "JA1ABC"), 0);
+  set(kFieldHrs, "55");
+  set(kFieldMemo, "TYPED");
+  EXPECT_EQ(type(kFieldCall, "JA1ABC"), 0);
   EXPECT_EQ(trace(), "beep\nbeep\nspeak ｶｺﾆQSOｶﾞｱﾘﾏｽ\n");
   EXPECT_EQ(g.run.past_qso, 7);
   EXPECT_STREQ(g.run.remembered_call, "JA1ABC");
-  EXPECT_EQ(field(F_QRA), "HANAKO");
-  EXPECT_EQ(field(F_QTH), "東京都千代田区丸の内一丁目一番地");  // a full 32-byte field
-  EXPECT_EQ(field(F_JCCG), "1001");
-  EXPECT_EQ(field(F_MEMO), "*");  // an empty field is taken over as empty
-  EXPECT_EQ(field(F_QSL), "n--");
-  EXPECT_EQ(field(F_GRID), "PM95");
-  EXPECT_EQ(field(F_HRS), "55");  // the others are the new contact's own
-  EXPECT_EQ(field(F_FRQ), "*");
-  EXPECT_EQ(field(F_DATE), "Jan/05/1994");
+  EXPECT_EQ(field(kFieldQra), "HANAKO");
+  EXPECT_EQ(field(kFieldQth), "東京都千代田区丸の内一丁目一番地");  // a full 32-byte field
+  EXPECT_EQ(field(kFieldJccg), "1001");
+  EXPECT_EQ(field(kFieldMemo), "*");  // an empty field is taken over as empty
+  EXPECT_EQ(field(kFieldQsl), "n--");
+  EXPECT_EQ(field(kFieldGrid), "PM95");
+  EXPECT_EQ(field(kFieldHrs), "55");  // the others are the new contact's own
+  EXPECT_EQ(field(kFieldFrq), "*");
+  EXPECT_EQ(field(kFieldDate), "Jan/05/1994");
 
   // A call sign that begins the stored one matches too.
   clear_trace();
-  EXPECT_EQ(type(F_CALL, "ja1ab"), 0);
+  EXPECT_EQ(type(kFieldCall, "ja1ab"), 0);
   EXPECT_EQ(g.run.past_qso, 7);
   EXPECT_STREQ(g.run.remembered_call, "JA1AB");
   EXPECT_EQ(trace(), "beep\nbeep\nspeak ｶｺﾆQSOｶﾞｱﾘﾏｽ\n");
 
   // A station not in the log: nothing said, nothing taken, nothing remembered.
   clear_trace();
-  set(F_QRA, "MINE");
-  EXPECT_EQ(type(F_CALL, "JA1ABD"), 0);
+  set(kFieldQra, "MINE");
+  EXPECT_EQ(type(kFieldCall, "JA1ABD"), 0);
   EXPECT_EQ(g.run.past_qso, -1);
   EXPECT_STREQ(g.run.remembered_call, "");
-  EXPECT_EQ(field(F_QRA), "MINE");
+  EXPECT_EQ(field(kFieldQra), "MINE");
   EXPECT_EQ(trace(), "");
 }
 
 TEST_F(FieldStore, RememberedCallSignIsHeldWhole) {
   add_contact({"JA1ABC/MM123", "Jan/01/1994", "10:00", "7.050CW", "59", "59", "SEA"});
-  EXPECT_EQ(type(F_CALL, "ja1abc/mm123"), 0);  // twelve bytes, the whole Call
+  EXPECT_EQ(type(kFieldCall, "ja1abc/mm123"), 0);  // twelve bytes, the whole Call
   EXPECT_EQ(g.run.past_qso, 0);
   EXPECT_STREQ(g.run.remembered_call, "JA1ABC/MM123");
-  EXPECT_EQ(field(F_QRA), "SEA");
+  EXPECT_EQ(field(kFieldQra), "SEA");
 }
 
 TEST_F(FieldStore, EmptyLogGivesNoMatch) {
-  EXPECT_EQ(type(F_CALL, "JA1ABC"), 0);
+  EXPECT_EQ(type(kFieldCall, "JA1ABC"), 0);
   EXPECT_EQ(g.run.past_qso, -1);
   EXPECT_EQ(trace(), "");
 }

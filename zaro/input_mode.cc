@@ -29,12 +29,12 @@ namespace {
 
 
 // Log field widths of the fields a lookup fills.
-constexpr int QTH_W = 32, JCCG_W = 8, MEMO_W = 32;
+constexpr int kQthWidth = 32, kJccgWidth = 8, kMemoWidth = 32;
 
 // Every slot becomes the empty mark alone, nothing of an earlier contact left.
 void clear_entry(State& s) {
   for (auto& slot : s.log.entry) {
-    std::memset(slot, 0, SLOT_SIZE);
+    std::memset(slot, 0, kSlotSize);
     slot[0] = kEmptyMark;
   }
 }
@@ -42,13 +42,13 @@ void clear_entry(State& s) {
 // A looked-up text goes into the entry buffer within the field's width, cut at a character
 // boundary; an empty one leaves the field empty, so it is announced by label.
 void entry_put_looked_up(State& s, int f, int width, const unsigned char* src, int src_width) {
-  char text[SLOT_SIZE];
+  char text[kSlotSize];
   size_t n = field_len(reinterpret_cast<const char*>(src), src_width);
   if (n > sizeof text - 1) n = sizeof text - 1;
   std::memcpy(text, src, n);
   text[n] = 0;
   char* slot = s.log.entry[f];
-  std::memset(slot, 0, SLOT_SIZE);
+  std::memset(slot, 0, kSlotSize);
   if (n == 0) {
     slot[0] = kEmptyMark;
   } else {
@@ -60,14 +60,14 @@ void entry_put_looked_up(State& s, int f, int width, const unsigned char* src, i
 // in its cell and on the message line; returns what was announced in
 // `announced`.
 void announce_entry_field(State& s, int f, char* announced) {
-  const char* text = field_is_empty(s.log.entry[f]) ? label(MODE_INPUT, f) : s.log.entry[f];
-  text_copy(announced, SLOT_SIZE, text);
+  const char* text = field_is_empty(s.log.entry[f]) ? label(kModeInput, f) : s.log.entry[f];
+  text_copy(announced, kSlotSize, text);
   show_field(f, announced);
-  message_line(announced, ML_MESSAGE);
+  message_line(announced, kMessageShow);
 }
 
 void aja_key(State& s, int* cursor) {
-  if (field_is_empty(s.log.entry[F_CALL])) {
+  if (field_is_empty(s.log.entry[kFieldCall])) {
     speak(text::kEnterCall);
     return;
   }
@@ -77,48 +77,48 @@ void aja_key(State& s, int* cursor) {
   }
   const unsigned char* code = s.aja + aja::kCodeAt;
   const unsigned char* name = s.aja + aja::kNameAt;
-  switch (aja_lookup(*s.files, s.cfg, s.log.entry[F_CALL], *cursor, s.log.entry[*cursor], s.aja)) {
-    case AJA_BY_NAME:
-      entry_put_looked_up(s, F_JCCG, JCCG_W, code, aja::kCodeSlot);
+  switch (aja_lookup(*s.files, s.cfg, s.log.entry[kFieldCall], *cursor, s.log.entry[*cursor], s.aja)) {
+    case kAjaByName:
+      entry_put_looked_up(s, kFieldJccg, kJccgWidth, code, aja::kCodeSlot);
       speak(text::kRegistering);
       break;
-    case AJA_BY_READING:
-      entry_put_looked_up(s, F_QTH, QTH_W, name, aja::kNameSlot);
-      entry_put_looked_up(s, F_JCCG, JCCG_W, code, aja::kCodeSlot);
+    case kAjaByReading:
+      entry_put_looked_up(s, kFieldQth, kQthWidth, name, aja::kNameSlot);
+      entry_put_looked_up(s, kFieldJccg, kJccgWidth, code, aja::kCodeSlot);
       speak(text::kRegistering);
       break;
-    case AJA_BY_CODE:
-      entry_put_looked_up(s, F_QTH, QTH_W, name, aja::kNameSlot);
+    case kAjaByCode:
+      entry_put_looked_up(s, kFieldQth, kQthWidth, name, aja::kNameSlot);
       speak(text::kRegistering);
       break;
     default:
       speak(text::kNoAjaData);
       break;
   }
-  *cursor = F_QTH;
+  *cursor = kFieldQth;
 }
 
 void club_key(State& s, int* cursor) {
-  if (field_is_empty(s.log.entry[F_CALL])) {
+  if (field_is_empty(s.log.entry[kFieldCall])) {
     speak(text::kEnterCall);
     return;
   }
-  if (club_lookup(*s.files, s.cfg, s.log.entry[F_CALL], s.club) != 0) {
+  if (club_lookup(*s.files, s.cfg, s.log.entry[kFieldCall], s.club) != 0) {
     speak(text::kClubNotFound);
     return;
   }
-  for (auto [f, width, c] : {std::tuple{F_QTH, QTH_W, club::kPlace}, std::tuple{F_JCCG, JCCG_W, club::kCode},
-                              std::tuple{F_MEMO, MEMO_W, club::kMemo}}) {
+  for (auto [f, width, c] : {std::tuple{kFieldQth, kQthWidth, club::kPlace}, std::tuple{kFieldJccg, kJccgWidth, club::kCode},
+                              std::tuple{kFieldMemo, kMemoWidth, club::kMemo}}) {
     entry_put_looked_up(s, f, width, s.club + club::kFieldAt[c], club::kFieldWidth[c]);
   }
-  *cursor = F_MEMO;
+  *cursor = kFieldMemo;
   speak(text::kOk);
 }
 
 void write_key(State& s, int* cursor) {
-  for (int f = F_CALL; f <= F_HRS; ++f) {
+  for (int f = kFieldCall; f <= kFieldHrs; ++f) {
     if (field_is_empty(s.log.entry[f])) {
-      message_line(text::kDataMissing, ML_MESSAGE);
+      message_line(text::kDataMissing, kMessageShow);
       return;
     }
   }
@@ -126,23 +126,23 @@ void write_key(State& s, int* cursor) {
   s.log.current = s.log.count;
   // A full log takes no more: the log store has said so, the contact stays.
   if (log_append(s) != 0) return;
-  message_line(text::kContactWritten, ML_MESSAGE);
-  *cursor = F_CALL;
+  message_line(text::kContactWritten, kMessageShow);
+  *cursor = kFieldCall;
   clear_entry(s);
-  draw_screen(MODE_INPUT, s.log.count);
+  draw_screen(kModeInput, s.log.count);
 }
 
 void type_key(State& s, uint16_t k, int* cursor, const char* announced) {
-  char typed[LINE_SIZE] = {static_cast<char>(key_char(k)), 0};
-  if (message_line(announced, ML_FIELD, typed) == 0) {
+  char typed[kLineSize] = {static_cast<char>(key_char(k)), 0};
+  if (message_line(announced, kMessageField, typed) == 0) {
     field_store(s, k, *cursor, typed);
-    *cursor = (*cursor == F_CALL && s.cfg.autojump == 'Y') ? F_HRS : *cursor + 1;
+    *cursor = (*cursor == kFieldCall && s.cfg.autojump == 'Y') ? kFieldHrs : *cursor + 1;
   }
 }
 
 // The input method, on only while a key on Qra or Qth is handled.
 bool fep_for(const Config& cfg, int f) {
-  if (!((f == F_QTH && cfg.knjqth == 'Y') || (f == F_QRA && cfg.knjqra == 'Y'))) return false;
+  if (!((f == kFieldQth && cfg.knjqth == 'Y') || (f == kFieldQra && cfg.knjqra == 'Y'))) return false;
   if (fep_start() == 0) return false;
   fep_on();
   return true;
@@ -158,41 +158,41 @@ void fep_done(bool* fep) {
 // Handles one key; answers false for ESC (the end of Input mode).
 bool handle_key(State& s, uint16_t k, int* cursor, const char* announced) {
   switch (k) {
-    case key::DOWN: *cursor = F_QRA; break;
-    case key::UP: *cursor = F_CALL; break;
-    case key::RIGHT: ++*cursor; break;
-    case key::LEFT: --*cursor; break;
-    case key::HOME:
-    case key::SPACE:
+    case key::kDown: *cursor = kFieldQra; break;
+    case key::kUp: *cursor = kFieldCall; break;
+    case key::kRight: ++*cursor; break;
+    case key::kLeft: --*cursor; break;
+    case key::kHome:
+    case key::kSpace:
       s.log.current = s.run.past_qso >= 0 ? s.run.past_qso : 0;
       view_mode(s);
       speak(text::kInput);
-      draw_screen(MODE_INPUT, s.log.count);
+      draw_screen(kModeInput, s.log.count);
       break;
-    case key::F1: case key::F2: case key::F3: case key::F4:
-    case key::ROLLUP: case key::ROLLDOWN:
+    case key::kF1: case key::kF2: case key::kF3: case key::kF4:
+    case key::kRollUp: case key::kRollDown:
       break;
-    case key::F8: radio_say(s.run.radio); break;
-    case key::F9: speech_repeat(); break;
-    case key::F5: case key::A_SMALL: case key::A_CAPITAL: aja_key(s, cursor); break;
-    case key::F6: club_key(s, cursor); break;
-    case key::F7:
-      if (*cursor == F_CALL && !field_is_empty(s.log.entry[F_CALL])) read_out_call(s.log.entry[F_CALL]);
+    case key::kF8: radio_say(s.run.radio); break;
+    case key::kF9: speech_repeat(); break;
+    case key::kF5: case key::kSmallA: case key::kCapitalA: aja_key(s, cursor); break;
+    case key::kF6: club_key(s, cursor); break;
+    case key::kF7:
+      if (*cursor == kFieldCall && !field_is_empty(s.log.entry[kFieldCall])) read_out_call(s.log.entry[kFieldCall]);
       break;
-    case key::F10: write_key(s, cursor); break;
-    case key::TAB:
+    case key::kF10: write_key(s, cursor); break;
+    case key::kTab:
       speak(text::kAllClear);
-      *cursor = F_CALL;
+      *cursor = kFieldCall;
       s.run.past_qso = -1;
       clear_entry(s);
       s.run.remembered_call[0] = 0;
       break;
-    case key::HELP: help_list(MODE_INPUT); break;
-    case key::RET:
+    case key::kHelp: help_list(kModeInput); break;
+    case key::kRet:
       field_store(s, 0, *cursor);
       ++*cursor;
       break;
-    case key::ESC:
+    case key::kEsc:
       speak(text::kEnd);
       return false;
     default:
@@ -207,10 +207,10 @@ bool handle_key(State& s, uint16_t k, int* cursor, const char* announced) {
 void input_mode(State& s) {
   s.run.past_qso = -1;
   clear_entry(s);
-  draw_screen(MODE_INPUT, s.log.count);
-  int cursor = F_CALL;
+  draw_screen(kModeInput, s.log.count);
+  int cursor = kFieldCall;
   bool fep = false;
-  char announced[SLOT_SIZE];
+  char announced[kSlotSize];
   bool quiet = false;  // F7 on Call, F8, F9: no new announcement
   try {
     for (;;) {
@@ -223,14 +223,14 @@ void input_mode(State& s) {
       fep_done(&fep);
       if (!go_on) return;
       // F7 on Call, F8 (the radio) and F9 are answered by what they say alone.
-      if ((k == key::F7 && cursor == F_CALL) || k == key::F8 || k == key::F9) {
+      if ((k == key::kF7 && cursor == kFieldCall) || k == key::kF8 || k == key::kF9) {
         quiet = true;
         continue;
       }
       if (cursor < 0) cursor = 0;
-      if (cursor > NFIELDS - 1) {
+      if (cursor > kFieldCount - 1) {
         con_beep();
-        cursor = NFIELDS - 1;
+        cursor = kFieldCount - 1;
       }
     }
   } catch (...) {

@@ -32,7 +32,7 @@ class InputMode : public Headless {
 
 TEST_F(InputMode, FullLogKeepsTheContact) {
   // 32767 records (sparse files of the full length).
-  for (auto [name, size] : {std::pair{"/T.DBC", 32767L * INDEX_SIZE}, std::pair{"/T.DBL", 32767L * RECORD_SIZE}}) {
+  for (auto [name, size] : {std::pair{"/T.DBC", 32767L * kIndexEntrySize}, std::pair{"/T.DBL", 32767L * kDataRecordSize}}) {
     int fd = open((dir_ + name).c_str(), O_RDWR | O_CREAT, 0666);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, size), 0);
@@ -48,9 +48,9 @@ TEST_F(InputMode, FullLogKeepsTheContact) {
                                                "speak mRS:", "beep", "speak " + cp932_to_utf8(log_full_text()),
                                                "speak mRS:", "speak 終了します"}));
   EXPECT_EQ(g.log.count, 32767);
-  EXPECT_STREQ(g.log.entry[F_CALL], "JA1ABC");
-  EXPECT_STREQ(g.log.entry[F_HRS], "59");
-  EXPECT_EQ(fs::file_size(dir_ + "/T.DBC"), 32767u * INDEX_SIZE);
+  EXPECT_STREQ(g.log.entry[kFieldCall], "JA1ABC");
+  EXPECT_STREQ(g.log.entry[kFieldHrs], "59");
+  EXPECT_EQ(fs::file_size(dir_ + "/T.DBC"), 32767u * kIndexEntrySize);
 }
 
 TEST_F(InputMode, ClearingLeavesNothingOfTheContactInAnySlot) {
@@ -58,9 +58,9 @@ TEST_F(InputMode, ClearingLeavesNothingOfTheContactInAnySlot) {
         "key TAB\nkey ESC\n");
   open_log();
   input_mode(zaro::g);
-  char want[SLOT_SIZE] = {'*'};
-  for (int f = 0; f < NFIELDS; ++f) {
-    EXPECT_EQ(std::memcmp(g.log.entry[f], want, SLOT_SIZE), 0) << "slot " << f;
+  char want[kSlotSize] = {'*'};
+  for (int f = 0; f < kFieldCount; ++f) {
+    EXPECT_EQ(std::memcmp(g.log.entry[f], want, kSlotSize), 0) << "slot " << f;
   }
 }
 

@@ -117,7 +117,7 @@ void import_run(State& s, const char* file_name) {
                         std::to_string(r.already) + " already in the log, " + std::to_string(r.refused) + " refused";
   if (r.not_fitted > 0) {
     summary += "; " + std::to_string(r.not_fitted) + " did not fit: the log holds at most " +
-               std::to_string(MAX_RECORDS) + " records";
+               std::to_string(kMaxRecords) + " records";
   }
   line(summary);
   std::fflush(stdout);

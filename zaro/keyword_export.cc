@@ -23,9 +23,9 @@ namespace {
 // ",", then LF. Returns the line's length (at most 143 + 11 + 1 bytes).
 size_t export_line(const LogStore& log, char* out) {
   size_t n = 0;
-  for (int f = 0; f < NFIELDS; ++f) {
+  for (int f = 0; f < kFieldCount; ++f) {
     // The field's text as record_field_get reads it: within its width, up to its zero byte.
-    const unsigned char* base = (f == F_CALL ? log.index_entry : log.record) + kFieldSlots[f].offset;
+    const unsigned char* base = (f == kFieldCall ? log.index_entry : log.record) + kFieldSlots[f].offset;
     const size_t width = static_cast<size_t>(kFieldSlots[f].width);
     size_t len = 0;
     while (len < width && base[len] != 0) ++len;
@@ -39,8 +39,8 @@ size_t export_line(const LogStore& log, char* out) {
 
 // Records read at a time: the pass is one sequential read of both files.
 constexpr int kBlock = 2048;
-unsigned char g_entries[kBlock * INDEX_SIZE];
-unsigned char g_records[kBlock * RECORD_SIZE];
+unsigned char g_entries[kBlock * kIndexEntrySize];
+unsigned char g_records[kBlock * kDataRecordSize];
 
 // An export that failed keeps its whole lines only: a line cut off by a full
 // disk would read as a record of its own.
@@ -96,26 +96,26 @@ bool field_begins_with(const unsigned char* field, size_t width, const unsigned 
 
 int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
   const size_t keyword_len = std::strlen(keyword);
-  if (log.count > 0 && (f == F_HRS || f == F_MRS)) {
+  if (log.count > 0 && (f == kFieldHrs || f == kFieldMrs)) {
     // These fields cannot be searched: the first record is read and the search ends.
     log_read_entry(log, 0);
     log_read_record(log, 0);
     return -1;
   }
-  unsigned char folded[LINE_SIZE];
+  unsigned char folded[kLineSize];
   const size_t n = keyword_len < sizeof folded ? keyword_len : sizeof folded - 1;
   for (size_t i = 0; i < n; ++i) folded[i] = ascii_upper(static_cast<unsigned char>(keyword[i]));
-  const bool in_entry = f == F_CALL;
+  const bool in_entry = f == kFieldCall;
   const size_t at = static_cast<size_t>(kFieldSlots[f].offset), width = static_cast<size_t>(kFieldSlots[f].width);
   int matches = 0;
   for (int first = 0; first < log.count; first += kBlock) {
     const int want = log.count - first < kBlock ? log.count - first : kBlock;
-    long got_e = log.files->read_at(log.idx_fd, static_cast<long long>(first) * INDEX_SIZE, g_entries,
-                                  static_cast<size_t>(want) * INDEX_SIZE);
-    long got_r = log.files->read_at(log.dat_fd, static_cast<long long>(first) * RECORD_SIZE, g_records,
-                                  static_cast<size_t>(want) * RECORD_SIZE);
-    got_e = got_e < 0 ? 0 : got_e / INDEX_SIZE;
-    got_r = got_r < 0 ? 0 : got_r / RECORD_SIZE;
+    long got_e = log.files->read_at(log.idx_fd, static_cast<long long>(first) * kIndexEntrySize, g_entries,
+                                  static_cast<size_t>(want) * kIndexEntrySize);
+    long got_r = log.files->read_at(log.dat_fd, static_cast<long long>(first) * kDataRecordSize, g_records,
+                                  static_cast<size_t>(want) * kDataRecordSize);
+    got_e = got_e < 0 ? 0 : got_e / kIndexEntrySize;
+    got_r = got_r < 0 ? 0 : got_r / kDataRecordSize;
     for (int j = 0; j < want; ++j) {
       const int16_t i = static_cast<int16_t>(first + j);
       bool match;
@@ -123,22 +123,22 @@ int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
         // Looked at where it was read; the two buffers get a record only when
         // it is written out, and the last one at the end, as reading each
         // in turn would leave them.
-        const unsigned char* base = in_entry ? g_entries + j * INDEX_SIZE : g_records + j * RECORD_SIZE;
+        const unsigned char* base = in_entry ? g_entries + j * kIndexEntrySize : g_records + j * kDataRecordSize;
         match = field_begins_with(base + at, width, folded, keyword_len);
         if (match || i == log.count - 1) {
-          std::memcpy(log.index_entry, g_entries + j * INDEX_SIZE, INDEX_SIZE);
-          std::memcpy(log.record, g_records + j * RECORD_SIZE, RECORD_SIZE);
+          std::memcpy(log.index_entry, g_entries + j * kIndexEntrySize, kIndexEntrySize);
+          std::memcpy(log.record, g_records + j * kDataRecordSize, kDataRecordSize);
         }
       } else {
         // Not read with its block: each buffer as read entry and read record
         // leave it (a record that could not be read leaves it as it was).
         if (j < got_e) {
-          std::memcpy(log.index_entry, g_entries + j * INDEX_SIZE, INDEX_SIZE);
+          std::memcpy(log.index_entry, g_entries + j * kIndexEntrySize, kIndexEntrySize);
         } else {
           log_read_entry(log, i);
         }
         if (j < got_r) {
-          std::memcpy(log.record, g_records + j * RECORD_SIZE, RECORD_SIZE);
+          std::memcpy(log.record, g_records + j * kDataRecordSize, kDataRecordSize);
         } else {
           log_read_record(log, i);
         }
@@ -161,12 +161,12 @@ int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
 int keyword_search(State& s, int f, bool export_file) {
   std::string file_name;
   if (export_file) {
-    char name[LINE_SIZE] = {};
-    if (message_line(text::kAskFile, ML_LINE, name) != 0) return -1;
+    char name[kLineSize] = {};
+    if (message_line(text::kAskFile, kMessageLine, name) != 0) return -1;
     file_name = name;
   }
-  char keyword[LINE_SIZE] = {};  // the whole answer: a typed line holds at most 63 bytes
-  if (message_line(text::kAskKeyword, ML_LINE, keyword) != 0) return -1;
+  char keyword[kLineSize] = {};  // the whole answer: a typed line holds at most 63 bytes
+  if (message_line(text::kAskKeyword, kMessageLine, keyword) != 0) return -1;
 
   FILE* out = nullptr;
   if (export_file) {

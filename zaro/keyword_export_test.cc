@@ -64,7 +64,7 @@ const char kAskFile[] = "speak 保存するﾌｧｲﾙ名: ";
 
 TEST_F(KeywordSearch, CountsFieldBeginningsWithoutRegardToCase) {
   Lines heard;
-  EXPECT_EQ(run("type JA1\nkey RET\n", zaro::F_CALL, false, &heard), 0);
+  EXPECT_EQ(run("type JA1\nkey RET\n", zaro::kFieldCall, false, &heard), 0);
   EXPECT_EQ(heard, (Lines{kAskKeyword, "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜ 2 ｹﾝｱﾘﾏｽ"}));
 }
 
@@ -74,11 +74,11 @@ TEST_F(KeywordSearch, StoredMarksAreFoundByTheirText) {
     int field;
     const char* result;
   } cases[] = {
-      {"*", zaro::F_QTH, "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜ 2 ｹﾝｱﾘﾏｽ"},  // empty Qth
-      {"J*", zaro::F_QSL, "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜ 2 ｹﾝｱﾘﾏｽ"},  // card received
-      {"j-", zaro::F_QSL, "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜ 1 ｹﾝｱﾘﾏｽ"},
-      {"7.0", zaro::F_FRQ, "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜ 2 ｹﾝｱﾘﾏｽ"},
-      {"PM95X", zaro::F_GRID, "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜｱﾘﾏｾﾝ"},  // longer than the stored text
+      {"*", zaro::kFieldQth, "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜ 2 ｹﾝｱﾘﾏｽ"},  // empty Qth
+      {"J*", zaro::kFieldQsl, "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜ 2 ｹﾝｱﾘﾏｽ"},  // card received
+      {"j-", zaro::kFieldQsl, "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜ 1 ｹﾝｱﾘﾏｽ"},
+      {"7.0", zaro::kFieldFrq, "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜ 2 ｹﾝｱﾘﾏｽ"},
+      {"PM95X", zaro::kFieldGrid, "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜｱﾘﾏｾﾝ"},  // longer than the stored text
   };
   for (const Case& c : cases) {
     Lines heard;
@@ -93,10 +93,10 @@ TEST_F(KeywordSearch, KeywordIsHeldWhole) {
   // The stored Qth is 32 bytes; a keyword of 36 bytes that begins with it is
   // longer than the field and must not match, however the first bytes compare.
   Lines heard;
-  EXPECT_EQ(run("type ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\nkey RET\n", zaro::F_QTH, false, &heard), 0);
+  EXPECT_EQ(run("type ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\nkey RET\n", zaro::kFieldQth, false, &heard), 0);
   EXPECT_EQ(heard.back(), "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜｱﾘﾏｾﾝ");
   again();
-  EXPECT_EQ(run("type ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\nkey RET\n", zaro::F_QTH, false, &heard), 0);
+  EXPECT_EQ(run("type ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\nkey RET\n", zaro::kFieldQth, false, &heard), 0);
   EXPECT_EQ(heard.back(), "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜ 1 ｹﾝｱﾘﾏｽ");
 }
 
@@ -104,23 +104,23 @@ TEST_F(KeywordSearch, ExportReplacesTheFileWithTheMatchingLines) {
   const std::string name = "AN_EXPORT_FILE_NAME_LONGER_THAN_31_BYTES.TXT";
   write_file(name, std::string(5000, 'x'));
   Lines heard;
-  EXPECT_EQ(run("type " + name + "\nkey RET\ntype 7\nkey RET\n", zaro::F_FRQ, true, &heard), 0);
+  EXPECT_EQ(run("type " + name + "\nkey RET\ntype 7\nkey RET\n", zaro::kFieldFrq, true, &heard), 0);
   EXPECT_EQ(heard, (Lines{kAskFile, kAskKeyword, "speak ｶﾞｲﾄｰﾃﾞｰﾀ 2 ｹﾝｶｷｺﾐﾏｼﾀ"}));
   EXPECT_EQ(read_file(name), std::string(kLog[0]) + "\n" + kLog[2] + "\n");
 }
 
 TEST_F(KeywordSearch, CancelledAtEitherPromptMakesNoFile) {
   Lines heard;
-  EXPECT_EQ(run("key RET\n", zaro::F_CALL, true, &heard), -1);
+  EXPECT_EQ(run("key RET\n", zaro::kFieldCall, true, &heard), -1);
   EXPECT_EQ(heard, Lines{kAskFile});
   again();
-  EXPECT_EQ(run("type OUT.TXT\nkey RET\nkey RET\n", zaro::F_CALL, true, &heard), -1);
+  EXPECT_EQ(run("type OUT.TXT\nkey RET\nkey RET\n", zaro::kFieldCall, true, &heard), -1);
   EXPECT_EQ(heard, (Lines{kAskFile, kAskKeyword}));
   EXPECT_FALSE(fs::exists("OUT.TXT"));
 }
 
 TEST_F(KeywordSearch, ReportAndRadioFieldsEndSilentlyWithAnEmptyFile) {
-  for (int f : {zaro::F_HRS, zaro::F_MRS}) {
+  for (int f : {zaro::kFieldHrs, zaro::kFieldMrs}) {
     Lines heard;
     EXPECT_EQ(run("type RS.TXT\nkey RET\ntype 5\nkey RET\n", f, true, &heard), -1);
     EXPECT_EQ(heard, (Lines{kAskFile, kAskKeyword}));
@@ -130,7 +130,7 @@ TEST_F(KeywordSearch, ReportAndRadioFieldsEndSilentlyWithAnEmptyFile) {
 }
 
 TEST_F(KeywordSearch, EmptyLogFindsNothingOnAnyField) {
-  for (int f : {zaro::F_CALL, zaro::F_HRS}) {
+  for (int f : {zaro::kFieldCall, zaro::kFieldHrs}) {
     Lines heard;
     EXPECT_EQ(run("type J\nkey RET\n", f, false, &heard, 0), 0);
     EXPECT_EQ(heard, (Lines{kAskKeyword, "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜｱﾘﾏｾﾝ"}));
@@ -154,13 +154,13 @@ TEST_F(KeywordSearch, FilesThatCannotBeWrittenAreSaid) {
   };
   for (const Case& c : cases) {
     Lines heard;
-    EXPECT_EQ(run(std::string("type ") + c.name + "\nkey RET\ntype J\nkey RET\n", zaro::F_CALL, true,
+    EXPECT_EQ(run(std::string("type ") + c.name + "\nkey RET\ntype J\nkey RET\n", zaro::kFieldCall, true,
                   &heard),
               -1)
         << c.name;
     EXPECT_EQ(heard, (Lines{kAskFile, kAskKeyword, c.heard})) << c.name;
-    EXPECT_EQ(fs::file_size("ZARO.DBC"), 3u * zaro::INDEX_SIZE) << c.name;
-    EXPECT_EQ(fs::file_size("ZARO.DBL"), 3u * zaro::RECORD_SIZE) << c.name;
+    EXPECT_EQ(fs::file_size("ZARO.DBC"), 3u * zaro::kIndexEntrySize) << c.name;
+    EXPECT_EQ(fs::file_size("ZARO.DBL"), 3u * zaro::kDataRecordSize) << c.name;
     again();
   }
   EXPECT_TRUE(fs::is_directory("ADIR"));

@@ -20,7 +20,7 @@ void log_report(const LogStatus& st, bool switch_run) {
     speak(st.spoken);
     stdout_text(cp932_to_locale(st.spoken) + "\n");
   } else {
-    message_line(st.spoken, ML_MESSAGE);
+    message_line(st.spoken, kMessageShow);
   }
 }
 

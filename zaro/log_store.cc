@@ -22,7 +22,7 @@
 
 namespace zaro {
 
-const FieldSlot kFieldSlots[NFIELDS] = {
+const FieldSlot kFieldSlots[kFieldCount] = {
     {2, 12},  {0, 12},  {12, 6},  {18, 12}, {30, 4},   {34, 4},
     {38, 10}, {48, 32}, {80, 8},  {88, 32}, {120, 4},  {124, 7},
 };
@@ -32,7 +32,7 @@ namespace {
 
 // Entries of the index read at once by the search.
 constexpr long kSearchBlock = 4096;
-unsigned char g_block[kSearchBlock * INDEX_SIZE];
+unsigned char g_block[kSearchBlock * kIndexEntrySize];
 
 std::string errtext(int e) { return std::strerror(e); }
 
@@ -40,7 +40,7 @@ std::string errtext(int e) { return std::strerror(e); }
 // or past the end, or for a torn last record.
 bool read_rec(FileSystem& files, int fd, long n, size_t size, void* buf) {
   if (n < 0) return false;
-  unsigned char tmp[RECORD_SIZE];
+  unsigned char tmp[kDataRecordSize];
   if (size > sizeof tmp) return false;
   if (files.read_at(fd, static_cast<long long>(n) * static_cast<long long>(size), tmp, size) !=
       static_cast<long>(size)) {
@@ -156,7 +156,7 @@ bool call_matches(const unsigned char* call, const Pattern& p) {
 long next_match(const unsigned char* block, long j, long got, const Pattern& p) {
   if (p.never) return got;
   for (; j < got; ++j) {
-    const unsigned char* call = block + j * INDEX_SIZE + 2;
+    const unsigned char* call = block + j * kIndexEntrySize + 2;
     uint64_t w;
     std::memcpy(&w, call, 8);
     if (((w | p.letter[0]) ^ p.want[0]) & p.care[0]) continue;
@@ -175,8 +175,8 @@ LogStatus open_log_files(LogStore& log, int ifd, const std::string& idx, const s
     return fatal(text::kNoDataFile, dat_found + ": " + errtext(e));
   }
   long long ilen = (*log.files).length(ifd), dlen = (*log.files).length(dfd);
-  long entries = ilen < 0 ? 0 : static_cast<long>(ilen / INDEX_SIZE);
-  long records = dlen < 0 ? 0 : static_cast<long>(dlen / RECORD_SIZE);
+  long entries = ilen < 0 ? 0 : static_cast<long>(ilen / kIndexEntrySize);
+  long records = dlen < 0 ? 0 : static_cast<long>(dlen / kDataRecordSize);
   // An index that holds no call sign beside records is as good as missing:
   // the next contact would be written over record 0.
   if (entries == 0 && records > 0) {
@@ -191,11 +191,11 @@ LogStatus open_log_files(LogStore& log, int ifd, const std::string& idx, const s
   // A torn append (an entry without its record) is not counted; the next
   // append writes over it.
   long n = entries < records ? entries : records;
-  if (n > MAX_RECORDS) n = MAX_RECORDS;
+  if (n > kMaxRecords) n = kMaxRecords;
   log.count = static_cast<int16_t>(n);
   log.current = 0;
   if (n > 0) log_read_entry(log, static_cast<int16_t>(n - 1));
-  if (ilen % INDEX_SIZE != 0 || dlen % RECORD_SIZE != 0 || entries != records || entries > MAX_RECORDS) {
+  if (ilen % kIndexEntrySize != 0 || dlen % kDataRecordSize != 0 || entries != records || entries > kMaxRecords) {
     return notice(text::kTornTail, idx + " and " + dat_found + " do not agree: " + std::to_string(n) +
                                  " whole records are used, the rest is written over by the next contact");
   }
@@ -276,8 +276,8 @@ void log_close(LogStore& log) {
   if (log.idx_fd < 0) return;
   // An empty log leaves no files behind; removed while still locked, so that
   // no other zaro can have opened them in between.
-  if (log.count == 0 && (*log.files).length(log.idx_fd) < INDEX_SIZE &&
-      (*log.files).length(log.dat_fd) < RECORD_SIZE) {
+  if (log.count == 0 && (*log.files).length(log.idx_fd) < kIndexEntrySize &&
+      (*log.files).length(log.dat_fd) < kDataRecordSize) {
     (*log.files).remove(log.dat_name);
     (*log.files).remove(log.idx_name);
   }
@@ -292,44 +292,44 @@ void log_release(LogStore& log) {
   log.idx_fd = log.dat_fd = -1;
 }
 
-void log_read_entry(LogStore& log, int16_t n) { read_rec(*log.files, log.idx_fd, n, INDEX_SIZE, log.index_entry); }
+void log_read_entry(LogStore& log, int16_t n) { read_rec(*log.files, log.idx_fd, n, kIndexEntrySize, log.index_entry); }
 
-void log_read_record(LogStore& log, int16_t n) { read_rec(*log.files, log.dat_fd, n, RECORD_SIZE, log.record); }
+void log_read_record(LogStore& log, int16_t n) { read_rec(*log.files, log.dat_fd, n, kDataRecordSize, log.record); }
 
 int log_read_block(LogStore& log, int16_t first, int n, unsigned char* entries, unsigned char* records) {
-  long ne = read_recs(*log.files, log.idx_fd, first, INDEX_SIZE, entries, n);
-  long nr = read_recs(*log.files, log.dat_fd, first, RECORD_SIZE, records, ne);
+  long ne = read_recs(*log.files, log.idx_fd, first, kIndexEntrySize, entries, n);
+  long nr = read_recs(*log.files, log.dat_fd, first, kDataRecordSize, records, ne);
   if (nr > 0) {
-    std::memcpy(log.index_entry, entries + (nr - 1) * INDEX_SIZE, INDEX_SIZE);
-    std::memcpy(log.record, records + (nr - 1) * RECORD_SIZE, RECORD_SIZE);
+    std::memcpy(log.index_entry, entries + (nr - 1) * kIndexEntrySize, kIndexEntrySize);
+    std::memcpy(log.record, records + (nr - 1) * kDataRecordSize, kDataRecordSize);
   }
   return static_cast<int>(nr);
 }
 
 LogStatus log_store_append(LogStore& log) {
-  if (log.count >= MAX_RECORDS) return LogStatus{LogStatus::kFull, text::kLogFull, ""};
+  if (log.count >= kMaxRecords) return LogStatus{LogStatus::kFull, text::kLogFull, ""};
   unsigned char* e = log.index_entry;
   put_number(e, log.count);
-  const char* call = log.entry[F_CALL];
-  field_put(reinterpret_cast<char*>(e + 2), 12, call, strnlen(call, SLOT_SIZE));
-  LogStatus st = write_entry(log, e, log.idx_fd, INDEX_SIZE, log.idx_name);
+  const char* call = log.entry[kFieldCall];
+  field_put(reinterpret_cast<char*>(e + 2), 12, call, strnlen(call, kSlotSize));
+  LogStatus st = write_entry(log, e, log.idx_fd, kIndexEntrySize, log.idx_name);
   if (!st.ok()) return st;
-  for (int f = F_DATE; f < NFIELDS; ++f) {
+  for (int f = kFieldDate; f < kFieldCount; ++f) {
     const char* t = log.entry[f];
     field_put(reinterpret_cast<char*>(log.record + kFieldSlots[f].offset),
-              static_cast<size_t>(kFieldSlots[f].width), t, strnlen(t, SLOT_SIZE));
+              static_cast<size_t>(kFieldSlots[f].width), t, strnlen(t, kSlotSize));
   }
-  st = write_entry(log, log.record, log.dat_fd, RECORD_SIZE, log.dat_name);
+  st = write_entry(log, log.record, log.dat_fd, kDataRecordSize, log.dat_name);
   if (!st.ok()) return st;
   ++log.count;
   return LogStatus{};
 }
 
 LogStatus log_store_rewrite_entry(LogStore& log) {
-  return write_entry(log, log.index_entry, log.idx_fd, INDEX_SIZE, log.idx_name);
+  return write_entry(log, log.index_entry, log.idx_fd, kIndexEntrySize, log.idx_name);
 }
 
-LogStatus log_store_rewrite_record(LogStore& log) { return write_entry(log, log.record, log.dat_fd, RECORD_SIZE, log.dat_name); }
+LogStatus log_store_rewrite_record(LogStore& log) { return write_entry(log, log.record, log.dat_fd, kDataRecordSize, log.dat_name); }
 
 LogMatch log_find(const LogStore& log, const char* pattern, int16_t start, bool all) {
   LogMatch m;
@@ -339,29 +339,29 @@ LogMatch log_find(const LogStore& log, const char* pattern, int16_t start, bool 
   // The index is read in blocks.
   while (i < log.count) {
     long want = log.count - i < kSearchBlock ? log.count - i : kSearchBlock;
-    long bytes = log.files->read_at(log.idx_fd, static_cast<long long>(i) * INDEX_SIZE, g_block,
-                            static_cast<size_t>(want) * INDEX_SIZE);
-    long got = bytes < 0 ? 0 : bytes / INDEX_SIZE;
+    long bytes = log.files->read_at(log.idx_fd, static_cast<long long>(i) * kIndexEntrySize, g_block,
+                            static_cast<size_t>(want) * kIndexEntrySize);
+    long got = bytes < 0 ? 0 : bytes / kIndexEntrySize;
     if (got <= 0) break;
     m.looked = true;
     for (long j = 0; (j = next_match(g_block, j, got, p)) < got; ++j) {
-      const unsigned char* e = g_block + j * INDEX_SIZE;
+      const unsigned char* e = g_block + j * kIndexEntrySize;
       m.n = static_cast<int16_t>(i + j);
       m.found.push_back(m.n);
-      std::memcpy(m.entry, e, INDEX_SIZE);
+      std::memcpy(m.entry, e, kIndexEntrySize);
       if (!all) {
-        std::memcpy(m.last_entry, e, INDEX_SIZE);
+        std::memcpy(m.last_entry, e, kIndexEntrySize);
         break;
       }
     }
     if (m.n >= 0 && !all) break;
-    std::memcpy(m.last_entry, g_block + (got - 1) * INDEX_SIZE, INDEX_SIZE);
+    std::memcpy(m.last_entry, g_block + (got - 1) * kIndexEntrySize, kIndexEntrySize);
     i += got;
     if (got < want) break;
   }
   if (m.n >= 0) {
-    m.record_read = log.files->read_at(log.dat_fd, static_cast<long long>(m.n) * RECORD_SIZE, m.record, RECORD_SIZE) ==
-                    RECORD_SIZE;
+    m.record_read = log.files->read_at(log.dat_fd, static_cast<long long>(m.n) * kDataRecordSize, m.record, kDataRecordSize) ==
+                    kDataRecordSize;
   }
   return m;
 }
@@ -371,17 +371,17 @@ int16_t log_search(LogStore& log, const char* pattern, int16_t start, bool all, 
   if (found) *found = std::move(m.found);
   // The entry buffer ends holding the last entry looked at, as if each had
   // been read on its own.
-  if (m.looked) std::memcpy(log.index_entry, m.last_entry, INDEX_SIZE);
-  if (m.record_read) std::memcpy(log.record, m.record, RECORD_SIZE);
+  if (m.looked) std::memcpy(log.index_entry, m.last_entry, kIndexEntrySize);
+  if (m.record_read) std::memcpy(log.record, m.record, kDataRecordSize);
   return m.n;
 }
 
 std::string log_read_field(const LogStore& log, int16_t n, int f) {
-  if (n < 0 || n >= log.count || f <= F_CALL || f >= NFIELDS || log.dat_fd < 0) return std::string();
+  if (n < 0 || n >= log.count || f <= kFieldCall || f >= kFieldCount || log.dat_fd < 0) return std::string();
   const FieldSlot slot = kFieldSlots[f];
   char raw[32] = {};
   char text[33] = {};
-  long long at = static_cast<long long>(n) * RECORD_SIZE + slot.offset;
+  long long at = static_cast<long long>(n) * kDataRecordSize + slot.offset;
   if (log.files->read_at(log.dat_fd, at, raw, static_cast<size_t>(slot.width)) != slot.width) return std::string();
   field_get(raw, static_cast<size_t>(slot.width), text);
   return text;
@@ -401,12 +401,12 @@ LogStatus log_store_truncate(LogStore& log, int16_t n) {
   // index entries to outlast a cut of the data file, or the old records that
   // of the index, the records written next would be paired with call signs
   // (or the call signs with records) of the log being replaced.
-  if (!(*log.files).truncate(log.dat_fd, static_cast<long long>(n) * RECORD_SIZE)) {
+  if (!(*log.files).truncate(log.dat_fd, static_cast<long long>(n) * kDataRecordSize)) {
     return write_failed(log.dat_name, errno);
   }
   LogStatus st = sync_fd(*log.files, log.dat_fd, log.dat_name);
   if (!st.ok()) return st;
-  if (!(*log.files).truncate(log.idx_fd, static_cast<long long>(n) * INDEX_SIZE)) {
+  if (!(*log.files).truncate(log.idx_fd, static_cast<long long>(n) * kIndexEntrySize)) {
     return write_failed(log.idx_name, errno);
   }
   st = sync_fd(*log.files, log.idx_fd, log.idx_name);
@@ -417,15 +417,15 @@ LogStatus log_store_truncate(LogStore& log, int16_t n) {
 
 void record_field_get(const LogStore& log, int f, char* out) {
   out[0] = 0;
-  if (f < 0 || f >= NFIELDS) return;
-  const unsigned char* base = f == F_CALL ? log.index_entry : log.record;
+  if (f < 0 || f >= kFieldCount) return;
+  const unsigned char* base = f == kFieldCall ? log.index_entry : log.record;
   field_get(reinterpret_cast<const char*>(base + kFieldSlots[f].offset),
             static_cast<size_t>(kFieldSlots[f].width), out);
 }
 
 void record_field_put(LogStore& log, int f, const char* text) {
-  if (f < 0 || f >= NFIELDS) return;
-  unsigned char* base = f == F_CALL ? log.index_entry : log.record;
+  if (f < 0 || f >= kFieldCount) return;
+  unsigned char* base = f == kFieldCall ? log.index_entry : log.record;
   field_put(reinterpret_cast<char*>(base + kFieldSlots[f].offset), static_cast<size_t>(kFieldSlots[f].width),
             text);
 }

@@ -21,7 +21,7 @@ struct FieldSlot {
   int offset;
   int width;
 };
-extern const FieldSlot kFieldSlots[NFIELDS];
+extern const FieldSlot kFieldSlots[kFieldCount];
 
 // What a store operation ran into: nothing (kOk), a message the operator
 // must notice (kNotice: a new log, a torn tail), a log that takes no more
@@ -76,10 +76,10 @@ LogStatus log_store_rewrite_record(LogStore& log);  // log.record at log.current
 // regard to case, the Call must begin with the pattern), with its record.
 struct LogMatch {
   int16_t n = -1;                          // its record number, -1 for none
-  unsigned char entry[INDEX_SIZE] = {};    // its index entry
-  unsigned char record[RECORD_SIZE] = {};  // its data record, when record_read
+  unsigned char entry[kIndexEntrySize] = {};    // its index entry
+  unsigned char record[kDataRecordSize] = {};  // its data record, when record_read
   bool record_read = false;
-  unsigned char last_entry[INDEX_SIZE] = {};  // the last entry looked at, when looked
+  unsigned char last_entry[kIndexEntrySize] = {};  // the last entry looked at, when looked
   bool looked = false;
   std::vector<int16_t> found;  // every matching record number up to n, in order
 };

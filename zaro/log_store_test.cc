@@ -132,7 +132,7 @@ TEST_F(LogStore, AppendsWriteBothFilesAndCountOnReopening) {
   zaro::log_read_record(zaro::g.log, 0);
   const char* want[] = {"JA1ABC", "Jan/05/1994", "12:34", "7.050CW", "599", "579",
                         "TARO",   "TOKYO",       "*",     "*",       "J--", "PM95"};
-  for (int f = 0; f < zaro::NFIELDS; ++f) EXPECT_EQ(field(f), want[f]) << f;
+  for (int f = 0; f < zaro::kFieldCount; ++f) EXPECT_EQ(field(f), want[f]) << f;
   // A read at the end leaves both buffers as they were.
   zaro::log_read_entry(zaro::g.log, 3);
   zaro::log_read_record(zaro::g.log, 3);
@@ -149,24 +149,24 @@ TEST_F(LogStore, FieldsAreHeldWithinTheirWidths) {
   append("JA1ABCDEFGHIJ", {"", "", "", "", "", "", qth, "25009", memo});
   zaro::log_read_entry(zaro::g.log, 0);
   zaro::log_read_record(zaro::g.log, 0);
-  EXPECT_EQ(field(zaro::F_CALL), "JA1ABCDEFGHI");  // cut to 12
-  EXPECT_EQ(field(zaro::F_QTH), qth);              // full width, no zero byte
-  EXPECT_EQ(field(zaro::F_JCCG), "25009");
-  EXPECT_EQ(field(zaro::F_MEMO), std::string(31, 'm'));  // the kanji would be split: dropped
+  EXPECT_EQ(field(zaro::kFieldCall), "JA1ABCDEFGHI");  // cut to 12
+  EXPECT_EQ(field(zaro::kFieldQth), qth);              // full width, no zero byte
+  EXPECT_EQ(field(zaro::kFieldJccg), "25009");
+  EXPECT_EQ(field(zaro::kFieldMemo), std::string(31, 'm'));  // the kanji would be split: dropped
   EXPECT_EQ(std::string(reinterpret_cast<char*>(g.log.record) + 48, 32), qth);
 
   // A field changed in the record buffer and rewritten at the current record.
   g.log.current = 0;
-  zaro::record_field_put(zaro::g.log, zaro::F_QSL, "J*-");
+  zaro::record_field_put(zaro::g.log, zaro::kFieldQsl, "J*-");
   zaro::log_rewrite_record(zaro::g);
-  zaro::record_field_put(zaro::g.log, zaro::F_CALL, "JA1ZZZ");
+  zaro::record_field_put(zaro::g.log, zaro::kFieldCall, "JA1ZZZ");
   zaro::log_rewrite_entry(zaro::g);
   std::memset(g.log.record, 0, sizeof g.log.record);
   zaro::log_read_entry(zaro::g.log, 0);
   zaro::log_read_record(zaro::g.log, 0);
-  EXPECT_EQ(field(zaro::F_QSL), "J*-");
-  EXPECT_EQ(field(zaro::F_CALL), "JA1ZZZ");
-  EXPECT_EQ(field(zaro::F_QTH), qth);
+  EXPECT_EQ(field(zaro::kFieldQsl), "J*-");
+  EXPECT_EQ(field(zaro::kFieldCall), "JA1ZZZ");
+  EXPECT_EQ(field(zaro::kFieldQth), qth);
   EXPECT_EQ(fs::file_size(dat()), 131u);
 }
 
@@ -340,14 +340,14 @@ TEST_F(LogStore, Search) {
   }
   // The record buffer holds the last match, the entry buffer the last entry read.
   ASSERT_EQ(zaro::log_search(zaro::g.log, "JA1", 0, true), 4);
-  EXPECT_EQ(field(zaro::F_MEMO), "JA1ABCD");
+  EXPECT_EQ(field(zaro::kFieldMemo), "JA1ABCD");
   EXPECT_EQ(entry_number(), 6);
   ASSERT_EQ(zaro::log_search(zaro::g.log, "JH1", 0, false), 1);
-  EXPECT_EQ(field(zaro::F_MEMO), "JH1ABC");
-  EXPECT_EQ(field(zaro::F_CALL), "JH1ABC");
+  EXPECT_EQ(field(zaro::kFieldMemo), "JH1ABC");
+  EXPECT_EQ(field(zaro::kFieldCall), "JH1ABC");
   // Nothing found: the record buffer stays.
   ASSERT_EQ(zaro::log_search(zaro::g.log, "W1AW", 0, true), -1);
-  EXPECT_EQ(field(zaro::F_MEMO), "JH1ABC");
+  EXPECT_EQ(field(zaro::kFieldMemo), "JH1ABC");
 }
 
 TEST_F(LogStore, SearchPatternsLongerThanACall) {
@@ -372,9 +372,9 @@ TEST_F(LogStore, SearchGoesOnAcrossBlocksOfTheIndex) {
     append(call, {"", "", "", "", "", "", "", "", std::to_string(i)});
   }
   EXPECT_EQ(zaro::log_search(zaro::g.log, "JA1HIT", 0, true), 8999);
-  EXPECT_EQ(field(zaro::F_MEMO), "8999");
+  EXPECT_EQ(field(zaro::kFieldMemo), "8999");
   EXPECT_EQ(zaro::log_search(zaro::g.log, "JA1HIT", 1, false), 4500);
-  EXPECT_EQ(field(zaro::F_MEMO), "4500");
+  EXPECT_EQ(field(zaro::kFieldMemo), "4500");
   EXPECT_EQ(entry_number(), 4500);
   EXPECT_EQ(zaro::log_search(zaro::g.log, "JA1N8998", 0, true), 8998);
   EXPECT_EQ(entry_number(), 8999);

@@ -10,22 +10,22 @@
 namespace zaro {
 namespace {
 
-constexpr int ROW = 12;
-constexpr int TEXT_COL = 4;
-constexpr int MAX_TEXT = LINE_SIZE - 1;  // the line buffer's text, without its zero byte
-constexpr unsigned char CH_RET = 13, CH_BS = 8, CH_ESC = 27;
+constexpr int kRow = 12;
+constexpr int kTextCol = 4;
+constexpr int kMaxText = kLineSize - 1;  // the line buffer's text, without its zero byte
+constexpr unsigned char kCharRet = 13, kCharBs = 8, kCharEsc = 27;
 
 // Longest text each field accepts, in bytes, by field number.
-constexpr int kSizeLimit[NFIELDS] = {12, 11, 6, 12, 3, 3, 10, 32, 8, 32, 4, 6};
+constexpr int kSizeLimit[kFieldCount] = {12, 11, 6, 12, 3, 3, 10, 32, 8, 32, 4, 6};
 
 // The characters of the text typed so far, so that BS removes a double-byte
 // character whole and takes back exactly the columns its echo took.
 struct Typed {
-  char* buf;                   // the text (LINE_SIZE bytes), the caller's
+  char* buf;                   // the text (kLineSize bytes), the caller's
   int n;                       // bytes in the text (the caller's first byte counts)
   int nch;                     // characters
-  unsigned char start[LINE_SIZE];  // byte offset of each character
-  int col[LINE_SIZE];          // cursor column before each character's echo
+  unsigned char start[kLineSize];  // byte offset of each character
+  int col[kLineSize];          // cursor column before each character's echo
 };
 
 // Reads one character: a lead byte takes its trail byte with it. A byte that
@@ -74,9 +74,9 @@ void remove_char(Typed& t) {
   if (w > 0) {
     std::memset(blanks, ' ', w);
     blanks[w] = 0;
-    con_show(from, ROW, blanks);
+    con_show(from, kRow, blanks);
   }
-  con_place(from, ROW);
+  con_place(from, kRow);
 }
 
 // Field input: the caller's first character is in the line buffer; characters
@@ -106,11 +106,11 @@ int16_t field_input(char* line) {
   for (;;) {
     unsigned char ch[2];
     w = read_char(&pending, ch);
-    if (w == 1 && ch[0] == CH_RET) {
+    if (w == 1 && ch[0] == kCharRet) {
       t.buf[t.n] = 0;
       return t.buf[0] == 0 ? -1 : 0;
     }
-    if (w == 1 && ch[0] == CH_BS) {
+    if (w == 1 && ch[0] == kCharBs) {
       speak("\x08");
       if (t.nch == 0) {
         t.buf[0] = 0;
@@ -119,7 +119,7 @@ int16_t field_input(char* line) {
       remove_char(t);
       continue;
     }
-    if (t.n + w > MAX_TEXT) {  // the line buffer is full: refuse, input goes on
+    if (t.n + w > kMaxText) {  // the line buffer is full: refuse, input goes on
       con_beep();
       continue;
     }
@@ -134,30 +134,30 @@ int16_t message_line(const char* text, int mode, char* line) {
     // No screen (a switch run): a message is spoken and printed as a line.
     speak(text);
     cp932_printf("%s\n", text);
-    return mode == ML_MESSAGE ? 0 : -1;  // nothing can be typed without a screen
+    return mode == kMessageShow ? 0 : -1;  // nothing can be typed without a screen
   }
   con_cursor_show();
-  con_attr(attr::WHITE);
-  con_show(2, ROW, "                                 ");  // 33 blanks: columns 2-34
-  int col = TEXT_COL + 1 + static_cast<int>(std::strlen(text));
-  con_place(col > 80 ? 80 : col, ROW);
-  con_show(TEXT_COL, ROW, text);
-  if (mode != ML_FIELD) speak(text);
+  con_attr(attr::kWhite);
+  con_show(2, kRow, "                                 ");  // 33 blanks: columns 2-34
+  int col = kTextCol + 1 + static_cast<int>(std::strlen(text));
+  con_place(col > 80 ? 80 : col, kRow);
+  con_show(kTextCol, kRow, text);
+  if (mode != kMessageField) speak(text);
   switch (mode) {
-    case ML_FIELD: {
+    case kMessageField: {
       speech_typing(text, line);  // F9: what is typed so far
       struct Done { ~Done() { speech_typing(nullptr, nullptr); } } done;
       return field_input(line);
     }
-    case ML_LINE: {
+    case kMessageLine: {
       speech_typing(text, line);
       struct Done { ~Done() { speech_typing(nullptr, nullptr); } } done;
-      int n = con_read_line(line, LINE_SIZE);
+      int n = con_read_line(line, kLineSize);
       return n > 0 && line[0] != 0 ? 0 : -1;
     }
-    case ML_KEY: {
+    case kMessageKey: {
       int c = con_getch();
-      return c == CH_ESC ? -1 : static_cast<int16_t>(c & 0xFF);
+      return c == kCharEsc ? -1 : static_cast<int16_t>(c & 0xFF);
     }
     default:
       return 0;
@@ -165,7 +165,7 @@ int16_t message_line(const char* text, int mode, char* line) {
 }
 
 int size_check(int f, const char* text) {
-  if (f < 0 || f >= NFIELDS) return 0;
+  if (f < 0 || f >= kFieldCount) return 0;
   return std::strlen(text) > static_cast<size_t>(kSizeLimit[f]) ? 1 : 0;
 }
 

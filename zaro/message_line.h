@@ -7,25 +7,25 @@ namespace zaro {
 
 // What the message line reads after showing its text: one of these, never
 // combined.
-enum MessageMode : int { ML_MESSAGE, ML_FIELD, ML_LINE, ML_KEY };
+enum MessageMode : int { kMessageShow, kMessageField, kMessageLine, kMessageKey };
 
 // Shows text on row 12 from column 4 (after blanking columns 2-34), places the
-// cursor at column 5 + its length, speaks it unless mode is ML_FIELD, then
+// cursor at column 5 + its length, speaks it unless mode is kMessageField, then
 // reads as the mode asks:
-//   ML_MESSAGE: nothing, answers 0;
-//   ML_FIELD: characters with echo until RET after the first character that
+//   kMessageShow: nothing, answers 0;
+//   kMessageField: characters with echo until RET after the first character that
 //     the caller put in line; 0 = a text, -1 = empty (its first byte is
 //     zero). ESC and other control bytes become part of the text. BS speaks
 //     the backspace code ("\x08") and takes back the last character, a
 //     double-byte one whole; BS with nothing left ends at once with -1.
-//   ML_LINE: one line; 0 = a line, -1 = empty;
-//   ML_KEY: one character without echo; its code 0-255, -1 for ESC.
-// The typed text of ML_FIELD and ML_LINE is returned in line (LINE_SIZE
+//   kMessageLine: one line; 0 = a line, -1 = empty;
+//   kMessageKey: one character without echo; its code 0-255, -1 for ESC.
+// The typed text of kMessageField and kMessageLine is returned in line (kLineSize
 // bytes); the other modes take nullptr.
 // Typed texts hold at most 63 bytes: a character beyond that is refused with
 // a beep and input goes on. Keys without a character are passed over.
 // Without a screen (a switch run) the text is spoken and printed as a line on
-// standard output; the answer is then 0 for ML_MESSAGE, else -1.
+// standard output; the answer is then 0 for kMessageShow, else -1.
 int16_t message_line(const char* text, int mode, char* line = nullptr);
 
 // 1 when text has more bytes than field f's size limit, else 0 (0 for a field

@@ -24,25 +24,25 @@ void mark_row12() { con_show(1, 12, std::string(80, '#').c_str()); }
 TEST_F(MessageLine, MessageModeShowsSpeaksAndPlacesTheCursor) {
   start("");  // reading a key would end the run: message mode reads none
   mark_row12();
-  con_attr(attr::GREEN_REVERSE);
+  con_attr(attr::kGreenReverse);
   con_cursor_hide();
-  EXPECT_EQ(message_line("ABCDE", zaro::ML_MESSAGE), 0);
+  EXPECT_EQ(message_line("ABCDE", zaro::kMessageShow), 0);
 
   std::string r = row(12);
   EXPECT_EQ(r, "#  ABCDE" + std::string(26, ' ') + std::string(46, '#'));
   EXPECT_EQ(con_cursor_col(), 10);  // 5 + 5 bytes
   EXPECT_EQ(con_cursor_row(), 12);
   EXPECT_TRUE(con_screen().cursor_visible());
-  EXPECT_EQ(con_screen().attr(), attr::WHITE);
-  EXPECT_EQ(attr_at(4, 12), attr::WHITE);
-  EXPECT_EQ(attr_at(2, 12), attr::WHITE);
+  EXPECT_EQ(con_screen().attr(), attr::kWhite);
+  EXPECT_EQ(attr_at(4, 12), attr::kWhite);
+  EXPECT_EQ(attr_at(2, 12), attr::kWhite);
   EXPECT_EQ(trace(), Lines{"speak ABCDE"});
 }
 
 TEST_F(MessageLine, DoubleByteTextCountsItsBytes) {
   start("");
   // "登録しました": 12 bytes, 12 columns.
-  message_line("\x93o\x98^\x82\xB5\x82\xDC\x82\xB5\x82\xBD", zaro::ML_MESSAGE);
+  message_line("\x93o\x98^\x82\xB5\x82\xDC\x82\xB5\x82\xBD", zaro::kMessageShow);
   EXPECT_EQ(row(12).substr(3, 12), sj("登録しました"));
   EXPECT_EQ(con_cursor_col(), 17);
   EXPECT_EQ(trace(), Lines{"speak 登録しました"});
@@ -50,8 +50,8 @@ TEST_F(MessageLine, DoubleByteTextCountsItsBytes) {
 
 TEST_F(MessageLine, ANewMessageBlanksTheLongerOneBefore) {
   start("");
-  message_line("0123456789012345678901234567890", zaro::ML_MESSAGE);
-  message_line("OK", zaro::ML_MESSAGE);
+  message_line("0123456789012345678901234567890", zaro::kMessageShow);
+  message_line("OK", zaro::kMessageShow);
   EXPECT_EQ(row(12).substr(0, 40), "   OK" + std::string(35, ' '));
 }
 
@@ -89,9 +89,9 @@ TEST_F(MessageLine, FieldInput) {
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(c.what);
     start(c.keys);
-    char line[zaro::LINE_SIZE] = {c.first, 0};
+    char line[zaro::kLineSize] = {c.first, 0};
     int answer = 0;
-    bool ended = runs_out_of_keys([&] { answer = message_line("Call:", zaro::ML_FIELD, line); });
+    bool ended = runs_out_of_keys([&] { answer = message_line("Call:", zaro::kMessageField, line); });
     EXPECT_FALSE(ended) << "field input waited for a key after its end";
     EXPECT_EQ(answer, c.answer);
     if (c.answer == 0) {
@@ -120,9 +120,9 @@ TEST_F(MessageLine, FieldInput) {
 TEST_F(MessageLine, FieldInputSecondBsEndsAtOnce) {
   // Nothing follows the second BS: reading one more key would end the run.
   start("key BS\nkey BS\n");
-  char line[zaro::LINE_SIZE] = {'J', 0};
+  char line[zaro::kLineSize] = {'J', 0};
   int answer = 0;
-  EXPECT_FALSE(runs_out_of_keys([&] { answer = message_line("Call:", zaro::ML_FIELD, line); }));
+  EXPECT_FALSE(runs_out_of_keys([&] { answer = message_line("Call:", zaro::kMessageField, line); }));
   EXPECT_EQ(answer, -1);
   EXPECT_EQ(line[0], 0);
   EXPECT_EQ(trace(), (Lines{"speak \\x08", "speak \\x08"}));
@@ -130,9 +130,9 @@ TEST_F(MessageLine, FieldInputSecondBsEndsAtOnce) {
 
 TEST_F(MessageLine, FieldInputEchoesAndErasesAtTheCursor) {
   start("type A1\nkey BS\nkey BS\ntype 東\nkey RET\n");
-  char line[zaro::LINE_SIZE] = {'J', 0};
+  char line[zaro::kLineSize] = {'J', 0};
   // "Frq&Mode:" is 9 bytes: the cursor and the echo begin at column 14.
-  EXPECT_EQ(message_line("Frq&Mode:", zaro::ML_FIELD, line), 0);
+  EXPECT_EQ(message_line("Frq&Mode:", zaro::kMessageField, line), 0);
   EXPECT_EQ(std::string(line), "J\x93\x8C");
   EXPECT_EQ(row(12).substr(0, 20), sj("   Frq&Mode: J東    "));
   EXPECT_EQ(con_cursor_col(), 17);
@@ -141,8 +141,8 @@ TEST_F(MessageLine, FieldInputEchoesAndErasesAtTheCursor) {
 TEST_F(MessageLine, FieldInputFirstByteIsALeadByte) {
   // A first key that gave the lead byte of ア (0x83 0x41): its trail comes next.
   start("type A\nkey RET\n");
-  char line[zaro::LINE_SIZE] = {'\x83', 0};
-  EXPECT_EQ(message_line("Qth:", zaro::ML_FIELD, line), 0);
+  char line[zaro::kLineSize] = {'\x83', 0};
+  EXPECT_EQ(message_line("Qth:", zaro::kMessageField, line), 0);
   EXPECT_EQ(std::string(line), "\x83\x41");
   EXPECT_EQ(row(12).substr(8, 3), sj("ア "));
 }
@@ -150,8 +150,8 @@ TEST_F(MessageLine, FieldInputFirstByteIsALeadByte) {
 TEST_F(MessageLine, FieldInputHoldsAtMost63Bytes) {
   // 1 + 61 bytes, then ア would make 64: refused; B makes 63; C is refused.
   start("type " + std::string(61, 'A') + "\ntype ア\ntype B\ntype C\nkey BS\ntype D\nkey RET\n");
-  char line[zaro::LINE_SIZE] = {'J', 0};
-  EXPECT_EQ(message_line("Call:", zaro::ML_FIELD, line), 0);
+  char line[zaro::kLineSize] = {'J', 0};
+  EXPECT_EQ(message_line("Call:", zaro::kMessageField, line), 0);
   EXPECT_EQ(std::string(line), "J" + std::string(61, 'A') + "D");
   EXPECT_EQ(trace(), (Lines{"beep", "beep", "speak \\x08"}));
 }
@@ -170,9 +170,9 @@ TEST_F(MessageLine, LineInput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     start(c.keys);
-    char line[zaro::LINE_SIZE] = "OLD";
+    char line[zaro::kLineSize] = "OLD";
     // "新しいデータ :"
-    EXPECT_EQ(message_line("\x90V\x82\xB5\x82\xA2\x83" "f\x81[\x83^ :", zaro::ML_LINE, line), c.answer);
+    EXPECT_EQ(message_line("\x90V\x82\xB5\x82\xA2\x83" "f\x81[\x83^ :", zaro::kMessageLine, line), c.answer);
     EXPECT_EQ(std::string(line), c.text);
     EXPECT_EQ(trace(), Lines{"speak 新しいデータ :"});
     // The prompt is 14 bytes: the line is echoed from column 19.
@@ -184,8 +184,8 @@ TEST_F(MessageLine, LineInput) {
 
 TEST_F(MessageLine, LineInputHoldsAtMost63Bytes) {
   start("type " + std::string(64, 'x') + "\nkey RET\n");
-  char line[zaro::LINE_SIZE] = {};
-  EXPECT_EQ(message_line("?", zaro::ML_LINE, line), 0);
+  char line[zaro::kLineSize] = {};
+  EXPECT_EQ(message_line("?", zaro::kMessageLine, line), 0);
   EXPECT_EQ(std::string(line), std::string(63, 'x'));
   EXPECT_EQ(trace(), (Lines{"speak ?", "beep"}));
 }
@@ -203,7 +203,7 @@ TEST_F(MessageLine, KeyInput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     start(c.keys);
-    EXPECT_EQ(message_line("OK?", zaro::ML_KEY), c.answer);
+    EXPECT_EQ(message_line("OK?", zaro::kMessageKey), c.answer);
     EXPECT_EQ(trace(), Lines{"speak OK?"});
     EXPECT_EQ(row(12).substr(0, 10), "   OK?    ");  // no echo
     EXPECT_EQ(con_cursor_col(), 8);
@@ -221,7 +221,7 @@ TEST_F(MessageLine, SwitchRunPrintsTheMessage) {
   testing::internal::CaptureStdout();
   // "新規ﾃﾞｰﾀ作成しました"
   EXPECT_EQ(message_line("\x90V\x8BK\xC3\xDE\xB0\xC0\x8D\xEC\x90\xAC\x82\xB5\x82\xDC\x82\xB5\x82\xBD",
-                         zaro::ML_MESSAGE),
+                         zaro::kMessageShow),
             0);
   std::fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "新規ﾃﾞｰﾀ作成しました\n");
@@ -234,34 +234,34 @@ TEST(SizeCheck, LimitsByField) {
     std::string text;
     int result;
   } cases[] = {
-      {zaro::F_CALL, std::string(12, 'A'), 0},
-      {zaro::F_CALL, std::string(13, 'A'), 1},
-      {zaro::F_DATE, std::string(11, '1'), 0},
-      {zaro::F_DATE, std::string(12, '1'), 1},
-      {zaro::F_TIME, std::string(6, '1'), 0},
-      {zaro::F_TIME, std::string(7, '1'), 1},
-      {zaro::F_FRQ, std::string(12, '1'), 0},
-      {zaro::F_FRQ, std::string(13, '1'), 1},
-      {zaro::F_HRS, "599", 0},
-      {zaro::F_HRS, "5999", 1},
-      {zaro::F_MRS, "599", 0},
-      {zaro::F_MRS, "5999", 1},
-      {zaro::F_QRA, std::string(10, 'a'), 0},
-      {zaro::F_QRA, std::string(11, 'a'), 1},
-      {zaro::F_QTH, std::string(32, 'a'), 0},
-      {zaro::F_QTH, std::string(33, 'a'), 1},
-      {zaro::F_JCCG, std::string(8, '1'), 0},
-      {zaro::F_JCCG, std::string(9, '1'), 1},
-      {zaro::F_MEMO, std::string(32, 'm'), 0},
-      {zaro::F_MEMO, std::string(33, 'm'), 1},
-      {zaro::F_QSL, "J--*", 0},
-      {zaro::F_QSL, "J--**", 1},
-      {zaro::F_GRID, "PM95vq", 0},
-      {zaro::F_GRID, "PM95vqx", 1},
+      {zaro::kFieldCall, std::string(12, 'A'), 0},
+      {zaro::kFieldCall, std::string(13, 'A'), 1},
+      {zaro::kFieldDate, std::string(11, '1'), 0},
+      {zaro::kFieldDate, std::string(12, '1'), 1},
+      {zaro::kFieldTime, std::string(6, '1'), 0},
+      {zaro::kFieldTime, std::string(7, '1'), 1},
+      {zaro::kFieldFrq, std::string(12, '1'), 0},
+      {zaro::kFieldFrq, std::string(13, '1'), 1},
+      {zaro::kFieldHrs, "599", 0},
+      {zaro::kFieldHrs, "5999", 1},
+      {zaro::kFieldMrs, "599", 0},
+      {zaro::kFieldMrs, "5999", 1},
+      {zaro::kFieldQra, std::string(10, 'a'), 0},
+      {zaro::kFieldQra, std::string(11, 'a'), 1},
+      {zaro::kFieldQth, std::string(32, 'a'), 0},
+      {zaro::kFieldQth, std::string(33, 'a'), 1},
+      {zaro::kFieldJccg, std::string(8, '1'), 0},
+      {zaro::kFieldJccg, std::string(9, '1'), 1},
+      {zaro::kFieldMemo, std::string(32, 'm'), 0},
+      {zaro::kFieldMemo, std::string(33, 'm'), 1},
+      {zaro::kFieldQsl, "J--*", 0},
+      {zaro::kFieldQsl, "J--**", 1},
+      {zaro::kFieldGrid, "PM95vq", 0},
+      {zaro::kFieldGrid, "PM95vqx", 1},
       // Bytes are counted: six double-byte characters are 12 bytes.
-      {zaro::F_GRID, "\x93\x8C\x8B\x9E\x93\x73\x8D\x60\x8B\xE6\x8B\xE6", 1},
-      {zaro::F_QTH, std::string(16, '\x82') , 0},
-      {zaro::F_CALL, "", 0},
+      {zaro::kFieldGrid, "\x93\x8C\x8B\x9E\x93\x73\x8D\x60\x8B\xE6\x8B\xE6", 1},
+      {zaro::kFieldQth, std::string(16, '\x82') , 0},
+      {zaro::kFieldCall, "", 0},
       {12, std::string(200, 'A'), 0},
       {-1, std::string(200, 'A'), 0},
   };

@@ -55,7 +55,7 @@ TEST_F(Phonetic, ReadOuts) {
 
 TEST_F(Phonetic, ShowsNothing) {
   start("");
-  zaro::message_line("Call:", zaro::ML_MESSAGE);
+  zaro::message_line("Call:", zaro::kMessageShow);
   Lines before = dump();
   int col = con_cursor_col(), r = con_cursor_row();
   zaro::read_out_call("JA1ABC");

@@ -70,12 +70,12 @@ using LogView = std::vector<std::string>;
 LogView log_on_disk(const std::string& dir) {
   std::string idx = fs::exists(dir + "/ZARO.DBC") ? read_file(dir + "/ZARO.DBC") : "";
   std::string dat = fs::exists(dir + "/ZARO.DBL") ? read_file(dir + "/ZARO.DBL") : "";
-  size_t entries = idx.size() / zaro::INDEX_SIZE, records = dat.size() / zaro::RECORD_SIZE;
+  size_t entries = idx.size() / zaro::kIndexEntrySize, records = dat.size() / zaro::kDataRecordSize;
   if (entries == 0 && records > 0) return {"refused"};
   size_t n = std::min(entries, records);
   LogView v;
   for (size_t i = 0; i < n; ++i) {
-    v.push_back(idx.substr(i * zaro::INDEX_SIZE, zaro::INDEX_SIZE) + dat.substr(i * zaro::RECORD_SIZE, zaro::RECORD_SIZE));
+    v.push_back(idx.substr(i * zaro::kIndexEntrySize, zaro::kIndexEntrySize) + dat.substr(i * zaro::kDataRecordSize, zaro::kDataRecordSize));
   }
   return v;
 }
@@ -94,8 +94,8 @@ LogView log_reopened(const std::string& dir) {
     for (int16_t i = 0; i < g.log.count; ++i) {
       zaro::log_read_entry(zaro::g.log, i);
       zaro::log_read_record(zaro::g.log, i);
-      v.emplace_back(std::string(reinterpret_cast<char*>(g.log.index_entry), zaro::INDEX_SIZE) +
-                     std::string(reinterpret_cast<char*>(g.log.record), zaro::RECORD_SIZE));
+      v.emplace_back(std::string(reinterpret_cast<char*>(g.log.index_entry), zaro::kIndexEntrySize) +
+                     std::string(reinterpret_cast<char*>(g.log.record), zaro::kDataRecordSize));
     }
   } catch (const ProgramExit&) {
     v = {"refused"};

@@ -80,11 +80,11 @@ void split_frq_mode(const char* frq_mode, char* freq, char* mode) {
 
 std::string label_text(const LogStore& log, const RemarksValues& v) {
   char call[33], date[33], time[33], frq[33], hrs[33];
-  record_field_get(log, F_CALL, call);
-  record_field_get(log, F_DATE, date);
-  record_field_get(log, F_TIME, time);
-  record_field_get(log, F_FRQ, frq);
-  record_field_get(log, F_HRS, hrs);
+  record_field_get(log, kFieldCall, call);
+  record_field_get(log, kFieldDate, date);
+  record_field_get(log, kFieldTime, time);
+  record_field_get(log, kFieldFrq, frq);
+  record_field_get(log, kFieldHrs, hrs);
   char freq[33], mode[33];
   split_frq_mode(frq, freq, mode);
   std::string s;
@@ -114,7 +114,7 @@ int qsl_label(State& s, bool printer) {
     return 1;
   }
   char frq[33];
-  record_field_get(s.log, F_FRQ, frq);
+  record_field_get(s.log, kFieldFrq, frq);
   const bool read_ok = remarks_read(rmk, frq, &values);
   std::fclose(rmk);
   if (!read_ok) {

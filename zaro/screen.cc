@@ -55,7 +55,7 @@ struct FieldPlace {
   int col, row;
   const char* blank;
 };
-constexpr FieldPlace kPlace[NFIELDS] = {
+constexpr FieldPlace kPlace[kFieldCount] = {
     {6, 5, "           "},                      // Call: 11 blanks
     {21, 5, "          "},                      // Date: 10
     {33, 5, "    "},                            // Time: 4
@@ -70,16 +70,16 @@ constexpr FieldPlace kPlace[NFIELDS] = {
     {57, 10, "      "},                         // Grid: 6
 };
 
-bool field_ok(int f) { return f >= 0 && f < NFIELDS; }
+bool field_ok(int f) { return f >= 0 && f < kFieldCount; }
 
 }  // namespace
 
 void draw_screen(int mode, int record_count) {
-  bool view = mode == MODE_VIEW;
-  con_attr(view ? attr::GREEN_REVERSE : attr::WHITE_REVERSE);
+  bool view = mode == kModeView;
+  con_attr(view ? attr::kGreenReverse : attr::kWhiteReverse);
   con_clear();
   con_show(4, 3, view ? "Zaro    View mode" : "Zaro   Input mode");
-  con_attr(attr::WHITE);
+  con_attr(attr::kWhite);
   con_showf(26, 3, "Data_Max: %d", record_count);
   for (int i = 0; i < 8; ++i) con_show(4, 4 + i, kFrame[i]);
 }
@@ -93,29 +93,29 @@ const char* blank_text(int f) { return field_ok(f) ? kPlace[f].blank : ""; }
 
 const char* label(int mode, int f) {
   if (!field_ok(f)) return "";
-  return mode == MODE_VIEW ? text::kViewLabel[f] : text::kInputLabel[f];
+  return mode == kModeView ? text::kViewLabel[f] : text::kInputLabel[f];
 }
 
 void help_list(int mode) {
-  bool view = mode == MODE_VIEW;
+  bool view = mode == kModeView;
   const char* const* lines = view ? text::kViewHelp : text::kInputHelp;
   const int last = static_cast<int>(view ? std::size(text::kViewHelp) : std::size(text::kInputHelp)) - 1;
   speak(text::kHelpIntro);
   int cur = 0;
   for (;;) {
-    message_line(lines[cur], ML_MESSAGE);
+    message_line(lines[cur], kMessageShow);
     for (;;) {
       uint16_t k = con_wait_key();
-      if (k == key::RET || k == key::ESC) return;
-      if (k == key::F9) speech_repeat();
-      if (k == key::UP) {
+      if (k == key::kRet || k == key::kEsc) return;
+      if (k == key::kF9) speech_repeat();
+      if (k == key::kUp) {
         if (--cur < 0) {
           con_beep();
           cur = last;
         }
         break;
       }
-      if (k == key::DOWN) {
+      if (k == key::kDown) {
         if (++cur > last) {
           con_beep();
           cur = 0;

@@ -4,7 +4,7 @@
 
 namespace zaro {
 
-enum ScreenMode : int { MODE_INPUT = 0, MODE_VIEW = 1 };
+enum ScreenMode : int { kModeInput = 0, kModeView = 1 };
 
 // Clears the screen, draws the mode's title, "Data_Max: %d" (the record
 // count) and both frames.

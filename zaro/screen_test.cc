@@ -83,7 +83,7 @@ void fill_screen_with_marks() {
 TEST_F(Screen, InputModeScreen) {
   start("");
   fill_screen_with_marks();
-  zaro::draw_screen(zaro::MODE_INPUT, zaro::g.log.count);
+  zaro::draw_screen(zaro::kModeInput, zaro::g.log.count);
   Lines rows = dump();
   ASSERT_EQ(rows.size(), 25u);
   const std::string blank(80, ' ');
@@ -93,25 +93,25 @@ TEST_F(Screen, InputModeScreen) {
   for (const FrameRow& fr : kFrames) EXPECT_EQ(rows[fr.row - 1], expected_frame_row(fr));
   for (int r = 12; r <= 25; ++r) EXPECT_EQ(rows[r - 1], blank) << "row " << r;
 
-  for (int c = 4; c <= 20; ++c) EXPECT_EQ(attr_at(c, 3), attr::WHITE_REVERSE) << c;
-  for (int c = 26; c <= 36; ++c) EXPECT_EQ(attr_at(c, 3), attr::WHITE) << c;
+  for (int c = 4; c <= 20; ++c) EXPECT_EQ(attr_at(c, 3), attr::kWhiteReverse) << c;
+  for (int c = 26; c <= 36; ++c) EXPECT_EQ(attr_at(c, 3), attr::kWhite) << c;
   for (int r = 4; r <= 11; ++r)
-    for (int c = 4; c <= 67; ++c) EXPECT_EQ(attr_at(c, r), attr::WHITE) << c << "," << r;
-  EXPECT_EQ(con_screen().attr(), attr::WHITE);  // fields are shown white, normal
+    for (int c = 4; c <= 67; ++c) EXPECT_EQ(attr_at(c, r), attr::kWhite) << c << "," << r;
+  EXPECT_EQ(con_screen().attr(), attr::kWhite);  // fields are shown white, normal
   EXPECT_TRUE(trace().empty());                 // drawing says nothing
 }
 
 TEST_F(Screen, ViewModeScreen) {
   start("");
   g.log.count = 32767;
-  zaro::draw_screen(zaro::MODE_VIEW, zaro::g.log.count);
+  zaro::draw_screen(zaro::kModeView, zaro::g.log.count);
   Lines rows = dump();
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_EQ(rows[2], "   Zaro    View mode     Data_Max: 32767" + std::string(40, ' '));
   for (const FrameRow& fr : kFrames) EXPECT_EQ(rows[fr.row - 1], expected_frame_row(fr));
-  for (int c = 4; c <= 20; ++c) EXPECT_EQ(attr_at(c, 3), attr::GREEN_REVERSE) << c;
-  for (int c = 26; c <= 40; ++c) EXPECT_EQ(attr_at(c, 3), attr::WHITE) << c;
-  EXPECT_EQ(attr_at(4, 4), attr::WHITE);
+  for (int c = 4; c <= 20; ++c) EXPECT_EQ(attr_at(c, 3), attr::kGreenReverse) << c;
+  for (int c = 26; c <= 40; ++c) EXPECT_EQ(attr_at(c, 3), attr::kWhite) << c;
+  EXPECT_EQ(attr_at(4, 4), attr::kWhite);
 }
 
 struct FieldRow {
@@ -134,12 +134,12 @@ TEST_F(Screen, FieldPlacesBlankTextsAndLabels) {
   for (const FieldRow& f : kFields) {
     SCOPED_TRACE(f.field);
     start("");
-    zaro::draw_screen(zaro::MODE_INPUT, zaro::g.log.count);
-    con_attr(attr::WHITE_REVERSE);
+    zaro::draw_screen(zaro::kModeInput, zaro::g.log.count);
+    con_attr(attr::kWhiteReverse);
     zaro::show_field(f.field, "XY");
     std::string r = row(f.row);
     EXPECT_EQ(r.substr(f.col - 1, 2), "XY");
-    EXPECT_EQ(attr_at(f.col, f.row), attr::WHITE_REVERSE);
+    EXPECT_EQ(attr_at(f.col, f.row), attr::kWhiteReverse);
     EXPECT_NE(r[f.col - 2], 'X');  // nothing from the column before
     // The blank text is blanks only and erases the field's cell.
     std::string b = zaro::blank_text(f.field);
@@ -147,7 +147,7 @@ TEST_F(Screen, FieldPlacesBlankTextsAndLabels) {
     zaro::show_field(f.field, b.c_str());
     r = row(f.row);
     EXPECT_EQ(r.substr(f.col - 1, f.blanks), std::string(f.blanks, ' '));
-    if (f.field != zaro::F_JCCG) {
+    if (f.field != zaro::kFieldJccg) {
       EXPECT_EQ(r, expected_frame_row(kFrames[f.row - 4]));
     } else {
       // Seven blanks from column 60 reach column 66, the first half of the
@@ -156,8 +156,8 @@ TEST_F(Screen, FieldPlacesBlankTextsAndLabels) {
       EXPECT_EQ(r.substr(0, 59), expected_frame_row(kFrames[f.row - 4]).substr(0, 59));
     }
 
-    EXPECT_EQ(std::string(zaro::label(zaro::MODE_INPUT, f.field)), sj(f.input_label));
-    EXPECT_EQ(std::string(zaro::label(zaro::MODE_VIEW, f.field)), sj(f.view_label));
+    EXPECT_EQ(std::string(zaro::label(zaro::kModeInput, f.field)), sj(f.input_label));
+    EXPECT_EQ(std::string(zaro::label(zaro::kModeView, f.field)), sj(f.view_label));
     TearDown();
     SetUp();
   }
@@ -165,28 +165,28 @@ TEST_F(Screen, FieldPlacesBlankTextsAndLabels) {
 
 TEST_F(Screen, ALongTextRunsOverTheFrame) {
   start("");
-  zaro::draw_screen(zaro::MODE_INPUT, zaro::g.log.count);
-  zaro::show_field(zaro::F_JCCG, "10010203");  // 8 bytes: columns 60-67
+  zaro::draw_screen(zaro::kModeInput, zaro::g.log.count);
+  zaro::show_field(zaro::kFieldJccg, "10010203");  // 8 bytes: columns 60-67
   std::string r = row(8);
   EXPECT_EQ(r.substr(59, 8), "10010203");
   EXPECT_EQ(r.substr(67), std::string(13, ' '));
   // Up to column 80 and no further.
-  zaro::show_field(zaro::F_GRID, std::string(40, 'G').c_str());
+  zaro::show_field(zaro::kFieldGrid, std::string(40, 'G').c_str());
   EXPECT_EQ(row(10).substr(56), std::string(24, 'G'));
   EXPECT_EQ(row(11), expected_frame_row(kFrames[7]));
 }
 
 TEST_F(Screen, FieldNumbersOutsideTheTable) {
   start("");
-  zaro::draw_screen(zaro::MODE_VIEW, zaro::g.log.count);
+  zaro::draw_screen(zaro::kModeView, zaro::g.log.count);
   Lines before = dump();
   zaro::show_field(12, "XXXX");
   zaro::show_field(-1, "XXXX");
   EXPECT_EQ(dump(), before);
   EXPECT_STREQ(zaro::blank_text(12), "");
   EXPECT_STREQ(zaro::blank_text(-1), "");
-  EXPECT_STREQ(zaro::label(zaro::MODE_INPUT, 12), "");
-  EXPECT_STREQ(zaro::label(zaro::MODE_VIEW, -1), "");
+  EXPECT_STREQ(zaro::label(zaro::kModeInput, 12), "");
+  EXPECT_STREQ(zaro::label(zaro::kModeView, -1), "");
 }
 
 const char* kIntro = "speak ｻﾞﾛﾍﾙﾌﾟ ｳｴｼﾀｶｰｿﾙﾃﾞ ﾍﾙﾌﾟﾉﾅｲﾖｰｦｶｸﾆﾝ ﾘﾀｰﾝﾃﾞﾓﾄﾆﾓﾄﾞﾙ";
@@ -205,9 +205,9 @@ std::string sp(const char* utf8) { return std::string("speak ") + utf8; }
 
 TEST_F(Screen, InputHelpEndsAndWrapAround) {
   start("key UP\nkey DOWN\ntype a\nkey F5\nkey RET\n");
-  zaro::draw_screen(zaro::MODE_INPUT, zaro::g.log.count);
+  zaro::draw_screen(zaro::kModeInput, zaro::g.log.count);
   Lines frames = dump();
-  zaro::help_list(zaro::MODE_INPUT);
+  zaro::help_list(zaro::kModeInput);
   EXPECT_EQ(trace(), (Lines{kIntro, sp(kInputHelp[0]), "beep", sp(kInputHelp[10]), "beep",
                             sp(kInputHelp[0])}));
   Lines rows = dump();
@@ -225,7 +225,7 @@ TEST_F(Screen, HelpListsLineByLine) {
     int mode;
     const char* const* lines;
     int n;
-  } cases[] = {{zaro::MODE_INPUT, kInputHelp, 11}, {zaro::MODE_VIEW, kViewHelp, 12}};
+  } cases[] = {{zaro::kModeInput, kInputHelp, 11}, {zaro::kModeView, kViewHelp, 12}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     // Down through every line, past the last (a beep and the first), then up
@@ -251,14 +251,14 @@ TEST_F(Screen, HelpListsLineByLine) {
 
 TEST_F(Screen, ViewHelpUpAtTheFirstLine) {
   start("key UP\nkey SHIFT RET\n");
-  zaro::help_list(zaro::MODE_VIEW);
+  zaro::help_list(zaro::kModeView);
   EXPECT_EQ(trace(), (Lines{kIntro, sp(kViewHelp[0]), "beep", sp(kViewHelp[11])}));
 }
 
 TEST_F(Screen, HelpListWaitsForRetOrEsc) {
   // Other keys do nothing: the list is still open when the keys run out.
   start("key LEFT\nkey HOME\ntype x\nkey SPACE\nkey F10\n");
-  EXPECT_TRUE(runs_out_of_keys([] { zaro::help_list(zaro::MODE_INPUT); }));
+  EXPECT_TRUE(runs_out_of_keys([] { zaro::help_list(zaro::kModeInput); }));
   EXPECT_EQ(trace(), (Lines{kIntro, sp(kInputHelp[0])}));
 }
 

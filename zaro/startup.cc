@@ -93,7 +93,7 @@ void ordinary_run(State& s) {
 
   log_close(s.log);
   speech_set_settings(s.run.speech_p1, s.run.speech_p2);
-  con_attr(attr::WHITE);
+  con_attr(attr::kWhite);
   con_clear();
   con_cursor_hide();
   con_end();

@@ -16,19 +16,19 @@ namespace zaro {
 
 struct Radio;  // zaro/radio.h
 
-constexpr int NFIELDS = 12;
+constexpr int kFieldCount = 12;
 // Field numbers in screen order; they index every per-field table.
 enum Field : int {
-  F_CALL = 0, F_DATE, F_TIME, F_FRQ, F_HRS, F_MRS, F_QRA, F_QTH, F_JCCG, F_MEMO, F_QSL, F_GRID
+  kFieldCall = 0, kFieldDate, kFieldTime, kFieldFrq, kFieldHrs, kFieldMrs, kFieldQra, kFieldQth, kFieldJccg, kFieldMemo, kFieldQsl, kFieldGrid
 };
 
-constexpr int INDEX_SIZE = 14;    // log index entry: 2-byte record number, 12-byte Call
-constexpr int RECORD_SIZE = 131;  // log data record: Date .. Grid
-constexpr int SLOT_SIZE = 40;     // entry buffer slot: at most 39 bytes and a zero byte
-constexpr int LINE_SIZE = 64;     // line buffer: at most 63 bytes and a zero byte
-constexpr int AJA_SIZE = static_cast<int>(aja::kRecordSize);    // common/aja_record.h
-constexpr int CLUB_SIZE = static_cast<int>(club::kRecordSize);  // common/club_record.h
-constexpr int16_t MAX_RECORDS = 32767;
+constexpr int kIndexEntrySize = 14;    // log index entry: 2-byte record number, 12-byte Call
+constexpr int kDataRecordSize = 131;  // log data record: Date .. Grid
+constexpr int kSlotSize = 40;     // entry buffer slot: at most 39 bytes and a zero byte
+constexpr int kLineSize = 64;     // line buffer: at most 63 bytes and a zero byte
+constexpr int kAjaRecordSize = static_cast<int>(aja::kRecordSize);    // common/aja_record.h
+constexpr int kClubRecordSize = static_cast<int>(club::kRecordSize);  // common/club_record.h
+constexpr int16_t kMaxRecords = 32767;
 
 struct Config {
   std::string data_path;  // DATA_PATH, held whole
@@ -51,9 +51,9 @@ struct LogStore {
   std::string idx_name, dat_name;
   int16_t count = 0;    // record count
   int16_t current = 0;  // current record number
-  unsigned char index_entry[INDEX_SIZE] = {};  // the entry last read or about to be rewritten
-  unsigned char record[RECORD_SIZE] = {};      // the record last read or about to be rewritten
-  char entry[NFIELDS][SLOT_SIZE] = {};         // the contact being entered
+  unsigned char index_entry[kIndexEntrySize] = {};  // the entry last read or about to be rewritten
+  unsigned char record[kDataRecordSize] = {};      // the record last read or about to be rewritten
+  char entry[kFieldCount][kSlotSize] = {};         // the contact being entered
   bool sync = false;  // fdatasync each write (interactive use); a restore syncs once at its end
   FileSystem* files = &posix_files();  // the files are opened through it (log_store_open sets it)
 };
@@ -62,7 +62,7 @@ struct Run {
   std::string control_name = "ZARO.CFG";  // control file name, held whole
   bool switch_run = false;   // /t or /b: no screen, messages to standard output
   char date_text[14] = {};   // Mmm/DD/YYYY, made once at start-up
-  char remembered_call[LINE_SIZE] = {};  // held whole (it comes from the line buffer or Call)
+  char remembered_call[kLineSize] = {};  // held whole (it comes from the line buffer or Call)
   int16_t past_qso = -1;     // record number found by the last past-QSO check, -1 none
   int speech_p1 = 0, speech_p2 = 0;  // the speech settings read at start-up
   Radio* radio = nullptr;    // the radio of an ordinary run, null without one
@@ -72,8 +72,8 @@ struct State {
   Config cfg;
   LogStore log;
   Run run;
-  unsigned char aja[AJA_SIZE] = {};    // AJA record buffer: the record the last lookup found
-  unsigned char club[CLUB_SIZE] = {};  // club record buffer
+  unsigned char aja[kAjaRecordSize] = {};    // AJA record buffer: the record the last lookup found
+  unsigned char club[kClubRecordSize] = {};  // club record buffer
   FileSystem* files = &posix_files();  // every file of the run goes through it
 };
 

@@ -29,7 +29,7 @@ namespace {
 // A modifier counts only when it is held alone or with CAPS: with KANA, GRPH
 // or a second modifier the key counts as pressed alone.
 bool held(uint8_t state, uint8_t modifier) {
-  return state == modifier || state == (modifier | shift::CAPS);
+  return state == modifier || state == (modifier | shift::kCaps);
 }
 
 void load_current(State& s) {
@@ -39,13 +39,13 @@ void load_current(State& s) {
 
 void show_record(State& s) {
   load_current(s);
-  draw_screen(MODE_VIEW, s.log.count);
+  draw_screen(kModeView, s.log.count);
 }
 
 // The field's text, or its View mode label when it is empty.
 void field_or_label(State& s, int f, char* out) {
   record_field_get(s.log, f, out);
-  if (field_is_empty(out)) text_copy(out, 33, label(MODE_VIEW, f));
+  if (field_is_empty(out)) text_copy(out, 33, label(kModeView, f));
 }
 
 // Shows field f of the record shown (its label when empty) and says it.
@@ -54,20 +54,20 @@ void announce_record_field(State& s, int f) {
   field_or_label(s, f, text);
   show_field(f, blank_text(f));  // a shorter text must not leave the old one's end
   show_field(f, text);
-  message_line(text, ML_MESSAGE);
+  message_line(text, kMessageShow);
 }
 
 void next_record(State& s, int* cursor) {
   if (s.log.current >= s.log.count - 1) return;
   ++s.log.current;
-  *cursor = F_CALL;
+  *cursor = kFieldCall;
   show_record(s);
 }
 
 void previous_record(State& s, int* cursor) {
   if (s.log.current <= 0) return;
   --s.log.current;
-  *cursor = F_CALL;
+  *cursor = kFieldCall;
   show_record(s);
 }
 
@@ -76,27 +76,27 @@ void previous_record(State& s, int* cursor) {
 bool search_from(State& s, const char* pattern, int16_t start) {
   const LogMatch found = log_find(s.log, pattern, start, false);
   if (found.n < 0) {
-    message_line(text::kCallNotFound, ML_MESSAGE);
+    message_line(text::kCallNotFound, kMessageShow);
     return false;
   }
-  std::memcpy(s.log.index_entry, found.entry, INDEX_SIZE);
-  if (found.record_read) std::memcpy(s.log.record, found.record, RECORD_SIZE);
+  std::memcpy(s.log.index_entry, found.entry, kIndexEntrySize);
+  if (found.record_read) std::memcpy(s.log.record, found.record, kDataRecordSize);
   s.log.current = found.n;
   show_record(s);
   return true;
 }
 
 void call_search(State& s) {
-  char pattern[LINE_SIZE] = {};
-  if (message_line(text::kSearchCall, ML_LINE, pattern) != 0) return;
-  if (search_from(s, pattern, 0)) text_copy(s.run.remembered_call, LINE_SIZE, pattern);
+  char pattern[kLineSize] = {};
+  if (message_line(text::kSearchCall, kMessageLine, pattern) != 0) return;
+  if (search_from(s, pattern, 0)) text_copy(s.run.remembered_call, kLineSize, pattern);
 }
 
 void continued_search(State& s) {
   if (s.run.remembered_call[0] == '\0') {
-    char pattern[LINE_SIZE] = {};
-    if (message_line(text::kSearchCallOn, ML_LINE, pattern) != 0) return;
-    text_copy(s.run.remembered_call, LINE_SIZE, pattern);
+    char pattern[kLineSize] = {};
+    if (message_line(text::kSearchCallOn, kMessageLine, pattern) != 0) return;
+    text_copy(s.run.remembered_call, kLineSize, pattern);
   }
   search_from(s, s.run.remembered_call, static_cast<int16_t>(s.log.current + 1));
 }
@@ -106,8 +106,8 @@ void continued_search(State& s) {
 // the mark is part of the text read back (a well-formed J-- is just changed
 // in place).
 bool qsl_mark(State& s, int mark) {
-  unsigned char* q = s.log.record + kFieldSlots[F_QSL].offset;
-  const int width = kFieldSlots[F_QSL].width;
+  unsigned char* q = s.log.record + kFieldSlots[kFieldQsl].offset;
+  const int width = kFieldSlots[kFieldQsl].width;
   if (q[0] == 'N' || q[0] == 'n' || q[0] == '\0') {
     speak(text::kNonQsl);
     return false;
@@ -136,18 +136,18 @@ void aja_data(State& s, int f) {
     speak(text::kEnterFirst);
     return;
   }
-  record_field_get(s.log, F_CALL, call);
+  record_field_get(s.log, kFieldCall, call);
   int answer = aja_lookup(*s.files, s.cfg, call, f, text, s.aja);
-  if (answer < AJA_BY_NAME || answer > AJA_BY_CODE) {
+  if (answer < kAjaByName || answer > kAjaByCode) {
     speak(text::kAjaNone);
     return;
   }
   const char* rec = reinterpret_cast<const char*>(s.aja);
-  if (answer == AJA_BY_READING || answer == AJA_BY_CODE) {
-    record_put_looked_up(s, F_QTH, rec + aja::kNameAt, aja::kNameSlot);
+  if (answer == kAjaByReading || answer == kAjaByCode) {
+    record_put_looked_up(s, kFieldQth, rec + aja::kNameAt, aja::kNameSlot);
   }
-  if (answer == AJA_BY_NAME || answer == AJA_BY_READING) {
-    record_put_looked_up(s, F_JCCG, rec + aja::kCodeAt, aja::kCodeSlot);
+  if (answer == kAjaByName || answer == kAjaByReading) {
+    record_put_looked_up(s, kFieldJccg, rec + aja::kCodeAt, aja::kCodeSlot);
   }
   log_rewrite_record(s);
   speak(text::kStored);
@@ -157,24 +157,24 @@ void keyword(State& s, int f, bool export_file) {
   int answer = keyword_search(s, f, export_file);
   // The search went through other records: the one shown comes back.
   load_current(s);
-  if (answer == 0) draw_screen(MODE_VIEW, s.log.count);
+  if (answer == 0) draw_screen(kModeView, s.log.count);
 }
 
 // The typed text replaces field f whole, as typed (no capitals for Call).
 void correct(State& s, int f) {
-  char typed[LINE_SIZE] = {};
-  if (message_line(text::kNewData, ML_LINE, typed) != 0) return;
+  char typed[kLineSize] = {};
+  if (message_line(text::kNewData, kMessageLine, typed) != 0) return;
   if (size_check(f, typed)) {
-    message_line(text::kTooLong, ML_MESSAGE);
+    message_line(text::kTooLong, kMessageShow);
     return;
   }
   record_field_put(s.log, f, typed);
-  if (f == F_CALL) {
+  if (f == kFieldCall) {
     log_rewrite_entry(s);
     speak(text::kCorrected);
   } else {
     log_rewrite_record(s);
-    message_line(text::kCorrected, ML_MESSAGE);
+    message_line(text::kCorrected, kMessageShow);
   }
 }
 
@@ -188,10 +188,10 @@ int view_mode(State& s) {
   }
   if (s.log.current < 0 || s.log.current >= s.log.count) s.log.current = 0;
 
-  con_attr(attr::WHITE);
+  con_attr(attr::kWhite);
   speak(text::kView);
   show_record(s);
-  int cursor = F_CALL;
+  int cursor = kFieldCall;
   bool announce_next = true;
 
   for (;;) {
@@ -202,103 +202,103 @@ int view_mode(State& s) {
     announce_next = true;
     const uint16_t k = con_wait_key();
     const uint8_t state = con_shift_state();
-    const bool with_shift = held(state, shift::SHIFT);
-    const bool with_ctrl = held(state, shift::CTRL);
+    const bool with_shift = held(state, shift::kShift);
+    const bool with_ctrl = held(state, shift::kCtrl);
 
     switch (k) {
-      case key::RIGHT:
-      case key::KP6:
+      case key::kRight:
+      case key::kKp6:
         ++cursor;
         break;
-      case key::LEFT:
-      case key::KP4:
+      case key::kLeft:
+      case key::kKp4:
         --cursor;
         break;
-      case key::UP:
-      case key::KP8:
+      case key::kUp:
+      case key::kKp8:
         if (with_ctrl) {
           previous_record(s, &cursor);
         } else {
-          cursor = F_CALL;
+          cursor = kFieldCall;
         }
         break;
-      case key::DOWN:
-      case key::KP2:
+      case key::kDown:
+      case key::kKp2:
         if (with_ctrl) {
           next_record(s, &cursor);
         } else {
-          cursor = F_QRA;
+          cursor = kFieldQra;
         }
         break;
-      case key::ROLLUP:
-      case key::KP1:
+      case key::kRollUp:
+      case key::kKp1:
         next_record(s, &cursor);
         break;
-      case key::ROLLDOWN:
-      case key::KP7:
+      case key::kRollDown:
+      case key::kKp7:
         previous_record(s, &cursor);
         break;
-      case key::F_SMALL:
-      case key::F_CAPITAL:
+      case key::kSmallF:
+      case key::kCapitalF:
         call_search(s);
         break;
-      case key::S_SMALL:
-      case key::S_CAPITAL:
+      case key::kSmallS:
+      case key::kCapitalS:
         continued_search(s);
         break;
-      case key::F1:
-      case key::Q_SMALL:
-      case key::Q_CAPITAL:
+      case key::kF1:
+      case key::kSmallQ:
+      case key::kCapitalQ:
         qsl_mark(s, 1);
         break;
-      case key::F2:
-      case key::W_SMALL:
-      case key::W_CAPITAL:
+      case key::kF2:
+      case key::kSmallW:
+      case key::kCapitalW:
         // The label mark stays whatever becomes of the label itself.
         if (qsl_mark(s, 2)) qsl_label(s, with_shift);
         break;
-      case key::F5:
-      case key::A_SMALL:
-      case key::A_CAPITAL:
+      case key::kF5:
+      case key::kSmallA:
+      case key::kCapitalA:
         aja_data(s, cursor);
         break;
-      case key::F6:
+      case key::kF6:
         keyword(s, cursor, false);
         break;
-      case key::SHIFT_F6:
+      case key::kShiftF6:
         keyword(s, cursor, true);
         break;
-      case key::F7:
-        if (cursor == F_CALL) {
+      case key::kF7:
+        if (cursor == kFieldCall) {
           char call[33];
-          record_field_get(s.log, F_CALL, call);
+          record_field_get(s.log, kFieldCall, call);
           read_out_call(call);
           announce_next = false;  // straight to the next key
         }
         break;
-      case key::F8:
+      case key::kF8:
         radio_say(s.run.radio);
         announce_next = false;
         break;
-      case key::RET:
+      case key::kRet:
         if (with_shift) correct(s, cursor);
         break;
-      case key::HELP:
-        help_list(MODE_VIEW);
+      case key::kHelp:
+        help_list(kModeView);
         break;
-      case key::F9:
+      case key::kF9:
         speech_repeat();
         announce_next = false;
         break;
-      case key::HOME:
-      case key::ESC:
-      case key::SPACE:
+      case key::kHome:
+      case key::kEsc:
+      case key::kSpace:
         return 0;
       default:
         break;
     }
-    if (cursor < F_CALL) cursor = F_CALL;
-    if (cursor > F_GRID) cursor = F_GRID;
+    if (cursor < kFieldCall) cursor = kFieldCall;
+    if (cursor > kFieldGrid) cursor = kFieldGrid;
   }
 }
 

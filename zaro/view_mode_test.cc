@@ -27,10 +27,10 @@ class ViewMode : public TempLogDir {
  protected:
   // n records: Call "JR<i>" except where call_of gives one; Qsl "J--".
   void write_log(int n, const char* (*call_of)(int) = nullptr) {
-    std::string idx(static_cast<size_t>(n) * zaro::INDEX_SIZE, '\0');
-    std::string dat(static_cast<size_t>(n) * zaro::RECORD_SIZE, '\0');
+    std::string idx(static_cast<size_t>(n) * zaro::kIndexEntrySize, '\0');
+    std::string dat(static_cast<size_t>(n) * zaro::kDataRecordSize, '\0');
     for (int i = 0; i < n; ++i) {
-      char* e = &idx[static_cast<size_t>(i) * zaro::INDEX_SIZE];
+      char* e = &idx[static_cast<size_t>(i) * zaro::kIndexEntrySize];
       e[0] = static_cast<char>(i & 0xFF);
       e[1] = static_cast<char>(i >> 8);
       const char* c = call_of ? call_of(i) : nullptr;
@@ -39,7 +39,7 @@ class ViewMode : public TempLogDir {
       } else {
         std::snprintf(e + 2, 12, "JR%d", i);
       }
-      char* r = &dat[static_cast<size_t>(i) * zaro::RECORD_SIZE];
+      char* r = &dat[static_cast<size_t>(i) * zaro::kDataRecordSize];
       std::strcpy(r + 0, "Jan/05/1994");
       std::strcpy(r + 12, "12:34");
       std::strcpy(r + 18, "7.050_CW");
@@ -67,16 +67,16 @@ class ViewMode : public TempLogDir {
 
   std::string call_on_disk(int n) {
     std::string idx = read_file(dir_ + "/ZARO.DBC");
-    return std::string(idx.c_str() + n * zaro::INDEX_SIZE + 2);
+    return std::string(idx.c_str() + n * zaro::kIndexEntrySize + 2);
   }
   std::string qsl_on_disk(int n) {
     std::string dat = read_file(dir_ + "/ZARO.DBL");
-    return dat.substr(static_cast<size_t>(n) * zaro::RECORD_SIZE + 120, 4);
+    return dat.substr(static_cast<size_t>(n) * zaro::kDataRecordSize + 120, 4);
   }
 };
 
 TEST_F(ViewMode, FullLogEndsAtItsLastRecordAndIsWrittenThere) {
-  write_log(zaro::MAX_RECORDS, [](int i) -> const char* { return i == 0 || i == 32766 ? "JA1ABC" : nullptr; });
+  write_log(zaro::kMaxRecords, [](int i) -> const char* { return i == 0 || i == 32766 ? "JA1ABC" : nullptr; });
   Lines heard = run(
       "key ROLLUP\n"                        // the last record: nothing further
       "key CTRL DOWN\n"
@@ -101,8 +101,8 @@ TEST_F(ViewMode, QslMarksOnShortTextsStayInTheText) {
   // Record 0: "J" alone; record 1: "J*"; record 2: no text at all.
   std::string dat = read_file(dir_ + "/ZARO.DBL");
   std::memcpy(&dat[120], "J\0\0\0", 4);
-  std::memcpy(&dat[zaro::RECORD_SIZE + 120], "J*\0\0", 4);
-  std::memcpy(&dat[2 * zaro::RECORD_SIZE + 120], "\0--\0", 4);
+  std::memcpy(&dat[zaro::kDataRecordSize + 120], "J*\0\0", 4);
+  std::memcpy(&dat[2 * zaro::kDataRecordSize + 120], "\0--\0", 4);
   write_file(dir_ + "/ZARO.DBL", dat);
   write_file("ZARO.RMK", "");
   Lines heard = run(
@@ -139,12 +139,12 @@ TEST(KeywordScan, CoversEveryRecordInOrderAcrossBlocks) {
   zaro::log_open(zaro::g);
   for (int i = 0; i < 600; ++i) {
     for (auto& slot : g.log.entry) std::strcpy(slot, "*");
-    std::snprintf(g.log.entry[zaro::F_CALL], zaro::SLOT_SIZE, "JA%d", i);
+    std::snprintf(g.log.entry[zaro::kFieldCall], zaro::kSlotSize, "JA%d", i);
     g.log.current = g.log.count;
     ASSERT_EQ(zaro::log_append(zaro::g), 0);
   }
   FILE* out = tmpfile();
-  EXPECT_EQ(zaro::keyword_scan(zaro::g.log, zaro::F_CALL, "ja5", out), 111);  // JA5, JA50-59, JA500-599
+  EXPECT_EQ(zaro::keyword_scan(zaro::g.log, zaro::kFieldCall, "ja5", out), 111);  // JA5, JA50-59, JA500-599
   rewind(out);
   std::vector<std::string> calls;
   char line[200];
@@ -156,7 +156,7 @@ TEST(KeywordScan, CoversEveryRecordInOrderAcrossBlocks) {
   EXPECT_EQ(calls[11], "JA500");
   EXPECT_EQ(calls.back(), "JA599");
   EXPECT_EQ(std::string(reinterpret_cast<char*>(g.log.index_entry) + 2), "JA599");  // the last read
-  EXPECT_EQ(zaro::keyword_scan(zaro::g.log, zaro::F_MRS, "5", nullptr), -1);
+  EXPECT_EQ(zaro::keyword_scan(zaro::g.log, zaro::kFieldMrs, "5", nullptr), -1);
   zaro::log_close(zaro::g.log);
   zaro::state_reset();
   fs::remove_all(dir);

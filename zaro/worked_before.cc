@@ -54,7 +54,7 @@ const char* worked_before_text(WorkedVerdict v) {
 std::vector<std::string> frq_texts_of(const LogStore& log, const std::vector<int16_t>& records) {
   std::vector<std::string> out;
   out.reserve(records.size());
-  for (int16_t n : records) out.push_back(log_read_field(log, n, F_FRQ));
+  for (int16_t n : records) out.push_back(log_read_field(log, n, kFieldFrq));
   return out;
 }
 

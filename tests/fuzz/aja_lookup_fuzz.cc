@@ -15,28 +15,28 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Round round;
   FuzzedDataProvider in(data, size);
-  std::string call = in.ConsumeRandomLengthString(zaro::SLOT_SIZE - 1);
+  std::string call = in.ConsumeRandomLengthString(zaro::kSlotSize - 1);
   // A call sign beginning with 7 asks for the area at the keyboard, which a
   // fuzz run does not have.
   if (!call.empty() && call[0] == '7') call[0] = 'J';
-  const int f = in.ConsumeIntegralInRange<int>(0, zaro::NFIELDS - 1);
-  const std::string text = in.ConsumeRandomLengthString(zaro::SLOT_SIZE - 1);
+  const int f = in.ConsumeIntegralInRange<int>(0, zaro::kFieldCount - 1);
+  const std::string text = in.ConsumeRandomLengthString(zaro::kSlotSize - 1);
   const std::string list = in.ConsumeRemainingBytesAsString();
   fuzz::write_file("1AJA.DBL", list.data(), list.size());
 
   zaro::state_reset();
-  char call_slot[zaro::SLOT_SIZE] = {}, text_slot[zaro::SLOT_SIZE] = {};
+  char call_slot[zaro::kSlotSize] = {}, text_slot[zaro::kSlotSize] = {};
   std::memcpy(call_slot, call.data(), call.size());
   std::memcpy(text_slot, text.data(), text.size());
-  int answer = zaro::AJA_NONE;
+  int answer = zaro::kAjaNone;
   fuzz::require(fuzz::run([&] { answer = zaro::aja_lookup(*zaro::g.files, zaro::g.cfg, call_slot, f, text_slot, zaro::g.aja); }) < 0,
                 "a lookup returns");
-  fuzz::require(answer >= zaro::AJA_NONE && answer <= zaro::AJA_BY_CODE, "the answer is one of -1, 0, 1, 2");
-  fuzz::require(answer == zaro::AJA_NONE || list.size() >= zaro::AJA_SIZE, "a match comes from a whole record");
+  fuzz::require(answer >= zaro::kAjaNone && answer <= zaro::kAjaByCode, "the answer is one of -1, 0, 1, 2");
+  fuzz::require(answer == zaro::kAjaNone || list.size() >= zaro::kAjaRecordSize, "a match comes from a whole record");
   char code[9], name[33], reading[33];
   field_get(reinterpret_cast<const char*>(zaro::g.aja), 8, code);
   field_get(reinterpret_cast<const char*>(zaro::g.aja) + 8, 32, name);
   field_get(reinterpret_cast<const char*>(zaro::g.aja) + 40, 32, reading);
-  if (answer == zaro::AJA_BY_CODE) fuzz::require(std::strcmp(code, text_slot) == 0, "by code: the code is the text");
+  if (answer == zaro::kAjaByCode) fuzz::require(std::strcmp(code, text_slot) == 0, "by code: the code is the text");
   return 0;
 }

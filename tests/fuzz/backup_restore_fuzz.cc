@@ -23,10 +23,10 @@ constexpr int kOld = 3;  // records in the log before the restore
 void make_old_log() {
   std::string idx, dat;
   for (int i = 0; i < kOld; ++i) {
-    unsigned char e[zaro::INDEX_SIZE] = {static_cast<unsigned char>(i), 0};
+    unsigned char e[zaro::kIndexEntrySize] = {static_cast<unsigned char>(i), 0};
     std::snprintf(reinterpret_cast<char*>(e + 2), 12, "JA%dOLD", i + 1);
-    unsigned char r[zaro::RECORD_SIZE] = {};
-    for (int f = zaro::F_DATE; f < zaro::NFIELDS; ++f) r[zaro::kFieldSlots[f].offset] = '*';
+    unsigned char r[zaro::kDataRecordSize] = {};
+    for (int f = zaro::kFieldDate; f < zaro::kFieldCount; ++f) r[zaro::kFieldSlots[f].offset] = '*';
     idx.append(reinterpret_cast<char*>(e), sizeof e);
     dat.append(reinterpret_cast<char*>(r), sizeof r);
   }
@@ -66,10 +66,10 @@ std::vector<std::string> log_texts(bool* clean) {
   for (int16_t i = 0; i < zaro::g.log.count; ++i) {
     zaro::log_read_entry(zaro::g.log, i);
     zaro::log_read_record(zaro::g.log, i);
-    for (int f = 0; f < zaro::NFIELDS; ++f) {
+    for (int f = 0; f < zaro::kFieldCount; ++f) {
       char text[33];
       zaro::record_field_get(zaro::g.log, f, text);
-      if (std::strpbrk(text, ",\r\n") || (text[0] == 0 && f < zaro::NFIELDS - 1)) *clean = false;
+      if (std::strpbrk(text, ",\r\n") || (text[0] == 0 && f < zaro::kFieldCount - 1)) *clean = false;
       texts.emplace_back(text);
     }
   }
@@ -117,11 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const long count = zaro::g.log.count;
   zaro::log_release(zaro::g.log);
   const std::string idx = fuzz::read_file("ZARO.DBC"), dat = fuzz::read_file("ZARO.DBL");
-  fuzz::require(idx.size() == static_cast<size_t>(count) * zaro::INDEX_SIZE &&
-                    dat.size() == static_cast<size_t>(count) * zaro::RECORD_SIZE,
+  fuzz::require(idx.size() == static_cast<size_t>(count) * zaro::kIndexEntrySize &&
+                    dat.size() == static_cast<size_t>(count) * zaro::kDataRecordSize,
                 "the log files hold whole records, as many in each");
   for (long i = 0; i < count; ++i) {
-    const unsigned char* e = reinterpret_cast<const unsigned char*>(idx.data()) + i * zaro::INDEX_SIZE;
+    const unsigned char* e = reinterpret_cast<const unsigned char*>(idx.data()) + i * zaro::kIndexEntrySize;
     fuzz::require((e[0] | e[1] << 8) == i, "every index entry carries its own record number");
   }
   const long lines = text_lines(text);

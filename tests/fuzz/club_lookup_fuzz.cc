@@ -15,19 +15,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Round round;
   FuzzedDataProvider in(data, size);
-  const std::string call = in.ConsumeRandomLengthString(zaro::SLOT_SIZE - 1);
+  const std::string call = in.ConsumeRandomLengthString(zaro::kSlotSize - 1);
   const std::string list = in.ConsumeRemainingBytesAsString();
   fuzz::write_file("CLUB.DBL", list.data(), list.size());
 
   zaro::state_reset();
   zaro::g.cfg.database1 = "CLUB.DBL";
-  std::memcpy(zaro::g.log.entry[zaro::F_CALL], call.data(), call.size());
+  std::memcpy(zaro::g.log.entry[zaro::kFieldCall], call.data(), call.size());
   int answer = -1;
-  fuzz::require(fuzz::run([&] { answer = zaro::club_lookup(*zaro::g.files, zaro::g.cfg, zaro::g.log.entry[zaro::F_CALL], zaro::g.club); }) < 0, "a lookup returns");
+  fuzz::require(fuzz::run([&] { answer = zaro::club_lookup(*zaro::g.files, zaro::g.cfg, zaro::g.log.entry[zaro::kFieldCall], zaro::g.club); }) < 0, "a lookup returns");
   fuzz::require(answer == 0 || answer == -1, "the answer is 0 or -1");
   if (answer == 0) {
-    fuzz::require(list.size() >= zaro::CLUB_SIZE, "a match comes from a whole record");
-    const size_t n = std::strlen(zaro::g.log.entry[zaro::F_CALL]);
+    fuzz::require(list.size() >= zaro::kClubRecordSize, "a match comes from a whole record");
+    const size_t n = std::strlen(zaro::g.log.entry[zaro::kFieldCall]);
     fuzz::require(n <= 9 && field_len(reinterpret_cast<const char*>(zaro::g.club), 9) == n,
                   "the record's call sign is as long as the Call");
   }

@@ -25,19 +25,19 @@ inline void make_old_log() {
   const char* const calls[3] = {"JA1ABC", "W1AW", "JH1XYZ"};
   const char* const frq[3] = {"7.050_CW", "14.074_FT8", "430.10 FM"};
   for (int i = 0; i < 3; ++i) {
-    char e[zaro::INDEX_SIZE] = {static_cast<char>(i), 0};
+    char e[zaro::kIndexEntrySize] = {static_cast<char>(i), 0};
     std::strncpy(e + 2, calls[i], 12);
-    char r[zaro::RECORD_SIZE] = {};
+    char r[zaro::kDataRecordSize] = {};
     auto put = [&](int f, const char* t) {
       std::strncpy(r + zaro::kFieldSlots[f].offset, t, static_cast<size_t>(zaro::kFieldSlots[f].width));
     };
-    put(zaro::F_DATE, "Dec/21/2026");
-    put(zaro::F_TIME, "08:30");
-    put(zaro::F_FRQ, frq[i]);
-    for (int f = zaro::F_HRS; f < zaro::NFIELDS; ++f) {
-      if (f != zaro::F_FRQ) put(f, "*");
+    put(zaro::kFieldDate, "Dec/21/2026");
+    put(zaro::kFieldTime, "08:30");
+    put(zaro::kFieldFrq, frq[i]);
+    for (int f = zaro::kFieldHrs; f < zaro::kFieldCount; ++f) {
+      if (f != zaro::kFieldFrq) put(f, "*");
     }
-    put(zaro::F_QSL, i == 1 ? "J*-" : "J--");
+    put(zaro::kFieldQsl, i == 1 ? "J*-" : "J--");
     idx.append(e, sizeof e);
     dat.append(r, sizeof r);
   }
@@ -52,7 +52,7 @@ struct OpenLog {
     log.idx_fd = open("ZARO.DBC", O_RDWR | O_CLOEXEC);
     log.dat_fd = open("ZARO.DBL", O_RDWR | O_CLOEXEC);
     require(log.idx_fd >= 0 && log.dat_fd >= 0, "the log opens");
-    log.count = static_cast<int16_t>(file_size("ZARO.DBC") / zaro::INDEX_SIZE);
+    log.count = static_cast<int16_t>(file_size("ZARO.DBC") / zaro::kIndexEntrySize);
   }
   ~OpenLog() {
     close(log.idx_fd);
@@ -83,19 +83,19 @@ inline int import_one(const uint8_t* data, size_t size, zaro::Format format) {
     require(idx == old_idx && dat == old_dat, "a text that cannot be read leaves the log as it was");
     return 0;
   }
-  const size_t n = idx.size() / zaro::INDEX_SIZE;
-  require(idx.size() % zaro::INDEX_SIZE == 0 && dat.size() == n * zaro::RECORD_SIZE, "whole records, as many in each");
+  const size_t n = idx.size() / zaro::kIndexEntrySize;
+  require(idx.size() % zaro::kIndexEntrySize == 0 && dat.size() == n * zaro::kDataRecordSize, "whole records, as many in each");
   require(static_cast<long>(n) == 3 + r.added, "every record added is counted");
   for (size_t i = 0; i < n; ++i) {
-    require((static_cast<unsigned char>(idx[i * zaro::INDEX_SIZE]) |
-             static_cast<unsigned char>(idx[i * zaro::INDEX_SIZE + 1]) << 8) == static_cast<int>(i),
+    require((static_cast<unsigned char>(idx[i * zaro::kIndexEntrySize]) |
+             static_cast<unsigned char>(idx[i * zaro::kIndexEntrySize + 1]) << 8) == static_cast<int>(i),
             "every index entry carries its own record number");
   }
   require(idx.compare(0, old_idx.size(), old_idx) == 0, "the index entries before stay");
-  const size_t mark = zaro::kFieldSlots[zaro::F_QSL].offset + 1;
+  const size_t mark = zaro::kFieldSlots[zaro::kFieldQsl].offset + 1;
   for (size_t i = 0; i < 3; ++i) {
-    for (size_t b = 0; b < zaro::RECORD_SIZE; ++b) {
-      char was = old_dat[i * zaro::RECORD_SIZE + b], is = dat[i * zaro::RECORD_SIZE + b];
+    for (size_t b = 0; b < zaro::kDataRecordSize; ++b) {
+      char was = old_dat[i * zaro::kDataRecordSize + b], is = dat[i * zaro::kDataRecordSize + b];
       if (b == mark && was == '-') {
         require(is == '-' || is == '*' || is == 'L' || is == 'E', "a received mark becomes one of * L E");
       } else {

@@ -29,13 +29,13 @@ void open_log() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Round round;
   FuzzedDataProvider in(data, size);
-  const std::string pattern = in.ConsumeRandomLengthString(zaro::LINE_SIZE - 1);
+  const std::string pattern = in.ConsumeRandomLengthString(zaro::kLineSize - 1);
   const int16_t start = in.ConsumeIntegral<int16_t>();
   const bool all = in.ConsumeBool();
   // Rarely, one file of the pair is missing: a new log is made only where
   // nothing would be lost, and a refusal leaves the other file as it was.
   const uint8_t missing = in.ConsumeIntegral<uint8_t>();
-  const std::string call = in.ConsumeRandomLengthString(zaro::SLOT_SIZE - 1);
+  const std::string call = in.ConsumeRandomLengthString(zaro::kSlotSize - 1);
   const size_t idx_len = in.ConsumeIntegralInRange<size_t>(0, in.remaining_bytes());
   const std::string idx = in.ConsumeBytesAsString(idx_len);
   const std::string dat = in.ConsumeRemainingBytesAsString();
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // An index without a single entry beside records is refused like a missing one.
-  if (idx.size() < zaro::INDEX_SIZE && dat.size() >= zaro::RECORD_SIZE) {
+  if (idx.size() < zaro::kIndexEntrySize && dat.size() >= zaro::kDataRecordSize) {
     zaro::state_reset();
     zaro::g.cfg.data_path = "./";
     zaro::g.run.switch_run = true;
@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   open_log();
   const int16_t count = zaro::g.log.count;
-  fuzz::require(count >= 0 && static_cast<size_t>(count) * zaro::INDEX_SIZE <= idx.size() &&
-                    static_cast<size_t>(count) * zaro::RECORD_SIZE <= dat.size(),
+  fuzz::require(count >= 0 && static_cast<size_t>(count) * zaro::kIndexEntrySize <= idx.size() &&
+                    static_cast<size_t>(count) * zaro::kDataRecordSize <= dat.size(),
                 "the record count takes whole entries and records only");
   const int16_t hit = zaro::log_search(zaro::g.log, pattern.c_str(), start, all);
   fuzz::require(hit == -1 || (hit >= 0 && hit < count && hit >= start), "a search finds a record of the log");
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zaro::log_read_entry(zaro::g.log, n);
     zaro::log_read_record(zaro::g.log, n);
     char text[33];
-    for (int f = 0; f < zaro::NFIELDS; ++f) {
+    for (int f = 0; f < zaro::kFieldCount; ++f) {
       zaro::record_field_get(zaro::g.log, f, text);
       fuzz::require(std::strlen(text) <= static_cast<size_t>(zaro::kFieldSlots[f].width),
                     "a field reads back within its width");
@@ -95,19 +95,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // One contact: the next opening counts it and reads its Call back.
   std::memset(zaro::g.log.entry, 0, sizeof zaro::g.log.entry);
-  std::memcpy(zaro::g.log.entry[zaro::F_CALL], call.data(), call.size());
-  for (int f = zaro::F_DATE; f < zaro::NFIELDS; ++f) zaro::g.log.entry[f][0] = '*';
+  std::memcpy(zaro::g.log.entry[zaro::kFieldCall], call.data(), call.size());
+  for (int f = zaro::kFieldDate; f < zaro::kFieldCount; ++f) zaro::g.log.entry[f][0] = '*';
   zaro::g.log.current = count;
   fuzz::require(fuzz::run([] { zaro::log_append(zaro::g); }) < 0, "an append to an open log is written");
   char want[33];
-  zaro::record_field_get(zaro::g.log, zaro::F_CALL, want);
+  zaro::record_field_get(zaro::g.log, zaro::kFieldCall, want);
   zaro::log_release(zaro::g.log);
 
   open_log();
   fuzz::require(zaro::g.log.count == count + 1, "the next opening counts the appended contact");
   zaro::log_read_entry(zaro::g.log, count);
   char got[33];
-  zaro::record_field_get(zaro::g.log, zaro::F_CALL, got);
+  zaro::record_field_get(zaro::g.log, zaro::kFieldCall, got);
   fuzz::require(std::strcmp(got, want) == 0, "the appended Call reads back");
   zaro::log_release(zaro::g.log);
   return 0;

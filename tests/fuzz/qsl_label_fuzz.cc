@@ -17,11 +17,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Round round;
   FuzzedDataProvider in(data, size);
-  std::vector<uint8_t> entry = in.ConsumeBytes<uint8_t>(zaro::INDEX_SIZE);
-  std::vector<uint8_t> record = in.ConsumeBytes<uint8_t>(zaro::RECORD_SIZE);
+  std::vector<uint8_t> entry = in.ConsumeBytes<uint8_t>(zaro::kIndexEntrySize);
+  std::vector<uint8_t> record = in.ConsumeBytes<uint8_t>(zaro::kDataRecordSize);
   const std::string rmk = in.ConsumeRemainingBytesAsString();
-  entry.resize(zaro::INDEX_SIZE);
-  record.resize(zaro::RECORD_SIZE);
+  entry.resize(zaro::kIndexEntrySize);
+  record.resize(zaro::kDataRecordSize);
   fuzz::write_file("ZARO.DBC", entry.data(), entry.size());
   fuzz::write_file("ZARO.DBL", record.data(), record.size());
   fuzz::write_file("ZARO.RMK", rmk.data(), rmk.size());

@@ -28,7 +28,7 @@ class TempLog {
     log_.dat_name = dir + "/" + base + ".DBL";
     log_.idx_fd = log_.files->open(log_.idx_name, FileMode::kCreate);
     log_.dat_fd = log_.files->open(log_.dat_name, FileMode::kCreate);
-    long long n = log_.files->length(log_.idx_fd) / zaro::INDEX_SIZE;
+    long long n = log_.files->length(log_.idx_fd) / zaro::kIndexEntrySize;
     log_.count = static_cast<int16_t>(n);
     log_.current = 0;
   }

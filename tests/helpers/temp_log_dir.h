@@ -62,11 +62,11 @@ inline void open_plain_log(const std::string& dir) {
 inline void append_csv(const std::string& csv) {
   using zaro::g;
   size_t from = 0;
-  for (int f = 0; f < zaro::NFIELDS; ++f) {
+  for (int f = 0; f < zaro::kFieldCount; ++f) {
     size_t comma = csv.find(',', from);
     std::string t = csv.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-    std::memset(g.log.entry[f], 0, zaro::SLOT_SIZE);
-    std::memcpy(g.log.entry[f], t.data(), std::min<size_t>(t.size(), zaro::SLOT_SIZE - 1));
+    std::memset(g.log.entry[f], 0, zaro::kSlotSize);
+    std::memcpy(g.log.entry[f], t.data(), std::min<size_t>(t.size(), zaro::kSlotSize - 1));
     from = comma == std::string::npos ? csv.size() : comma + 1;
   }
   g.log.current = g.log.count;

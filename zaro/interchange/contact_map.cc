@@ -10,9 +10,9 @@ namespace zaro {
 namespace {
 
 // The names of the log's fields in zaro's application fields.
-constexpr const char* kOwnNames[NFIELDS] = {"CALL", "DATE", "TIME", "FRQMODE", "HRS", "MRS",
+constexpr const char* kOwnNames[kFieldCount] = {"CALL", "DATE", "TIME", "FRQMODE", "HRS", "MRS",
                                             "QRA",  "QTH",  "JCCG", "MEMO",    "QSL", "GRID"};
-constexpr const char* kFieldWhat[NFIELDS] = {"Call", "Date", "Time", "Frq&Mode", "hRS", "mRS",
+constexpr const char* kFieldWhat[kFieldCount] = {"Call", "Date", "Time", "Frq&Mode", "hRS", "mRS",
                                              "Qra",  "Qth",  "JccG", "Memo",     "Qsl", "Grid"};
 
 struct AdifMode {
@@ -202,12 +202,12 @@ bool parse_hhmm(const std::string& s, CivilTime* t) {
 
 ExportedContact contact_to_adif(const LogTexts& t, const StationZone& zone) {
   ExportedContact e;
-  const std::string& call = t[F_CALL];
+  const std::string& call = t[kFieldCall];
   if (!empty_text(call) && adif_ascii(call)) add(&e.fields, "CALL", call);
 
   CivilTime local;
   long long utc;
-  if (parse_log_date(t[F_DATE], &local) && parse_log_time(t[F_TIME], &local) && zone.local_to_utc(local, &utc)) {
+  if (parse_log_date(t[kFieldDate], &local) && parse_log_time(t[kFieldTime], &local) && zone.local_to_utc(local, &utc)) {
     CivilTime u = seconds_to_civil(utc);
     char d[16], h[16];
     std::snprintf(d, sizeof d, "%04d%02d%02d", u.year, u.month, u.day);
@@ -218,7 +218,7 @@ ExportedContact contact_to_adif(const LogTexts& t, const StationZone& zone) {
     e.notes.push_back("Date and Time do not read as a date and a time; no QSO_DATE and TIME_ON");
   }
 
-  FrqMode fm = parse_frq_mode(t[F_FRQ]);
+  FrqMode fm = parse_frq_mode(t[kFieldFrq]);
   if (fm.has_hz) add(&e.fields, "FREQ", mhz_text(fm.hz));
   if (fm.band) add(&e.fields, "BAND", fm.band->name);
   if (!fm.mode.empty() && adif_ascii(fm.mode)) {
@@ -241,20 +241,20 @@ ExportedContact contact_to_adif(const LogTexts& t, const StationZone& zone) {
       e.notes.push_back("mode " + fm.mode + " is not one of ADIF's; no MODE");
     }
   }
-  if (!empty_text(t[F_HRS]) && adif_ascii(t[F_HRS])) add(&e.fields, "RST_SENT", t[F_HRS]);
-  if (!empty_text(t[F_MRS]) && adif_ascii(t[F_MRS])) add(&e.fields, "RST_RCVD", t[F_MRS]);
-  add_text(&e, "NAME", "NAME_INTL", t[F_QRA]);
-  add_text(&e, "QTH", "QTH_INTL", t[F_QTH]);
-  const std::string& code = t[F_JCCG];
+  if (!empty_text(t[kFieldHrs]) && adif_ascii(t[kFieldHrs])) add(&e.fields, "RST_SENT", t[kFieldHrs]);
+  if (!empty_text(t[kFieldMrs]) && adif_ascii(t[kFieldMrs])) add(&e.fields, "RST_RCVD", t[kFieldMrs]);
+  add_text(&e, "NAME", "NAME_INTL", t[kFieldQra]);
+  add_text(&e, "QTH", "QTH_INTL", t[kFieldQth]);
+  const std::string& code = t[kFieldJccg];
   if (japanese_call(call) && all_digits(code) && code.size() >= 4) {
     add(&e.fields, "CNTY", code);
     add(&e.fields, "STATE", code.substr(0, 2));
     add(&e.fields, "DXCC", "339");
   }
-  add_text(&e, "COMMENT", "COMMENT_INTL", t[F_MEMO]);
-  if (!empty_text(t[F_GRID]) && adif_ascii(t[F_GRID])) add(&e.fields, "GRIDSQUARE", t[F_GRID]);
+  add_text(&e, "COMMENT", "COMMENT_INTL", t[kFieldMemo]);
+  if (!empty_text(t[kFieldGrid]) && adif_ascii(t[kFieldGrid])) add(&e.fields, "GRIDSQUARE", t[kFieldGrid]);
 
-  const std::string& q = t[F_QSL];
+  const std::string& q = t[kFieldQsl];
   if (!empty_text(q)) {
     char route = q[0];
     char rcvd = q.size() > 1 ? q[1] : '-';
@@ -273,7 +273,7 @@ ExportedContact contact_to_adif(const LogTexts& t, const StationZone& zone) {
   }
 
   std::string empties;
-  for (int f = 0; f < NFIELDS; ++f) {
+  for (int f = 0; f < kFieldCount; ++f) {
     std::string name = std::string("APP_ZARO_") + kOwnNames[f];
     std::string u;
     if (t[f].empty()) {
@@ -300,7 +300,7 @@ bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, Im
   ImportedContact c;
   std::string empties;
   if (const std::string* v = adif_find(fs, "APP_ZARO_EMPTY")) empties = "," + *v + ",";
-  for (int f = 0; f < NFIELDS; ++f) {
+  for (int f = 0; f < kFieldCount; ++f) {
     std::string name = std::string("APP_ZARO_") + kOwnNames[f];
     std::string bytes;
     if (const std::string* h = adif_find(fs, name + "_CP932"); h && unhex(*h, &bytes)) {
@@ -317,7 +317,7 @@ bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, Im
   // zaro's own record says every text; one that says only some (an .adi
   // file's record with kanji left out) is matched as any other program's.
   c.from_zaro = true;
-  for (int f = 0; f < NFIELDS; ++f) c.from_zaro = c.from_zaro && c.own[f];
+  for (int f = 0; f < kFieldCount; ++f) c.from_zaro = c.from_zaro && c.own[f];
 
   // The start in UTC: from QSO_DATE and TIME_ON, or from zaro's own texts.
   const std::string* date = adif_find(fs, "QSO_DATE");
@@ -345,7 +345,7 @@ bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, Im
   } else if (c.from_zaro) {
     CivilTime local;
     long long s;
-    if (parse_log_date(c.texts[F_DATE], &local) && parse_log_time(c.texts[F_TIME], &local) &&
+    if (parse_log_date(c.texts[kFieldDate], &local) && parse_log_time(c.texts[kFieldTime], &local) &&
         zone.local_to_utc(local, &s)) {
       c.utc = s;
     }
@@ -356,21 +356,21 @@ bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, Im
     return false;
   }
   const std::string* call = adif_find(fs, "CALL");
-  if (!c.own[F_CALL]) {
+  if (!c.own[kFieldCall]) {
     if (!call || call->empty()) {
       *why = "no CALL";
       return false;
     }
-    c.texts[F_CALL] = take(F_CALL, upper(*call), &c.notes);
+    c.texts[kFieldCall] = take(kFieldCall, upper(*call), &c.notes);
   }
   if (!c.from_zaro) {
     // Date and Time as the start says them: a record that is not wholly
     // zaro's own is found again by its time.
     CivilTime local = zone.utc_to_local(c.utc);
-    c.texts[F_DATE] = log_date_text(local);
-    c.texts[F_TIME] = log_time_text(local);
+    c.texts[kFieldDate] = log_date_text(local);
+    c.texts[kFieldTime] = log_time_text(local);
   }
-  if (!c.own[F_FRQ]) {
+  if (!c.own[kFieldFrq]) {
     long long hz = 0;
     const std::string* freq = adif_find(fs, "FREQ");
     bool has_hz = freq && parse_mhz(*freq, &hz);
@@ -383,8 +383,8 @@ bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, Im
     bool changed = false;
     m = upper(utf8_to_cp932_lossy(m, &changed));
     std::string t = frq_mode_text(has_hz, hz, band, m);
-    t = fit_field(F_FRQ, t, "Frq&Mode", &c.notes);
-    c.texts[F_FRQ] = t.empty() ? "*" : t;
+    t = fit_field(kFieldFrq, t, "Frq&Mode", &c.notes);
+    c.texts[kFieldFrq] = t.empty() ? "*" : t;
   }
   auto text_of = [&](int f, const char* intl, const char* plain) {
     if (c.own[f]) return;
@@ -392,17 +392,17 @@ bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, Im
     if (!v || v->empty()) v = adif_find(fs, plain);
     c.texts[f] = v && !v->empty() ? take(f, *v, &c.notes) : "*";
   };
-  text_of(F_HRS, nullptr, "RST_SENT");
-  text_of(F_MRS, nullptr, "RST_RCVD");
-  text_of(F_QRA, "NAME_INTL", "NAME");
-  text_of(F_QTH, "QTH_INTL", "QTH");
-  text_of(F_MEMO, "COMMENT_INTL", "COMMENT");
-  text_of(F_GRID, nullptr, "GRIDSQUARE");
-  if (!c.own[F_JCCG]) {
+  text_of(kFieldHrs, nullptr, "RST_SENT");
+  text_of(kFieldMrs, nullptr, "RST_RCVD");
+  text_of(kFieldQra, "NAME_INTL", "NAME");
+  text_of(kFieldQth, "QTH_INTL", "QTH");
+  text_of(kFieldMemo, "COMMENT_INTL", "COMMENT");
+  text_of(kFieldGrid, nullptr, "GRIDSQUARE");
+  if (!c.own[kFieldJccg]) {
     const std::string* cnty = adif_find(fs, "CNTY");
     const std::string* dxcc = adif_find(fs, "DXCC");
-    bool ja = (dxcc && *dxcc == "339") || japanese_call(c.texts[F_CALL]);
-    c.texts[F_JCCG] = ja && cnty && all_digits(*cnty) ? fit_field(F_JCCG, *cnty, "JccG", &c.notes) : "*";
+    bool ja = (dxcc && *dxcc == "339") || japanese_call(c.texts[kFieldCall]);
+    c.texts[kFieldJccg] = ja && cnty && all_digits(*cnty) ? fit_field(kFieldJccg, *cnty, "JccG", &c.notes) : "*";
   }
 
   const std::string* qsl_rcvd = adif_find(fs, "QSL_RCVD");
@@ -413,12 +413,12 @@ bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, Im
     c.confirm = 'E';
   }
   if (!lotw && yes(qsl_rcvd)) c.confirm = '*';  // a card: the strongest of the marks
-  if (!c.own[F_QSL]) {
+  if (!c.own[kFieldQsl]) {
     std::string q = "J--";
     if (is(qsl_sent, 'I') && is(qsl_rcvd, 'I')) q[0] = 'N';
     if (c.confirm) q[1] = c.confirm;
     if (yes(qsl_sent)) q[2] = '*';
-    c.texts[F_QSL] = q;
+    c.texts[kFieldQsl] = q;
   }
   *out = std::move(c);
   return true;

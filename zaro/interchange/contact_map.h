@@ -32,7 +32,7 @@ ExportedContact contact_to_adif(const LogTexts& t, const StationZone& zone);
 // confirm, and what matching compares.
 struct ImportedContact {
   LogTexts texts;
-  std::array<bool, NFIELDS> own{};  // the text came from zaro's own APP_ZARO_ field
+  std::array<bool, kFieldCount> own{};  // the text came from zaro's own APP_ZARO_ field
   bool from_zaro = false;           // all twelve did
   char confirm = 0;                 // 'L' LoTW, 'E' eQSL, '*' a card; 0 none
   long long utc = 0;                // start, UTC seconds

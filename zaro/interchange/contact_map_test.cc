@@ -56,7 +56,7 @@ TEST_F(ContactMap, JapaneseStationsTextsAndTheirIntlForms) {
             "QSL_SENT_VIA=B QSL_SENT=N QSL_RCVD=N ");
   EXPECT_EQ(e.adx_only_texts, 1);
   // A station abroad has no city code for ADIF.
-  t[F_CALL] = "W1AW";
+  t[kFieldCall] = "W1AW";
   EXPECT_EQ(fields_of(contact_to_adif(t, tokyo_), false).find("CNTY"), std::string::npos);
 }
 
@@ -72,9 +72,9 @@ TEST_F(ContactMap, ForeignTextsCutAndReplacedAreSaid) {
   ImportedContact c;
   std::string why;
   ASSERT_TRUE(adif_to_contact(r, false, tokyo_, &c, &why)) << why;
-  EXPECT_EQ(c.texts[F_CALL], "JA1ABC/PORTA");
-  EXPECT_EQ(c.texts[F_FRQ], "10368.12_SSB");
-  EXPECT_EQ(c.texts[F_QRA], "?ric ?");
+  EXPECT_EQ(c.texts[kFieldCall], "JA1ABC/PORTA");
+  EXPECT_EQ(c.texts[kFieldFrq], "10368.12_SSB");
+  EXPECT_EQ(c.texts[kFieldQra], "?ric ?");
   std::string notes;
   for (const std::string& n : c.notes) notes += n + "\n";
   EXPECT_NE(notes.find("Call cut to 12 bytes"), std::string::npos) << notes;

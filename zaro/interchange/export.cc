@@ -39,7 +39,7 @@ ExportResult export_log(const LogStore& log, Format format, const StationZone& z
       notes = std::move(e.notes);
     }
     for (const std::string& n : notes) {
-      r.lines.push_back("record " + std::to_string(i) + " (" + all[i][F_CALL] + "): " + n);
+      r.lines.push_back("record " + std::to_string(i) + " (" + all[i][kFieldCall] + "): " + n);
     }
     ++r.exported;
   }

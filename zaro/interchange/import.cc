@@ -35,11 +35,11 @@ struct Key {
 
 Key key_of(const LogTexts& t, const StationZone& zone) {
   Key k;
-  FrqMode fm = parse_frq_mode(t[F_FRQ]);
+  FrqMode fm = parse_frq_mode(t[kFieldFrq]);
   k.band = fm.band;
   k.group = mode_group(fm.mode);
   CivilTime local;
-  k.timed = parse_log_date(t[F_DATE], &local) && parse_log_time(t[F_TIME], &local) &&
+  k.timed = parse_log_date(t[kFieldDate], &local) && parse_log_time(t[kFieldTime], &local) &&
             zone.local_to_utc(local, &k.utc);
   return k;
 }
@@ -74,12 +74,12 @@ bool lotw_report(const AdifFile& f) {
 // The Qsl a record is added with: its received mark set as a later file
 // would set it.
 std::string added_qsl(const ImportedContact& c) {
-  std::string q = c.texts[F_QSL];
+  std::string q = c.texts[kFieldQsl];
   if (c.confirm && q.size() >= 2 && q[1] == '-') q[1] = c.confirm;
   return q;
 }
 
-std::string who(const ImportedContact& c) { return c.texts[F_CALL] + " " + c.texts[F_DATE] + " " + c.texts[F_TIME]; }
+std::string who(const ImportedContact& c) { return c.texts[kFieldCall] + " " + c.texts[kFieldDate] + " " + c.texts[kFieldTime]; }
 
 }  // namespace
 
@@ -178,7 +178,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     c.key = key_of(old[i], zone);
     c.texts = std::move(old[i]);
     c.record = static_cast<int16_t>(i);
-    by_call.emplace(upper(c.texts[F_CALL]), i);
+    by_call.emplace(upper(c.texts[kFieldCall]), i);
     contacts.push_back(std::move(c));
   }
   const size_t old_count = contacts.size();
@@ -197,18 +197,18 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   auto own_match = [&](const ImportedContact& c) {
     long best = -1;
     bool best_qsl = false;
-    auto range = by_call.equal_range(upper(c.texts[F_CALL]));
+    auto range = by_call.equal_range(upper(c.texts[kFieldCall]));
     for (auto it = range.first; it != range.second; ++it) {
       if (claimed[it->second]) continue;
       const Contact& o = contacts[it->second];
       bool same = true;
-      for (int f = 0; f < NFIELDS && same; ++f) {
-        if (f != F_QSL && c.texts[f] != o.texts[f]) same = false;
+      for (int f = 0; f < kFieldCount && same; ++f) {
+        if (f != kFieldQsl && c.texts[f] != o.texts[f]) same = false;
       }
       if (!same) continue;
       // The copy with the Qsl the record is added with first (the one it
       // became, read again), then the first.
-      bool qsl = o.texts[F_QSL] == added_qsl(c);
+      bool qsl = o.texts[kFieldQsl] == added_qsl(c);
       if (best < 0 || (qsl && !best_qsl) || (qsl == best_qsl && it->second < static_cast<size_t>(best))) {
         best = static_cast<long>(it->second);
         best_qsl = qsl;
@@ -220,7 +220,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     long best = -1;
     long long best_gap = 0;
     int best_same = 0;
-    auto range = by_call.equal_range(upper(c.texts[F_CALL]));
+    auto range = by_call.equal_range(upper(c.texts[kFieldCall]));
     for (auto it = range.first; it != range.second; ++it) {
       const Contact& o = contacts[it->second];
       if (!o.key.timed || o.key.band != k.band) continue;
@@ -231,10 +231,10 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       // became, read again: its Qsl too, as it was added), then the nearest
       // in time, then the first.
       int same = 2;
-      for (int f = 0; f < NFIELDS && same; ++f) {
-        if (f != F_QSL && c.texts[f] != o.texts[f]) same = 0;
+      for (int f = 0; f < kFieldCount && same; ++f) {
+        if (f != kFieldQsl && c.texts[f] != o.texts[f]) same = 0;
       }
-      if (same && o.texts[F_QSL] != added_qsl(c)) same = 1;
+      if (same && o.texts[kFieldQsl] != added_qsl(c)) same = 1;
       if (best < 0 || same > best_same ||
           (same == best_same && (gap < best_gap || (gap == best_gap && it->second < static_cast<size_t>(best))))) {
         best = static_cast<long>(it->second);
@@ -263,16 +263,16 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       }
       continue;
     }
-    if (static_cast<long>(contacts.size()) >= MAX_RECORDS) {
+    if (static_cast<long>(contacts.size()) >= kMaxRecords) {
       ++r.not_fitted;
       continue;
     }
     Contact n;
     n.texts = c.texts;
-    n.texts[F_QSL] = added_qsl(c);
+    n.texts[kFieldQsl] = added_qsl(c);
     n.key = key_of(n.texts, zone);  // as it will read back from the log
     n.record = static_cast<int16_t>(contacts.size());
-    by_call.emplace(upper(n.texts[F_CALL]), contacts.size());
+    by_call.emplace(upper(n.texts[kFieldCall]), contacts.size());
     claimed[contacts.size()] = c.from_zaro;
     contacts.push_back(std::move(n));
   }
@@ -280,14 +280,14 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     if (!matched[i]) continue;
     const ImportedContact& c = in[i].c;
     long best = !c.confirm ? -1 : c.from_zaro ? own_of[i] : match(c, keys[i]);
-    std::string* q = best >= 0 ? &contacts[static_cast<size_t>(best)].texts[F_QSL] : nullptr;
+    std::string* q = best >= 0 ? &contacts[static_cast<size_t>(best)].texts[kFieldQsl] : nullptr;
     if (q && q->size() >= 2 && (*q)[1] == '-') {
       Contact& o = contacts[static_cast<size_t>(best)];
       (*q)[1] = c.confirm;
       o.changed = true;
       ++r.confirmed;
       r.lines.push_back(in[i].where + ": " + who(c) + ": confirms record " + std::to_string(o.record) + " (" +
-                        o.texts[F_DATE] + " " + o.texts[F_TIME] + "), Qsl " + *q);
+                        o.texts[kFieldDate] + " " + o.texts[kFieldTime] + "), Qsl " + *q);
     } else {
       ++r.already;
     }
@@ -296,7 +296,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   // Only now the log: the confirmations of its own records, then the new ones.
   for (size_t i = 0; i < old_count; ++i) {
     if (!contacts[i].changed) continue;
-    if (!log_records_set_qsl(log, contacts[i].record, contacts[i].texts[F_QSL], &r.error)) return r;
+    if (!log_records_set_qsl(log, contacts[i].record, contacts[i].texts[kFieldQsl], &r.error)) return r;
   }
   for (size_t i = old_count; i < contacts.size(); ++i) {
     if (!log_records_append(log, contacts[i].texts, &r.error)) return r;

@@ -80,9 +80,9 @@ TEST_F(Interchange, AdiHoldsAsciiOnlyAndBringsBackEveryAsciiRecord) {
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     if (i == 2) {
-      EXPECT_EQ(got[i][F_QRA], "*");  // left out of the .adi file
-      EXPECT_EQ(got[i][F_CALL], want[i][F_CALL]);
-      EXPECT_EQ(got[i][F_QSL], want[i][F_QSL]);
+      EXPECT_EQ(got[i][kFieldQra], "*");  // left out of the .adi file
+      EXPECT_EQ(got[i][kFieldCall], want[i][kFieldCall]);
+      EXPECT_EQ(got[i][kFieldQsl], want[i][kFieldQsl]);
     } else {
       EXPECT_EQ(got[i], want[i]) << "record " << i;
     }
@@ -144,9 +144,9 @@ TEST_F(Interchange, HandMadeAdifGoesInAsTheOperatorWouldHaveTypedIt) {
   EXPECT_EQ(got[1], ixtest::texts({"W1AW/", "Dec/21/2026", "10:05", "40m_LSB", "*", "*",
                                    "\x8ER\x93\x63\x91\xBE\x98Y",  // 山田太郎: its length counted characters
                                    "*", "*", "*", "J--", "*"}));
-  EXPECT_EQ(got[2][F_FRQ], "1296.123_FT4");  // band and mode whole in 12 bytes
-  EXPECT_EQ(got[3][F_JCCG], "100105");
-  EXPECT_EQ(got[3][F_QTH], "A PLACE NAME THAT IS LONGER THAN");
+  EXPECT_EQ(got[2][kFieldFrq], "1296.123_FT4");  // band and mode whole in 12 bytes
+  EXPECT_EQ(got[3][kFieldJccg], "100105");
+  EXPECT_EQ(got[3][kFieldQth], "A PLACE NAME THAT IS LONGER THAN");
   std::string lines;
   for (const std::string& s : r.lines) lines += s + "\n";
   EXPECT_NE(lines.find("record 4 (byte "), std::string::npos) << lines;
@@ -170,11 +170,11 @@ TEST_F(Interchange, LotwReportConfirmsWithoutReplacingACard) {
   EXPECT_EQ(r.added, 1);
   std::vector<LogTexts> got = l.records();
   ASSERT_EQ(got.size(), 3u);
-  EXPECT_EQ(got[0][F_QSL], "JL-");  // View mode's keyword "JL" finds it
-  EXPECT_EQ(got[1][F_QSL], "J*-");  // the paper card's mark stays
-  EXPECT_EQ(got[2][F_CALL], "VK2XX");
-  EXPECT_EQ(got[2][F_FRQ], "15m_SSB");
-  EXPECT_EQ(got[2][F_QSL], "JL-");
+  EXPECT_EQ(got[0][kFieldQsl], "JL-");  // View mode's keyword "JL" finds it
+  EXPECT_EQ(got[1][kFieldQsl], "J*-");  // the paper card's mark stays
+  EXPECT_EQ(got[2][kFieldCall], "VK2XX");
+  EXPECT_EQ(got[2][kFieldFrq], "15m_SSB");
+  EXPECT_EQ(got[2][kFieldQsl], "JL-");
   std::string before = l.bytes();
   ImportResult again = import(l, report, Format::kAdi);
   EXPECT_EQ(again.confirmed + again.added, 0);
@@ -204,7 +204,7 @@ TEST_F(Interchange, MatchingByCallBandModeGroupAndHalfAnHour) {
     l.add({"JA1ABC", "Dec/21/2026", "08:30", "7.050_CW", "599", "579", "*", "*", "*", "*", "J--", "*"});
     ImportResult r = import(l, std::string(c.fields) + "<EOR>", Format::kAdi);
     EXPECT_EQ(r.added, c.matches ? 0 : 1) << c.fields;
-    EXPECT_EQ(l.records()[0][F_QSL][1], c.mark) << c.fields;
+    EXPECT_EQ(l.records()[0][kFieldQsl][1], c.mark) << c.fields;
   }
 }
 
@@ -251,10 +251,10 @@ TEST_F(Interchange, AFullLogTakesWhatFitsAndSaysHowManyDidNot) {
   // A log two records short of full, written straight into its files.
   {
     std::string idx, dat;
-    for (int i = 0; i < MAX_RECORDS - 2; ++i) {
-      char e[INDEX_SIZE] = {static_cast<char>(i & 0xFF), static_cast<char>(i >> 8)};
+    for (int i = 0; i < kMaxRecords - 2; ++i) {
+      char e[kIndexEntrySize] = {static_cast<char>(i & 0xFF), static_cast<char>(i >> 8)};
       std::snprintf(e + 2, 12, "JA%d", i);
-      char rec[RECORD_SIZE] = {};
+      char rec[kDataRecordSize] = {};
       std::memcpy(rec, "Jan/05/1994", 11);
       idx.append(e, sizeof e);
       dat.append(rec, sizeof rec);
@@ -271,7 +271,7 @@ TEST_F(Interchange, AFullLogTakesWhatFitsAndSaysHowManyDidNot) {
   ImportResult r = import(l, adi, Format::kAdi);
   EXPECT_EQ(r.added, 2);
   EXPECT_EQ(r.not_fitted, 3);
-  EXPECT_EQ(l.log().count, MAX_RECORDS);
+  EXPECT_EQ(l.log().count, kMaxRecords);
   std::string after = l.bytes();
   size_t bar = before.find('|');
   EXPECT_EQ(after.compare(0, bar, before, 0, bar), 0);  // the index as it was, and more
@@ -332,7 +332,7 @@ TEST_F(Interchange, ARecordOfTenThousandFields) {
   TempLog l(dir_);
   EXPECT_EQ(import(l, adi, Format::kAdi).added, 1);
   EXPECT_EQ(import(l, adx, Format::kAdx).added, 1);
-  EXPECT_EQ(l.records()[1][F_CALL], "W1AX");
+  EXPECT_EQ(l.records()[1][kFieldCall], "W1AX");
 }
 
 TEST(Formats, KnownByExtensionAndByContent) {

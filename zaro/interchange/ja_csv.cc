@@ -57,37 +57,37 @@ std::string upper(std::string s) {
 
 std::string ja_csv_line(const LogTexts& t, const StationZone& zone, std::vector<std::string>* notes) {
   std::vector<std::string> f(15);
-  f[0] = t[F_CALL];
+  f[0] = t[kFieldCall];
   CivilTime local;
-  if (parse_log_date(t[F_DATE], &local)) {
+  if (parse_log_date(t[kFieldDate], &local)) {
     char b[16];
     std::snprintf(b, sizeof b, "%02d/%02d/%02d", local.year % 100, local.month, local.day);
     f[1] = b;
   } else {
-    f[1] = t[F_DATE];
-    notes->push_back("Date " + t[F_DATE] + " does not read as a date; written as it is");
+    f[1] = t[kFieldDate];
+    notes->push_back("Date " + t[kFieldDate] + " does not read as a date; written as it is");
   }
-  if (parse_log_time(t[F_TIME], &local)) {
+  if (parse_log_time(t[kFieldTime], &local)) {
     f[2] = log_time_text(local) + "J";
   } else {
-    f[2] = t[F_TIME];
-    notes->push_back("Time " + t[F_TIME] + " does not read as a time; written as it is");
+    f[2] = t[kFieldTime];
+    notes->push_back("Time " + t[kFieldTime] + " does not read as a time; written as it is");
   }
-  f[3] = plain(t[F_HRS]);
-  f[4] = plain(t[F_MRS]);
-  if (!empty_text(t[F_FRQ])) split_frq(t[F_FRQ], &f[5], &f[6]);
-  f[7] = plain(t[F_JCCG]);
-  f[8] = plain(t[F_GRID]);
-  if (!empty_text(t[F_QSL])) {
-    const std::string& q = t[F_QSL];
+  f[3] = plain(t[kFieldHrs]);
+  f[4] = plain(t[kFieldMrs]);
+  if (!empty_text(t[kFieldFrq])) split_frq(t[kFieldFrq], &f[5], &f[6]);
+  f[7] = plain(t[kFieldJccg]);
+  f[8] = plain(t[kFieldGrid]);
+  if (!empty_text(t[kFieldQsl])) {
+    const std::string& q = t[kFieldQsl];
     char route = q[0];
     char rcvd = q.size() > 1 ? q[1] : '-';
     char label = q.size() > 2 ? q[2] : '-';
     f[9] = std::string(1, route) + (label == '-' ? ' ' : label) + (rcvd == '-' ? ' ' : rcvd);
   }
-  f[10] = plain(t[F_QRA]);
-  f[11] = plain(t[F_QTH]);
-  f[12] = plain(t[F_MEMO]);
+  f[10] = plain(t[kFieldQra]);
+  f[11] = plain(t[kFieldQth]);
+  f[12] = plain(t[kFieldMemo]);
   std::string line;
   for (size_t i = 0; i < f.size(); ++i) {
     if (i) line += ',';
@@ -203,11 +203,11 @@ bool ja_csv_to_contact(const CsvRow& row, const StationZone& zone, ImportedConta
   auto text = [&](int field, const std::string& v, const char* what) {
     c.texts[field] = v.empty() ? std::string("*") : fit_field(field, v, what, &c.notes);
   };
-  text(F_CALL, upper(f[0]), "Call");
-  c.texts[F_DATE] = log_date_text(t);
-  c.texts[F_TIME] = log_time_text(t);
-  text(F_HRS, f[3], "His");
-  text(F_MRS, f[4], "My");
+  text(kFieldCall, upper(f[0]), "Call");
+  c.texts[kFieldDate] = log_date_text(t);
+  c.texts[kFieldTime] = log_time_text(t);
+  text(kFieldHrs, f[3], "His");
+  text(kFieldMrs, f[4], "My");
   std::string frq = f[5];
   if (!f[6].empty()) frq += "_" + f[6];
   if (frq.size() > 12) {
@@ -217,26 +217,26 @@ bool ja_csv_to_contact(const CsvRow& row, const StationZone& zone, ImportedConta
       if (!made.empty() && made.size() <= 12) frq = made;
     }
   }
-  text(F_FRQ, frq, "Freq and Mode");
-  text(F_JCCG, f[7], "Code");
-  text(F_GRID, f[8], "GL");
+  text(kFieldFrq, frq, "Freq and Mode");
+  text(kFieldJccg, f[7], "Code");
+  text(kFieldGrid, f[8], "GL");
   if (f[9].empty()) {
-    c.texts[F_QSL] = "*";
+    c.texts[kFieldQsl] = "*";
   } else {
     std::string q = f[9];
     q.resize(3, ' ');
     char route = q[0] == ' ' ? 'J' : q[0];
     char sent = q[1] == ' ' ? '-' : q[1];
     char rcvd = q[2] == ' ' ? '-' : q[2];
-    c.texts[F_QSL] = fit_field(F_QSL, std::string(1, route) + rcvd + sent, "QSL", &c.notes);
+    c.texts[kFieldQsl] = fit_field(kFieldQsl, std::string(1, route) + rcvd + sent, "QSL", &c.notes);
     if (rcvd != '-') c.confirm = rcvd == 'L' || rcvd == 'E' ? rcvd : '*';
     if (f[9].size() > 3) c.notes.push_back("QSL " + f[9] + " has more than three characters; the first three taken");
   }
-  text(F_QRA, f[10], "Name");
-  text(F_QTH, f[11], "QTH");
+  text(kFieldQra, f[10], "Name");
+  text(kFieldQth, f[11], "QTH");
   std::string memo = f[12];
   if (!f[13].empty()) memo += (memo.empty() ? "" : " ") + f[13];
-  text(F_MEMO, memo, "Remarks");
+  text(kFieldMemo, memo, "Remarks");
   *out = std::move(c);
   return true;
 }

@@ -33,19 +33,19 @@ bool log_records_read(const LogStore& log, std::vector<LogTexts>* out, std::stri
   out->clear();
   out->reserve(static_cast<size_t>(log.count));
   constexpr long kBlock = 1024;
-  std::vector<unsigned char> entries(kBlock * INDEX_SIZE), records(kBlock * RECORD_SIZE);
+  std::vector<unsigned char> entries(kBlock * kIndexEntrySize), records(kBlock * kDataRecordSize);
   for (long i = 0; i < log.count;) {
     long want = log.count - i < kBlock ? log.count - i : kBlock;
-    long ne = read_records(*log.files, log.idx_fd, i, INDEX_SIZE, entries.data(), want);
-    long nr = ne > 0 ? read_records(*log.files, log.dat_fd, i, RECORD_SIZE, records.data(), ne) : 0;
+    long ne = read_records(*log.files, log.idx_fd, i, kIndexEntrySize, entries.data(), want);
+    long nr = ne > 0 ? read_records(*log.files, log.dat_fd, i, kDataRecordSize, records.data(), ne) : 0;
     if (nr <= 0) {
       *err = (ne <= 0 ? log.idx_name : log.dat_name) + ": read error at record " + std::to_string(i);
       return false;
     }
     for (long k = 0; k < nr; ++k) {
       LogTexts t;
-      for (int f = 0; f < NFIELDS; ++f) {
-        const unsigned char* base = f == F_CALL ? &entries[k * INDEX_SIZE] : &records[k * RECORD_SIZE];
+      for (int f = 0; f < kFieldCount; ++f) {
+        const unsigned char* base = f == kFieldCall ? &entries[k * kIndexEntrySize] : &records[k * kDataRecordSize];
         const char* p = reinterpret_cast<const char*>(base) + kFieldSlots[f].offset;
         t[f].assign(p, field_len(p, static_cast<size_t>(kFieldSlots[f].width)));
       }
@@ -57,24 +57,24 @@ bool log_records_read(const LogStore& log, std::vector<LogTexts>* out, std::stri
 }
 
 bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err) {
-  if (log.count >= MAX_RECORDS) {
-    *err = "the log holds " + std::to_string(MAX_RECORDS) + " records and takes no more";
+  if (log.count >= kMaxRecords) {
+    *err = "the log holds " + std::to_string(kMaxRecords) + " records and takes no more";
     return false;
   }
-  unsigned char entry[INDEX_SIZE] = {};
-  unsigned char record[RECORD_SIZE] = {};
+  unsigned char entry[kIndexEntrySize] = {};
+  unsigned char record[kDataRecordSize] = {};
   entry[0] = static_cast<unsigned char>(static_cast<uint16_t>(log.count) & 0xFF);
   entry[1] = static_cast<unsigned char>(static_cast<uint16_t>(log.count) >> 8);
-  for (int f = 0; f < NFIELDS; ++f) {
-    unsigned char* base = f == F_CALL ? entry : record;
+  for (int f = 0; f < kFieldCount; ++f) {
+    unsigned char* base = f == kFieldCall ? entry : record;
     field_put(reinterpret_cast<char*>(base) + kFieldSlots[f].offset, static_cast<size_t>(kFieldSlots[f].width),
               texts[f].data(), texts[f].size());
   }
-  if (!write_record(*log.files, log.idx_fd, log.count, INDEX_SIZE, entry)) {
+  if (!write_record(*log.files, log.idx_fd, log.count, kIndexEntrySize, entry)) {
     *err = why(log.idx_name, "write error");
     return false;
   }
-  if (!write_record(*log.files, log.dat_fd, log.count, RECORD_SIZE, record)) {
+  if (!write_record(*log.files, log.dat_fd, log.count, kDataRecordSize, record)) {
     *err = why(log.dat_name, "write error");
     return false;
   }
@@ -83,14 +83,14 @@ bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err) 
 }
 
 bool log_records_set_qsl(LogStore& log, int16_t n, const std::string& qsl, std::string* err) {
-  unsigned char record[RECORD_SIZE];
-  if (n < 0 || n >= log.count || read_records(*log.files, log.dat_fd, n, RECORD_SIZE, record, 1) != 1) {
+  unsigned char record[kDataRecordSize];
+  if (n < 0 || n >= log.count || read_records(*log.files, log.dat_fd, n, kDataRecordSize, record, 1) != 1) {
     *err = log.dat_name + ": read error at record " + std::to_string(n);
     return false;
   }
-  field_put(reinterpret_cast<char*>(record) + kFieldSlots[F_QSL].offset,
-            static_cast<size_t>(kFieldSlots[F_QSL].width), qsl.data(), qsl.size());
-  if (!write_record(*log.files, log.dat_fd, n, RECORD_SIZE, record)) {
+  field_put(reinterpret_cast<char*>(record) + kFieldSlots[kFieldQsl].offset,
+            static_cast<size_t>(kFieldSlots[kFieldQsl].width), qsl.data(), qsl.size());
+  if (!write_record(*log.files, log.dat_fd, n, kDataRecordSize, record)) {
     *err = why(log.dat_name, "write error");
     return false;
   }

@@ -15,7 +15,7 @@ namespace zaro {
 
 // The twelve field texts of a record, in screen order, as CP932 bytes:
 // each exactly what the field holds (up to its zero byte or its width).
-using LogTexts = std::array<std::string, NFIELDS>;
+using LogTexts = std::array<std::string, kFieldCount>;
 
 // The width of field f in the log files (Call 12, Date 12, Time 6 ...).
 int field_width(int f);
