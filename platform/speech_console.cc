@@ -31,6 +31,7 @@ void on_key(void*, uint16_t code) {
 void speech_attach_console() {
   KeyHooks h;
   h.before_wait = take_notices;
+  h.while_waiting = take_notices;  // heard while the operator waits too, not only at the next key
   h.on_key = on_key;
   con_add_key_hooks(h);
 }

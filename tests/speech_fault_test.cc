@@ -134,9 +134,8 @@ TEST_F(SpeechFault, NamedServerThatFailsTurnsSpeechOff) {
   LiveZaro z;
   ASSERT_TRUE(z.start({kZaro, "ZARO.CFG"}, e, dir_, dir_ + "/trace")) << z.error();
   ASSERT_TRUE(z.wait_for("speak Call:", 3000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  // The notice waits for the program's side: the next key beeps and shows it.
-  z.send("key RIGHT\n");
+  // No key is pressed: the program's side takes the notice while it waits
+  // for one, beeps and shows it.
   ASSERT_TRUE(z.wait_for(kOff, 3000)) << z.err();
   EXPECT_EQ(z.next_line(), "beep");
   EXPECT_EQ(z.next_line(), "beep");
