@@ -5,10 +5,11 @@
 
 #include "platform/console.h"
 #include "platform/speech.h"
+#include "platform/texts.h"
 
 namespace {
 
-const char kSpeechOff[] = "\xB5\xDD\xBE\xB2\xB6\xDE \xC2\xB6\xB4\xCF\xBE\xDD";  // "ｵﾝｾｲｶﾞ ﾂｶｴﾏｾﾝ"
+using platform_text::kSpeechOff;
 
 void take_notices(void*) {
   std::string line;

@@ -24,20 +24,16 @@
 #include "common/cp932.h"
 #include "platform/speech_output.h"
 #include "platform/speech_readings.h"
+#include "platform/texts.h"
 #include "platform/trace.h"
 
 extern char** environ;
 
 namespace {
 
-// "ｽﾋﾟｰﾁｻｰﾊﾞｰｶﾞ ｵｳﾄｳｼﾏｾﾝ ﾅｲｿﾞｳﾉｺｴﾃﾞ ﾖﾐﾏｽ"
-const char kToEspeak[] =
-    "\xBD\xCB\xDF\xB0\xC1\xBB\xB0\xCA\xDE\xB0\xB6\xDE \xB5\xB3\xC4\xB3\xBC\xCF\xBE\xDD "
-    "\xC5\xB2\xBF\xDE\xB3\xC9\xBA\xB4\xC3\xDE \xD6\xD0\xCF\xBD";
-// "ｽﾋﾟｰﾁｻｰﾊﾞｰﾆ ﾓﾄﾞﾘﾏｼﾀ"
-const char kBackToServer[] = "\xBD\xCB\xDF\xB0\xC1\xBB\xB0\xCA\xDE\xB0\xC6 \xD3\xC4\xDE\xD8\xCF\xBC\xC0";
-// "ﾅｲｿﾞｳﾉｺｴﾆ ﾓﾄﾞﾘﾏｼﾀ"
-const char kBackToEspeak[] = "\xC5\xB2\xBF\xDE\xB3\xC9\xBA\xB4\xC6 \xD3\xC4\xDE\xD8\xCF\xBC\xC0";
+using platform_text::kBackToEspeak;
+using platform_text::kBackToServer;
+using platform_text::kToEspeak;
 
 const char kLostLine[] = "zaro: the speech server went away; speech is off";
 const char kNoneLine[] = "zaro: no speech server or voice found, speech is off";
