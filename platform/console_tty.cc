@@ -26,6 +26,7 @@
 
 #include "common/cp932.h"
 #include "platform/pc98_keys.h"
+#include "platform/texts.h"
 #include "platform/tty_keys.h"
 #include "platform/tty_restore.h"
 
@@ -356,7 +357,7 @@ bool TtyConsole::key_ready(int ms) {
 bool TtyConsole::next_key(uint16_t& code, uint8_t& sh, int* end_code) {
   if (small_ && !small_said_) {
     small_said_ = true;
-    parts_.say("\xB6\xDE\xD2\xDD\xB6\xDE 80x25\xD6\xD8 \xC1\xB2\xBB\xB2\xC3\xDE\xBD");  // "ｶﾞﾒﾝｶﾞ 80x25ﾖﾘ ﾁｲｻｲﾃﾞｽ"
+    parts_.say(platform_text::kScreenTooSmall);
   }
   TtyKey k;
   if (!queue_.empty()) {

@@ -42,15 +42,36 @@ void wake() {
   }
 }
 
+// With the queue's lock held.
+void push_locked(SpeechJob job) {
+  // A queue that never drains (a backend that takes texts slower than
+  // they come) keeps its newest texts.
+  if (g_shared->jobs.size() > 500) g_shared->jobs.pop_front();
+  if (job.kind == SpeechJob::kSay) g_shared->last_text = job.text;
+  g_shared->jobs.push_back(std::move(job));
+}
+
 void push(SpeechJob job) {
   if (!g_shared) return;
   {
     std::lock_guard<std::mutex> lock(g_shared->mu);
-    // A queue that never drains (a backend that takes texts slower than
-    // they come) keeps its newest texts.
-    if (g_shared->jobs.size() > 500) g_shared->jobs.pop_front();
-    if (job.kind == SpeechJob::kSay) g_shared->last_text = job.text;
-    g_shared->jobs.push_back(std::move(job));
+    push_locked(std::move(job));
+  }
+  wake();
+}
+
+// A text traced and queued in one step under the queue's lock: the worker
+// reads the last text and traces a change of voice under the same lock, so
+// the text it says again is always the last one traced before that change.
+void hand_over(const char* text) {
+  if (!g_shared) {
+    trace_speak(text);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(g_shared->mu);
+    trace_speak(text);
+    push_locked(SpeechJob{SpeechJob::kSay, text, 0, 0});
   }
   wake();
 }
@@ -147,15 +168,13 @@ void speech_set_settings(int p1, int p2) {
 
 void speak(const char* text) {
   if (!text) return;
-  trace_speak(text);
   if (!g_repeating) g_answer.emplace_back(text);
-  push(SpeechJob{SpeechJob::kSay, text, 0, 0});
+  hand_over(text);
 }
 
 void speak_aside(const char* text) {
   if (!text) return;
-  trace_speak(text);
-  push(SpeechJob{SpeechJob::kSay, text, 0, 0});
+  hand_over(text);
 }
 
 void speakf(const char* fmt, ...) {

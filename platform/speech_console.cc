@@ -5,10 +5,11 @@
 
 #include "platform/console.h"
 #include "platform/speech.h"
+#include "platform/texts.h"
 
 namespace {
 
-const char kSpeechOff[] = "\xB5\xDD\xBE\xB2\xB6\xDE \xC2\xB6\xB4\xCF\xBE\xDD";  // "ｵﾝｾｲｶﾞ ﾂｶｴﾏｾﾝ"
+using platform_text::kSpeechOff;
 
 void take_notices(void*) {
   std::string line;
@@ -31,6 +32,7 @@ void on_key(void*, uint16_t code) {
 void speech_attach_console() {
   KeyHooks h;
   h.before_wait = take_notices;
+  h.while_waiting = take_notices;  // heard while the operator waits too, not only at the next key
   h.on_key = on_key;
   con_add_key_hooks(h);
 }

@@ -5,18 +5,18 @@
 // handed over at once and a cancel cuts it off; whether the audio device
 // opens at all is tried first with a blank spoken synchronously, which is
 // where the library reports a missing device.
-#include <dlfcn.h>
 #include <espeak-ng/espeak_ng.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "platform/shared_library.h"
 #include "platform/speech_output.h"
 
 namespace {
 
 struct EspeakApi {
-  void* lib = nullptr;
+  bool lib = false;  // loaded (it stays loaded for the rest of the run)
   void (*InitializePath)(const char*);
   espeak_ng_STATUS (*Initialize)(espeak_ng_ERROR_CONTEXT*);
   espeak_ng_STATUS (*InitializeOutput)(espeak_ng_OUTPUT_MODE, int, const char*);
@@ -32,33 +32,21 @@ struct EspeakApi {
 
   bool load(std::string* err) {
     if (lib) return true;
-    void* h = dlopen("libespeak-ng.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-      *err = std::string("espeak-ng is not there: ") + dlerror();
-      return false;
-    }
-    bool ok = true;
-    auto get = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
-      if (!fn) ok = false;
-    };
-    get(InitializePath, "espeak_ng_InitializePath");
-    get(Initialize, "espeak_ng_Initialize");
-    get(InitializeOutput, "espeak_ng_InitializeOutput");
-    get(SetVoiceByName, "espeak_ng_SetVoiceByName");
-    get(Synthesize, "espeak_ng_Synthesize");
-    get(Cancel, "espeak_ng_Cancel");
-    get(Synchronize, "espeak_ng_Synchronize");
-    get(Terminate, "espeak_ng_Terminate");
-    get(SetParameter, "espeak_ng_SetParameter");
-    get(GetParameter, "espeak_GetParameter");
-    get(SetSynthCallback, "espeak_SetSynthCallback");
-    if (!ok) {
-      *err = "espeak-ng lacks a function this program uses";
-      dlclose(h);
-      return false;
-    }
-    lib = h;
+    SharedLibrary l;
+    if (!l.open("libespeak-ng.so.1", "espeak-ng", err)) return false;
+    l.get(InitializePath, "espeak_ng_InitializePath");
+    l.get(Initialize, "espeak_ng_Initialize");
+    l.get(InitializeOutput, "espeak_ng_InitializeOutput");
+    l.get(SetVoiceByName, "espeak_ng_SetVoiceByName");
+    l.get(Synthesize, "espeak_ng_Synthesize");
+    l.get(Cancel, "espeak_ng_Cancel");
+    l.get(Synchronize, "espeak_ng_Synchronize");
+    l.get(Terminate, "espeak_ng_Terminate");
+    l.get(SetParameter, "espeak_ng_SetParameter");
+    l.get(GetParameter, "espeak_GetParameter");
+    l.get(SetSynthCallback, "espeak_SetSynthCallback");
+    if (!l.complete("espeak-ng", err)) return false;
+    lib = true;
     return true;
   }
 };

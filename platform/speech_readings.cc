@@ -2,12 +2,13 @@
 // machine without it runs as any other, only without readings.
 #include "platform/speech_readings.h"
 
-#include <dlfcn.h>
 #ifdef ZARO_HAVE_MECAB
 #include <mecab.h>
 #endif
 
 #include <cstring>
+
+#include "platform/shared_library.h"
 
 namespace {
 
@@ -23,16 +24,16 @@ struct MecabApi {
   bool load() {
     if (tried) return m != nullptr;
     tried = true;
-    void* h = dlopen("libmecab.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-      why = std::string("MeCab is not there, kanji are not read out: ") + dlerror();
+    SharedLibrary l;
+    if (!l.open("libmecab.so.2", "MeCab", &why)) {
+      why += "; kanji are not read out";
       return false;
     }
-    new2 = reinterpret_cast<mecab_t* (*)(const char*)>(dlsym(h, "mecab_new2"));
-    sparse_tonode = reinterpret_cast<const mecab_node_t* (*)(mecab_t*, const char*)>(dlsym(h, "mecab_sparse_tonode"));
-    strerror_ = reinterpret_cast<const char* (*)(mecab_t*)>(dlsym(h, "mecab_strerror"));
-    if (!new2 || !sparse_tonode) {
-      why = "MeCab lacks a function this program uses; kanji are not read out";
+    l.get(new2, "mecab_new2");
+    l.get(sparse_tonode, "mecab_sparse_tonode");
+    l.get(strerror_, "mecab_strerror");
+    if (!l.complete("MeCab", &why)) {
+      why += "; kanji are not read out";
       return false;
     }
     m = new2("");

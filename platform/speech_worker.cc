@@ -24,20 +24,16 @@
 #include "common/cp932.h"
 #include "platform/speech_output.h"
 #include "platform/speech_readings.h"
+#include "platform/texts.h"
 #include "platform/trace.h"
 
 extern char** environ;
 
 namespace {
 
-// "ｽﾋﾟｰﾁｻｰﾊﾞｰｶﾞ ｵｳﾄｳｼﾏｾﾝ ﾅｲｿﾞｳﾉｺｴﾃﾞ ﾖﾐﾏｽ"
-const char kToEspeak[] =
-    "\xBD\xCB\xDF\xB0\xC1\xBB\xB0\xCA\xDE\xB0\xB6\xDE \xB5\xB3\xC4\xB3\xBC\xCF\xBE\xDD "
-    "\xC5\xB2\xBF\xDE\xB3\xC9\xBA\xB4\xC3\xDE \xD6\xD0\xCF\xBD";
-// "ｽﾋﾟｰﾁｻｰﾊﾞｰﾆ ﾓﾄﾞﾘﾏｼﾀ"
-const char kBackToServer[] = "\xBD\xCB\xDF\xB0\xC1\xBB\xB0\xCA\xDE\xB0\xC6 \xD3\xC4\xDE\xD8\xCF\xBC\xC0";
-// "ﾅｲｿﾞｳﾉｺｴﾆ ﾓﾄﾞﾘﾏｼﾀ"
-const char kBackToEspeak[] = "\xC5\xB2\xBF\xDE\xB3\xC9\xBA\xB4\xC6 \xD3\xC4\xDE\xD8\xCF\xBC\xC0";
+using platform_text::kBackToEspeak;
+using platform_text::kBackToServer;
+using platform_text::kToEspeak;
 
 const char kLostLine[] = "zaro: the speech server went away; speech is off";
 const char kNoneLine[] = "zaro: no speech server or voice found, speech is off";
@@ -196,14 +192,7 @@ class Worker {
     bool reached = reached_;
     if (cfg_.choice == SpeechChoice::kAuto && try_open("espeak", false)) {
       retry_at_ = now_ms() + cfg_.retry_ms;
-      if (reached) {
-        std::string last;
-        {
-          std::lock_guard<std::mutex> lock(s_->mu);
-          last = s_->last_text;
-        }
-        announce_with_last(kToEspeak, last);
-      }
+      if (reached) announce_with_last(kToEspeak);
       return;
     }
     off(reached ? kLostLine : kNoneLine);
@@ -225,17 +214,15 @@ class Worker {
     std::string was = out_->name();
     note(was + ": " + why);
     out_.reset();
-    std::string last;
     {
       std::lock_guard<std::mutex> lock(s_->mu);
       s_->present = false;
       for (auto it = s_->jobs.begin(); it != s_->jobs.end();)
         it = it->kind == SpeechJob::kSay ? s_->jobs.erase(it) : it + 1;
-      last = s_->last_text;
     }
     if (cfg_.choice == SpeechChoice::kAuto && was == "speechd" && try_open("espeak", false)) {
       retry_at_ = now_ms() + cfg_.retry_ms;
-      announce_with_last(kToEspeak, last);
+      announce_with_last(kToEspeak);
       return;
     }
     off(was == "speechd" ? kLostLine : kNoneLine);
@@ -248,14 +235,21 @@ class Worker {
   }
 
   // The change of voice, and the last text handed over before it, said again
-  // (traced together: no line of the program comes between).
-  void announce_with_last(const char* cp932, const std::string& last) {
-    if (last.empty()) {
-      announce(cp932);
-      return;
+  // (traced together, and read and traced under the queue's lock, as the
+  // program traces and queues each text: no line of the program comes
+  // between, and none traced before is missed).
+  void announce_with_last(const char* cp932) {
+    std::string last;
+    {
+      std::lock_guard<std::mutex> lock(s_->mu);
+      last = s_->last_text;
+      if (last.empty()) {
+        trace_speak(cp932);
+      } else {
+        trace_line((trace_speak_line(cp932) + "\n" + trace_speak_line(last.c_str())).c_str());
+      }
     }
-    trace_line((trace_speak_line(cp932) + "\n" + trace_speak_line(last.c_str())).c_str());
-    if (say(cp932)) say(last);
+    if (say(cp932) && !last.empty()) say(last);
   }
 
   bool say(const std::string& cp932) {

@@ -30,11 +30,12 @@ want_version=$(sed -n 's/^inline constexpr char kZaroVersion\[\] = "\(.*\)";/\1/
 echo "package: $(basename "$deb")"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
-# What every run needs: the C and C++ libraries and ncursesw. Anything more is
-# linked into the programs (a speech engine not yet loaded with dlopen): noted.
+# What every run needs: the C and C++ libraries and ncursesw. Anything more
+# would be a library linked into the programs that only some runs use (the
+# speech engines, MeCab and expat are loaded with dlopen when used).
 extra=$(echo "$depends" | tr ',' '\n' | awk '{print $1}' |
   grep -Ev '^(libc6|libgcc-s1|libstdc\+\+6|libncursesw6|libtinfo6)$' | tr '\n' ' ' || true)
-[ -z "$extra" ] || echo "note: Depends names more than every run needs: $extra"
+[ -z "$extra" ] || fail "Depends names more than every run needs: $extra"
 
 # lintian: every tag is shown; an error fails the test.
 lintian --fail-on error --info "$deb" 2>&1 | grep -v '^running with root privileges' || true

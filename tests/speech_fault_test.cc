@@ -111,8 +111,9 @@ TEST_P(SpeechFault, KeysAtFullSpeedFallbackSaidAndEscEnds) {
     if (i->rfind("speak ", 0) == 0) last = *i;
   if (std::string(GetParam()) == "mute" || std::string(GetParam()) == "slow") {
     EXPECT_EQ(*(at + 1), last);
-  } else {
-    EXPECT_NE(std::find(tr.begin(), at, *(at + 1)), at) << *(at + 1);
+  } else if (!last.empty()) {
+    // (Given up before the program handed anything over: nothing to say again.)
+    EXPECT_EQ(*(at + 1), last);
   }
   std::string problem;
   auto recs = read_log(dir_ + "/ZARO.DBC", dir_ + "/ZARO.DBL", &problem);
@@ -133,9 +134,8 @@ TEST_F(SpeechFault, NamedServerThatFailsTurnsSpeechOff) {
   LiveZaro z;
   ASSERT_TRUE(z.start({kZaro, "ZARO.CFG"}, e, dir_, dir_ + "/trace")) << z.error();
   ASSERT_TRUE(z.wait_for("speak Call:", 3000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  // The notice waits for the program's side: the next key beeps and shows it.
-  z.send("key RIGHT\n");
+  // No key is pressed: the program's side takes the notice while it waits
+  // for one, beeps and shows it.
   ASSERT_TRUE(z.wait_for(kOff, 3000)) << z.err();
   EXPECT_EQ(z.next_line(), "beep");
   EXPECT_EQ(z.next_line(), "beep");

@@ -4,8 +4,50 @@
 
 #include <cstring>
 
+#include "platform/shared_library.h"
+
 namespace zaro {
 namespace {
+
+// expat is loaded when the first .adx file is read, so that a run that reads
+// none (every ordinary run) neither loads it nor needs it installed.
+struct Expat {
+  bool loaded = false;
+  decltype(&XML_ParserCreate) ParserCreate = nullptr;
+  decltype(&XML_SetUserData) SetUserData = nullptr;
+  decltype(&XML_SetElementHandler) SetElementHandler = nullptr;
+  decltype(&XML_SetCharacterDataHandler) SetCharacterDataHandler = nullptr;
+  decltype(&XML_Parse) Parse = nullptr;
+  decltype(&XML_GetCurrentByteIndex) GetCurrentByteIndex = nullptr;
+  decltype(&XML_GetCurrentLineNumber) GetCurrentLineNumber = nullptr;
+  decltype(&XML_ErrorString) ErrorString = nullptr;
+  decltype(&XML_GetErrorCode) GetErrorCode = nullptr;
+  decltype(&XML_ParserFree) ParserFree = nullptr;
+
+  bool load(std::string* err) {
+    if (loaded) return true;
+    SharedLibrary l;
+    if (!l.open("libexpat.so.1", "expat (libexpat1), which an .adx file needs,", err)) return false;
+    l.get(ParserCreate, "XML_ParserCreate");
+    l.get(SetUserData, "XML_SetUserData");
+    l.get(SetElementHandler, "XML_SetElementHandler");
+    l.get(SetCharacterDataHandler, "XML_SetCharacterDataHandler");
+    l.get(Parse, "XML_Parse");
+    l.get(GetCurrentByteIndex, "XML_GetCurrentByteIndex");
+    l.get(GetCurrentLineNumber, "XML_GetCurrentLineNumber");
+    l.get(ErrorString, "XML_ErrorString");
+    l.get(GetErrorCode, "XML_GetErrorCode");
+    l.get(ParserFree, "XML_ParserFree");
+    if (!l.complete("expat", err)) return false;
+    loaded = true;  // kept loaded for the rest of the run
+    return true;
+  }
+};
+
+Expat& expat() {
+  static Expat e;
+  return e;
+}
 
 std::string upper(std::string s) {
   for (char& c : s) {
@@ -49,7 +91,7 @@ void XMLCALL on_start(void* data, const XML_Char* el, const XML_Char** atts) {
   } else if (r->depth == 3 && name == "RECORD" && !r->in_header) {
     r->in_record = true;
     r->record = AdifRecord();
-    r->record.offset = static_cast<long>(XML_GetCurrentByteIndex(r->parser));
+    r->record.offset = static_cast<long>(expat().GetCurrentByteIndex(r->parser));
   } else if ((r->in_header && r->depth == 3) || (r->in_record && r->depth == 4)) {
     if (name == "APP") {
       const char* prog = attr(atts, "PROGRAMID");
@@ -110,29 +152,31 @@ bool adx_read(std::string_view text, AdifFile* file, std::string* err) {
   *file = AdifFile();
   Reader r;
   r.file = file;
-  r.parser = XML_ParserCreate("UTF-8");
+  Expat& x = expat();
+  if (!x.load(err)) return false;
+  r.parser = x.ParserCreate("UTF-8");
   if (!r.parser) {
     *err = "out of memory";
     return false;
   }
-  XML_SetUserData(r.parser, &r);
-  XML_SetElementHandler(r.parser, on_start, on_end);
-  XML_SetCharacterDataHandler(r.parser, on_text);
+  x.SetUserData(r.parser, &r);
+  x.SetElementHandler(r.parser, on_start, on_end);
+  x.SetCharacterDataHandler(r.parser, on_text);
   bool ok = true;
   // Fed in pieces: XML_Parse takes an int length.
   size_t at = 0;
   do {
     size_t n = text.size() - at < (1u << 30) ? text.size() - at : (1u << 30);
     bool last = at + n == text.size();
-    if (XML_Parse(r.parser, text.data() + at, static_cast<int>(n), last) == XML_STATUS_ERROR) {
-      *err = "line " + std::to_string(XML_GetCurrentLineNumber(r.parser)) + ": " +
-             XML_ErrorString(XML_GetErrorCode(r.parser));
+    if (x.Parse(r.parser, text.data() + at, static_cast<int>(n), last) == XML_STATUS_ERROR) {
+      *err = "line " + std::to_string(x.GetCurrentLineNumber(r.parser)) + ": " +
+             x.ErrorString(x.GetErrorCode(r.parser));
       ok = false;
       break;
     }
     at += n;
   } while (at < text.size());
-  XML_ParserFree(r.parser);
+  x.ParserFree(r.parser);
   if (ok && !r.seen_adx) {
     *err = "the XML is not ADX (its root element is not <ADX>)";
     ok = false;
