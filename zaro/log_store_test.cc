@@ -557,7 +557,9 @@ TEST_F(LogStore, TheCopyOfTheIndexStaysEqualToTheFileAfterEveryWrite) {
     ASSERT_TRUE(g.log.index_held);
     const std::string file = read_file(idx());
     EXPECT_EQ(std::string(g.log.index_copy.begin(), g.log.index_copy.end()), file.substr(0, file.size() / 14 * 14));
-    if (c.call) EXPECT_EQ(zaro::log_search(zaro::g.log, c.call, 0, true), c.found) << c.call;
+    if (c.call) {
+      EXPECT_EQ(zaro::log_search(zaro::g.log, c.call, 0, true), c.found) << c.call;
+    }
   }
 }
 
