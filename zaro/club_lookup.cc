@@ -29,6 +29,7 @@ struct CallKey {
   size_t n;
   uint64_t word = 0, mask = 0;
   unsigned char ninth = 0;
+  unsigned char last = 0;  // the Call's last byte, folded
 };
 
 CallKey call_key(const char* call, size_t n) {
@@ -38,14 +39,18 @@ CallKey call_key(const char* call, size_t n) {
   std::memcpy(&k.word, folded, 8);
   k.mask = n >= 8 ? ~0ULL : (1ULL << (8 * n)) - 1;  // the first n bytes of a little-endian word
   if (n > 8) k.ninth = ascii_upper(static_cast<unsigned char>(call[8]));
+  if (n > 0) k.last = ascii_upper(static_cast<unsigned char>(call[n - 1]));
   return k;
 }
 
 // The call sign field equals the Call in full (n bytes, at most the field's
-// nine), letters without regard to case: its first eight bytes are compared
-// as one word, where nearly every record already differs, then the ninth
-// byte or the field's end.
+// nine), letters without regard to case. Two bytes turn most records away
+// first: the one after the Call's length (a longer call sign is not zero
+// there) and the Call's last one; then its first eight bytes are compared as
+// one word, and the ninth byte or the field's end.
 bool same_call(const unsigned char* rec, const CallKey& k) {
+  if (k.n < 9 && rec[k.n] != 0) return false;
+  if (k.n > 0 && ascii_upper(rec[k.n - 1]) != k.last) return false;
   uint64_t w;
   std::memcpy(&w, rec, 8);
   if (((ascii_upper8(w) ^ k.word) & k.mask) != 0) return false;

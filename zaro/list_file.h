@@ -13,9 +13,10 @@ namespace zaro {
 // name is empty or names nothing, a directory or any other non-file.
 int list_open(FileSystem& files, const std::string& name);
 
-// Records are read about 64 KB at a time, in file order.
+// Records are read about 256 KB at a time, in file order (a list of several
+// thousand places in one or two reads).
 template <int SIZE>
-constexpr long kListBlock = 65536 / SIZE;
+constexpr long kListBlock = 262144 / SIZE;
 
 // Reads up to kListBlock whole records from record `first` on into block;
 // how many (0 at the end, on an error, or of a torn last record).
