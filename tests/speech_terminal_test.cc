@@ -56,9 +56,14 @@ TEST_F(SpeechTerminal, VoiceWithoutSoundCardTurnsSpeechOffQuietly) {
       << log();
   t.keys({"Right"});
   ASSERT_TRUE(traced("speak ｵﾝｾｲｶﾞ ﾂｶｴﾏｾﾝ"));
-  std::vector<std::string> tr = trace();
-  auto at = std::find(tr.begin(), tr.end(), "speak ｵﾝｾｲｶﾞ ﾂｶｴﾏｾﾝ");
-  ASSERT_GE(tr.end() - at, 4);
+  // The beeps are traced just after the notice: read once they are there.
+  std::vector<std::string> tr;
+  auto at = tr.end();
+  ASSERT_TRUE(wait_until([&] {
+    tr = trace();
+    at = std::find(tr.begin(), tr.end(), "speak ｵﾝｾｲｶﾞ ﾂｶｴﾏｾﾝ");
+    return tr.end() - at >= 4;
+  })) << tr.size();
   EXPECT_EQ(std::vector<std::string>(at + 1, at + 4), (std::vector<std::string>{"beep", "beep", "beep"}));
   ASSERT_TRUE(wait_until([&] { return t.capture().find("speech is off") != std::string::npos; }));
   std::vector<std::string> rows = lines_of(t.capture());
