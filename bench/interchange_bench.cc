@@ -127,6 +127,31 @@ void import_from(benchmark::State& state, const char* ext) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(name)));
 }
 
+// The limits: for /e both log files read once and the export's bytes written
+// once; for /i the file read once and both log files' bytes written once.
+void export_limit(benchmark::State& state, const char* ext) {
+  setup_once();
+  bench::plain_read_write(state, {g_dir + "/L.DBC", g_dir + "/L.DBL"}, fs::file_size(g_dir + "/L." + ext),
+                          g_dir + "/plain.out");
+}
+void import_limit(benchmark::State& state, const char* ext) {
+  setup_once();
+  bench::plain_read_write(state, {g_dir + "/L." + ext},
+                          static_cast<size_t>(kRecords) * (kIndexEntrySize + kDataRecordSize), g_dir + "/plain.out");
+}
+void BM_ExportAdiPlainReadWrite(benchmark::State& state) { export_limit(state, "adi"); }
+void BM_ExportAdxPlainReadWrite(benchmark::State& state) { export_limit(state, "adx"); }
+void BM_ExportCsvPlainReadWrite(benchmark::State& state) { export_limit(state, "csv"); }
+void BM_ImportAdiPlainReadWrite(benchmark::State& state) { import_limit(state, "adi"); }
+void BM_ImportAdxPlainReadWrite(benchmark::State& state) { import_limit(state, "adx"); }
+void BM_ImportCsvPlainReadWrite(benchmark::State& state) { import_limit(state, "csv"); }
+BENCHMARK(BM_ExportAdiPlainReadWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportAdxPlainReadWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCsvPlainReadWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAdiPlainReadWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAdxPlainReadWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportCsvPlainReadWrite)->Unit(benchmark::kMillisecond);
+
 void BM_ExportAdi(benchmark::State& state) { export_to(state, "adi"); }
 void BM_ExportAdx(benchmark::State& state) { export_to(state, "adx"); }
 void BM_ExportCsv(benchmark::State& state) { export_to(state, "csv"); }

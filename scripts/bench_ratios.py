@@ -29,6 +29,15 @@ PAIRS = [
     ("awdconv /t, 5000 records", "BM_AwdconvToText", "BM_AwdconvToTextPlain", "read of the list, write of the text", 3),
     ("clubconv /b, 5000 lines", "BM_ClubconvToList", "BM_ClubconvToListPlain", "read of the text, write of the list", 3),
     ("clubconv /t, 5000 records", "BM_ClubconvToText", "BM_ClubconvToTextPlain", "read of the list, write of the text", 3),
+    ("/e to .adi, full log", "BM_ExportAdi", "BM_ExportAdiPlainReadWrite", "read of both log files, write of the file", 3),
+    ("/e to .adx, full log", "BM_ExportAdx", "BM_ExportAdxPlainReadWrite", "read of both log files, write of the file", 3),
+    ("/e to .csv, full log", "BM_ExportCsv", "BM_ExportCsvPlainReadWrite", "read of both log files, write of the file", 3),
+    ("/i of the .adi into an empty log", "BM_ImportAdiIntoEmptyLog", "BM_ImportAdiPlainReadWrite",
+     "read of the file, write of both log files", 3),
+    ("/i of the .adx into an empty log", "BM_ImportAdxIntoEmptyLog", "BM_ImportAdxPlainReadWrite",
+     "read of the file, write of both log files", 3),
+    ("/i of the .csv into an empty log", "BM_ImportCsvIntoEmptyLog", "BM_ImportCsvPlainReadWrite",
+     "read of the file, write of both log files", 3),
 ]
 
 
