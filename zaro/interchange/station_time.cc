@@ -12,17 +12,6 @@ namespace {
 constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-bool digits(const std::string& s, size_t at, size_t n, int* out) {
-  if (at + n > s.size()) return false;
-  int v = 0;
-  for (size_t i = at; i < at + n; ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-  }
-  *out = v;
-  return true;
-}
-
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 // Days from 1970-01-01 to y-m-d (proleptic Gregorian).
@@ -70,6 +59,17 @@ bool civil_valid(const CivilTime& t) {
          t.second < 60;
 }
 
+bool read_digits(const std::string& s, size_t at, size_t n, int* out) {
+  if (at + n > s.size()) return false;
+  int v = 0;
+  for (size_t i = at; i < at + n; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  *out = v;
+  return true;
+}
+
 bool parse_log_date(const std::string& s, CivilTime* t) {
   if (s.size() != 11 || s[3] != '/' || s[6] != '/') return false;
   int m = -1;
@@ -81,7 +81,7 @@ bool parse_log_date(const std::string& s, CivilTime* t) {
   }
   CivilTime r = *t;
   r.month = m;
-  if (m < 0 || !digits(s, 4, 2, &r.day) || !digits(s, 7, 4, &r.year)) return false;
+  if (m < 0 || !read_digits(s, 4, 2, &r.day) || !read_digits(s, 7, 4, &r.year)) return false;
   r.hour = r.minute = r.second = 0;
   if (!civil_valid(r)) return false;
   t->year = r.year;
@@ -93,8 +93,8 @@ bool parse_log_date(const std::string& s, CivilTime* t) {
 bool parse_log_time(const std::string& s, CivilTime* t) {
   int h, m, sec = 0;
   if (s.size() != 5 && s.size() != 8) return false;
-  if (!digits(s, 0, 2, &h) || s[2] != ':' || !digits(s, 3, 2, &m)) return false;
-  if (s.size() == 8 && (s[5] != ':' || !digits(s, 6, 2, &sec))) return false;
+  if (!read_digits(s, 0, 2, &h) || s[2] != ':' || !read_digits(s, 3, 2, &m)) return false;
+  if (s.size() == 8 && (s[5] != ':' || !read_digits(s, 6, 2, &sec))) return false;
   if (h > 23 || m > 59 || sec > 59) return false;
   t->hour = h;
   t->minute = m;
@@ -137,7 +137,7 @@ bool StationZone::set(const std::string& text, std::string* err) {
     std::string d = v.substr(1);
     if (d.size() == 5 && d[2] == ':') d.erase(2, 1);
     int h, m;
-    if (d.size() != 4 || !digits(d, 0, 2, &h) || !digits(d, 2, 2, &m) || h > 14 || m > 59) {
+    if (d.size() != 4 || !read_digits(d, 0, 2, &h) || !read_digits(d, 2, 2, &m) || h > 14 || m > 59) {
       *err = "TIMEZONE=" + v + " is not an offset such as +0900";
       return false;
     }

@@ -20,6 +20,10 @@ CivilTime seconds_to_civil(long long s);
 // True for a real day of the Gregorian calendar and a time 00:00:00-23:59:59.
 bool civil_valid(const CivilTime& t);
 
+// The n decimal digits of s from `at` as a number; false when s is shorter
+// or one of them is not a digit.
+bool read_digits(const std::string& s, size_t at, size_t n, int* out);
+
 // The log's texts: "Jan/05/1994" (month names in any letter case) and
 // "12:34" (seconds optional, "12:34:56"). False when a text does not parse.
 bool parse_log_date(const std::string& text, CivilTime* t);
