@@ -8,10 +8,9 @@
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& bytes, std::vector<bool>* ends = nullptr) {
+std::vector<std::string> lines_one_by_one(const std::string& bytes, std::vector<bool>* ends) {
   FILE* f = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
   std::vector<std::string> out;
-  if (bytes.empty()) return out;
   std::string line;
   bool had_end;
   while (dos_read_line(f, line, &had_end)) {
@@ -19,6 +18,37 @@ std::vector<std::string> lines_of(const std::string& bytes, std::vector<bool>* e
     if (ends) ends->push_back(had_end);
   }
   std::fclose(f);
+  return out;
+}
+
+std::vector<std::string> lines_by_block(const std::string& bytes, size_t block, std::vector<bool>* ends) {
+  FILE* f = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+  DosLineReader in(f, block);
+  std::vector<std::string> out;
+  std::string_view line;
+  bool had_end;
+  while (in.next(&line, &had_end)) {
+    out.emplace_back(line);
+    if (ends) ends->push_back(had_end);
+  }
+  EXPECT_FALSE(in.error());
+  std::fclose(f);
+  return out;
+}
+
+// The lines of bytes, read both ways: a line at a time, and a block at a
+// time with blocks of 1, 2, 3, 7 bytes and the default (lines that cross a
+// block's end at every place); every way must give the same lines.
+std::vector<std::string> lines_of(const std::string& bytes, std::vector<bool>* ends = nullptr) {
+  if (bytes.empty()) return {};
+  std::vector<bool> e;
+  std::vector<std::string> out = lines_one_by_one(bytes, &e);
+  for (size_t block : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{256 * 1024}}) {
+    std::vector<bool> eb;
+    EXPECT_EQ(lines_by_block(bytes, block, &eb), out) << "block " << block;
+    EXPECT_EQ(eb, e) << "block " << block;
+  }
+  if (ends) *ends = e;
   return out;
 }
 
@@ -40,6 +70,16 @@ TEST(DosText, LongLinesAreReadWhole) {
 TEST(DosText, BinaryBytesPassThrough) {
   std::string bin("A\0B\xFF\x1A", 5);
   EXPECT_EQ(lines_of(bin + "\r\n"), (std::vector<std::string>{bin}));
+}
+
+TEST(DosText, AReadThatFailsIsReported) {
+  FILE* dir = std::fopen("/", "rb");  // opened, but every read fails (EISDIR)
+  ASSERT_NE(dir, nullptr);
+  DosLineReader in(dir);
+  std::string_view line;
+  EXPECT_FALSE(in.next(&line));
+  EXPECT_TRUE(in.error());
+  std::fclose(dir);
 }
 
 TEST(DosText, WriteLineEndsWithCrLf) {

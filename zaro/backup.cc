@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/cp932.h"
 #include "common/dos_text.h"
@@ -96,7 +98,7 @@ bool record_line(const unsigned char* entry, const unsigned char* record, char* 
 // "," after a character ends it, and the comma is dropped. Returns the number
 // of fields; their starts and lengths go to start/len (room for max fields;
 // fields beyond max are counted but not placed).
-int split_line(const std::string& s, int max, size_t* start, size_t* len) {
+int split_line(std::string_view s, int max, size_t* start, size_t* len) {
   int nf = 0;
   size_t i = 0, n = s.size();
   size_t field_start = 0;
@@ -145,17 +147,53 @@ bool read_answer(long* out) {
   return true;
 }
 
+// The restore's records, made from the text before anything is written:
+// index entries (their Calls; the record numbers are set when written) and
+// data records, as an append stores them.
+struct RestoreRecords {
+  long lines = 0;  // lines to restore (every line that is not empty)
+  std::vector<unsigned char> entries, records;  // those of the first `room` lines
+};
+
+// One line of the text as the log's index entry and data record: each
+// field's text as the entry buffer holds it (at most kMaxField bytes, up to a
+// zero byte; a field the line does not give is "*"), stored within its width.
+void pack_line(std::string_view line, int nf, const size_t* start, const size_t* len, unsigned char* entry,
+               unsigned char* record) {
+  static constexpr char kEmpty[1] = {kEmptyMark};
+  const bool zeros = std::memchr(line.data(), 0, line.size()) != nullptr;
+  std::memset(entry, 0, kIndexEntrySize);
+  std::memset(record, 0, kDataRecordSize);
+  for (int k = 0; k < kFieldCount; ++k) {
+    const char* t = kEmpty;
+    size_t n = 1;
+    if (k < nf) {
+      t = line.data() + start[k];
+      n = len[k] < static_cast<size_t>(kMaxField) ? len[k] : static_cast<size_t>(kMaxField);
+      if (const void* zero = zeros ? std::memchr(t, 0, n) : nullptr) {
+        n = static_cast<size_t>(static_cast<const char*>(zero) - t);
+      }
+    }
+    // Within the width and cut at a character's end, as field_put stores
+    // it (the rest of the field stays zero).
+    unsigned char* base = k == kFieldCall ? entry : record;
+    std::memcpy(base + kFieldSlots[k].offset, t, cp932_cut(t, n, static_cast<size_t>(kFieldSlots[k].width)));
+  }
+}
+
 // Checks the whole text before anything is written: every line that would not
-// fit the entry buffer is named. Returns the number of lines to restore, or
-// -1 after the bad lines were printed.
-long check_text(FILE* f) {
-  std::string line;
-  long lineno = 0, lines = 0, bad = 0;
+// fit the entry buffer is named. The first `room` lines are made into records
+// on the way (what is written is what was checked). Returns false after the
+// bad lines were printed.
+bool read_text(FILE* f, long room, RestoreRecords* out) {
+  DosLineReader in(f);
+  std::string_view line;
+  long lineno = 0, bad = 0;
   size_t start[kFieldCount], len[kFieldCount];
-  while (dos_read_line(f, line)) {
+  while (in.next(&line)) {
     ++lineno;
     if (line.empty()) continue;
-    ++lines;
+    ++out->lines;
     int nf = split_line(line, kFieldCount, start, len);
     bool wrong = nf > kFieldCount;
     if (wrong) std::printf("line %ld: %d fields (at most %d)\n", lineno, nf, kFieldCount);
@@ -167,26 +205,15 @@ long check_text(FILE* f) {
       }
     }
     if (wrong) ++bad;
-  }
-  std::fflush(stdout);
-  if (bad) return -1;
-  return lines;
-}
-
-void fill_entry(LogStore& log, const std::string& line) {
-  size_t start[kFieldCount], len[kFieldCount];
-  int nf = split_line(line, kFieldCount, start, len);
-  for (int k = 0; k < kFieldCount; ++k) {
-    char* slot = log.entry[k];
-    std::memset(slot, 0, kSlotSize);
-    if (k < nf) {
-      // The check pass refused longer fields; the file may have changed since.
-      size_t n = len[k] < static_cast<size_t>(kMaxField) ? len[k] : static_cast<size_t>(kMaxField);
-      std::memcpy(slot, line.data() + start[k], n);
-    } else {
-      slot[0] = kEmptyMark;  // a field the line does not give is empty
+    if (bad == 0 && out->lines <= room) {
+      const size_t e = out->entries.size(), r = out->records.size();
+      out->entries.resize(e + kIndexEntrySize);
+      out->records.resize(r + kDataRecordSize);
+      pack_line(line, placed, start, len, &out->entries[e], &out->records[r]);
     }
   }
+  std::fflush(stdout);
+  return bad == 0;
 }
 
 }  // namespace
@@ -268,21 +295,25 @@ void backup_restore(State& s, const char* text_name) {
     std::fflush(stdout);
     program_exit(1);
   }
-  long lines = check_text(in);
-  if (std::ferror(in)) {
-    std::fclose(in);
+  long base = overwrite ? 0 : s.log.count;
+  RestoreRecords text;
+  // Room for as many as may be made (only the pages used are touched).
+  text.entries.reserve(static_cast<size_t>(kMaxRecords - base) * kIndexEntrySize);
+  text.records.reserve(static_cast<size_t>(kMaxRecords - base) * kDataRecordSize);
+  bool good = read_text(in, kMaxRecords - base, &text);
+  const bool read_failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (read_failed) {
     print_name(text_name, " read error\n");
     program_exit(1);
   }
-  if (lines < 0) {
-    std::fclose(in);
+  if (!good) {
     std::printf("nothing restored: the log is unchanged\n");
     std::fflush(stdout);
     program_exit(1);
   }
-  long base = overwrite ? 0 : s.log.count;
+  const long lines = text.lines;
   if (base + lines > kMaxRecords) {
-    std::fclose(in);
     speak(log_full_text());
     cp932_printf("%s\n", log_full_text());
     std::printf("the log holds at most %d records: %ld and %ld lines do not fit; the log is unchanged\n",
@@ -291,7 +322,7 @@ void backup_restore(State& s, const char* text_name) {
     program_exit(1);
   }
 
-  // What the log store runs into is said once the text is closed.
+  // What the log store runs into is said once the records are written.
   LogStatus st;
   if (overwrite) {
     s.log.current = s.log.count = 0;
@@ -299,18 +330,16 @@ void backup_restore(State& s, const char* text_name) {
   } else {
     s.log.current = s.log.count;
   }
-  std::rewind(in);
-  std::string line;
+  // The records are written a block at a time (see log_store_append_block).
+  constexpr long kBlock = 4096;
   long restored = 0;
-  while (st.ok() && dos_read_line(in, line)) {
-    if (line.empty()) continue;
-    fill_entry(s.log, line);
-    st = log_store_append(s.log);
-    if (!st.ok()) break;
-    ++s.log.current;
-    ++restored;
+  for (long first = 0; st.ok() && first < lines; first += kBlock) {
+    const int n = static_cast<int>(lines - first < kBlock ? lines - first : kBlock);
+    int appended = 0;
+    st = log_store_append_block(s.log, &text.entries[static_cast<size_t>(first) * kIndexEntrySize],
+                                &text.records[static_cast<size_t>(first) * kDataRecordSize], n, &appended);
+    restored += appended;
   }
-  std::fclose(in);
   log_report(st, s.run.switch_run);  // a full log: its message, and the records so far are kept; a failure: the end
   log_sync(s);
   cp932_printf(text::kRestored, static_cast<int>(restored));

@@ -171,6 +171,47 @@ TEST_F(Backup, LongLinesAreNeverCutIntoRecords) {
                    "," + std::string(4, 'd') + ",x,*,*,*,*,*,*\r\n");
 }
 
+TEST_F(Backup, ARestoreOfManyBlocksStoresEachLineAsItsOwnAppendWould) {
+  // Records are written many at a time: a text longer than a block, after
+  // records already there, its lines each stored as when written one by one
+  // (a zero byte ends a text; a lead byte alone at a field's end is dropped;
+  // a text longer than its field is cut), numbered on without a gap.
+  append("A1");
+  append("A2");
+  const std::string odd[] = {
+      std::string("Z\0Q,Jan/05/1994,12:34", 22),                  // Call "Z"
+      "LEAD,Jan/05/1994,12:3\x81,7.050CW",                         // Time "12:3" (width 6)
+      "CUT,Jan/05/1994,12:34,7.050CW,59999,579,TARO,TOKYO,1001",  // hRS "5999" (width 4)
+  };
+  const std::string stored[] = {
+      "Z,Jan/05/1994,12:34,*,*,*,*,*,*,*,*,*",
+      "LEAD,Jan/05/1994,12:3,7.050CW,*,*,*,*,*,*,*,*",
+      "CUT,Jan/05/1994,12:34,7.050CW,5999,579,TARO,TOKYO,1001,*,*,*",
+  };
+  std::string text, want = "A1,*,*,*,*,*,*,*,*,*,*,*\r\nA2,*,*,*,*,*,*,*,*,*,*,*\r\n";
+  constexpr int kLines = 9000;
+  for (int i = 0; i < kLines; ++i) {
+    if (i % 1000 == 999) {
+      text += odd[i / 1000 % 3] + "\r\n";
+      want += stored[i / 1000 % 3] + "\r\n";
+    } else {
+      std::string l = "JA" + std::to_string(i) + ",Jan/05/1994,12:34,7.050CW,599,579,TARO,TOKYO,*,*,J--,PM95";
+      text += l + "\r\n";
+      want += l + "\r\n";
+    }
+  }
+  EXPECT_EQ(restore(text, "2\n"), 1);
+  EXPECT_EQ(out_, kPrompt + std::to_string(kLines) + " 件 登録\n");
+  EXPECT_EQ(log_text(), want);
+  std::string ix = read_file(dir_ + "/ZARO.DBC");
+  ASSERT_EQ(ix.size(), (kLines + 2) * 14u);
+  for (int n = 0; n < kLines + 2; ++n) {
+    ASSERT_EQ(static_cast<unsigned char>(ix[n * 14]) | static_cast<unsigned char>(ix[n * 14 + 1]) << 8, n);
+  }
+  // Nothing of a text after its zero byte is stored: the field is zero after it.
+  EXPECT_EQ(ix.substr((2 + 999) * 14 + 2, 12), std::string("Z") + std::string(11, '\0'));
+}
+
 TEST_F(Backup, ARecordWithACommaInAFieldIsWrittenAndNamed) {
   append("A1");
   append("A2", "ONE,TWO");

@@ -329,26 +329,85 @@ int log_read_block(LogStore& log, int16_t first, int n, unsigned char* entries, 
   return static_cast<int>(nr);
 }
 
+namespace {
+
+// The entry buffer as an index entry's Call (its record number left as it
+// is) and a data record.
+void entry_pack(const LogStore& log, unsigned char* entry, unsigned char* record) {
+  for (int f = 0; f < kFieldCount; ++f) {
+    const char* t = log.entry[f];
+    unsigned char* base = f == kFieldCall ? entry : record;
+    field_put(reinterpret_cast<char*>(base + kFieldSlots[f].offset), static_cast<size_t>(kFieldSlots[f].width), t,
+              strnlen(t, kSlotSize));
+  }
+}
+
+}  // namespace
+
 LogStatus log_store_append(LogStore& log) {
   if (log.count >= kMaxRecords) return LogStatus{LogStatus::kFull, text::kLogFull, ""};
   unsigned char* e = log.index_entry;
   put_number(e, log.count);
-  const char* call = log.entry[kFieldCall];
-  field_put(reinterpret_cast<char*>(e + 2), 12, call, strnlen(call, kSlotSize));
+  entry_pack(log, e, log.record);
   LogStatus st = write_entry(log, e, log.idx_fd, kIndexEntrySize, log.idx_name);
   if (!st.ok()) {
     drop_index_copy(log);  // the file may hold part of the entry
     return st;
   }
   log_index_written(log, log.count, e);
-  for (int f = kFieldDate; f < kFieldCount; ++f) {
-    const char* t = log.entry[f];
-    field_put(reinterpret_cast<char*>(log.record + kFieldSlots[f].offset),
-              static_cast<size_t>(kFieldSlots[f].width), t, strnlen(t, kSlotSize));
-  }
   st = write_entry(log, log.record, log.dat_fd, kDataRecordSize, log.dat_name);
   if (!st.ok()) return st;
   ++log.count;
+  return LogStatus{};
+}
+
+LogStatus log_store_append_block(LogStore& log, unsigned char* entries, const unsigned char* records, int n,
+                                 int* appended) {
+  *appended = 0;
+  if (n <= 0) return LogStatus{};
+  if (n > kMaxRecords - log.count) return LogStatus{LogStatus::kFull, text::kLogFull, ""};
+  for (int k = 0; k < n; ++k) put_number(entries + static_cast<size_t>(k) * kIndexEntrySize, static_cast<int16_t>(log.count + k));
+  const long long first = log.count;
+  FileSystem& files = *log.files;
+  // The entries first, as one append writes them: a record is counted only
+  // once its entry and the record are both there.
+  bool whole = files.write_at(log.idx_fd, first * kIndexEntrySize, entries, static_cast<size_t>(n) * kIndexEntrySize);
+  if (whole && log.sync) whole = files.sync(log.idx_fd);
+  if (whole) whole = files.write_at(log.dat_fd, first * kDataRecordSize, records, static_cast<size_t>(n) * kDataRecordSize);
+  if (!whole) {
+    // Written in part (a full disk), or not at all: the block's entries are
+    // taken back, and the records written one at a time from the first, so
+    // that the files end as appends of one record each would leave them:
+    // what fits is kept, and the failure comes back at the record that did
+    // not fit.
+    drop_index_copy(log);
+    files.truncate(log.idx_fd, first * kIndexEntrySize);
+    for (int k = 0; k < n; ++k) {
+      log.current = log.count;
+      std::memcpy(log.index_entry, entries + static_cast<size_t>(k) * kIndexEntrySize, kIndexEntrySize);
+      LogStatus st = write_entry(log, log.index_entry, log.idx_fd, kIndexEntrySize, log.idx_name);
+      if (st.ok()) {
+        std::memcpy(log.record, records + static_cast<size_t>(k) * kDataRecordSize, kDataRecordSize);
+        st = write_entry(log, log.record, log.dat_fd, kDataRecordSize, log.dat_name);
+      }
+      if (!st.ok()) return st;
+      ++log.count;
+      ++*appended;
+    }
+    log.current = log.count;
+    return LogStatus{};
+  }
+  if (log.index_held && log.index_copy.size() == static_cast<size_t>(first) * kIndexEntrySize) {
+    log.index_copy.insert(log.index_copy.end(), entries, entries + static_cast<size_t>(n) * kIndexEntrySize);
+  } else {
+    drop_index_copy(log);
+  }
+  std::memcpy(log.index_entry, entries + static_cast<size_t>(n - 1) * kIndexEntrySize, kIndexEntrySize);
+  std::memcpy(log.record, records + static_cast<size_t>(n - 1) * kDataRecordSize, kDataRecordSize);
+  log.count = static_cast<int16_t>(log.count + n);
+  log.current = log.count;
+  *appended = n;
+  if (log.sync) return sync_fd(files, log.dat_fd, log.dat_name);
   return LogStatus{};
 }
 

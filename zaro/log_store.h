@@ -69,6 +69,17 @@ int log_read_block(LogStore& log, int16_t first, int n, unsigned char* entries, 
 // Appends the entry buffer as record log.current (record count + 1). A log
 // of 32767 records takes no more: kFull, writing nothing.
 LogStatus log_store_append(LogStore& log);
+// Appends n records at once from record log.count on: entries (n x 14
+// bytes, the record numbers set here) and records (n x 131 bytes), the index
+// entries in one write and then the records in one write, where n appends
+// would take 2n. What reaches the disk is what n appends could have left. A
+// write that fails is done again one record at a time, so that the records
+// that fit are kept and the failure is the one the first record that did
+// not fit ran into. *appended: how many are in the log. More than the log
+// still takes: kFull, writing nothing. The count and log.current end past
+// the last appended, the index entry buffer and the record buffer holding it.
+LogStatus log_store_append_block(LogStore& log, unsigned char* entries, const unsigned char* records, int n,
+                                 int* appended);
 LogStatus log_store_rewrite_entry(LogStore& log);   // log.index_entry at log.current
 LogStatus log_store_rewrite_record(LogStore& log);  // log.record at log.current
 // The first (all = false) or last (all = true) entry from record `start` on

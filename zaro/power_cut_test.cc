@@ -12,9 +12,14 @@
 //
 // Two disks are modelled for each cut: one that keeps only what was synced
 // (names only once their folder was synced), and one that kept every change
-// before the cut and a torn first part of the write in flight.
+// before the cut and a torn first part of the write in flight. A write that
+// adds several records at once (a restore writes them a block at a time) may
+// so leave the first of them: the log as it stood before that write and the
+// first records of it, each whole, is what one-record appends would have
+// left at a moment in between, and counts as such.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,9 +72,7 @@ struct SessionRun {
 // side by side), or "refused" for files it would not open.
 using LogView = std::vector<std::string>;
 
-LogView log_on_disk(const std::string& dir) {
-  std::string idx = fs::exists(dir + "/ZARO.DBC") ? read_file(dir + "/ZARO.DBC") : "";
-  std::string dat = fs::exists(dir + "/ZARO.DBL") ? read_file(dir + "/ZARO.DBL") : "";
+LogView log_of(const std::string& idx, const std::string& dat) {
   size_t entries = idx.size() / zaro::kIndexEntrySize, records = dat.size() / zaro::kDataRecordSize;
   if (entries == 0 && records > 0) return {"refused"};
   size_t n = std::min(entries, records);
@@ -78,6 +81,23 @@ LogView log_on_disk(const std::string& dir) {
     v.push_back(idx.substr(i * zaro::kIndexEntrySize, zaro::kIndexEntrySize) + dat.substr(i * zaro::kDataRecordSize, zaro::kDataRecordSize));
   }
   return v;
+}
+
+std::string file_or_empty(const std::string& name) { return fs::exists(name) ? read_file(name) : ""; }
+
+LogView log_on_disk(const std::string& dir) { return log_of(file_or_empty(dir + "/ZARO.DBC"), file_or_empty(dir + "/ZARO.DBL")); }
+
+// The log on the disk as it would be had the write in flight at the cut
+// been written whole.
+LogView log_with_write(const std::string& dir, const FaultFiles::Write& w) {
+  std::string idx = file_or_empty(dir + "/ZARO.DBC"), dat = file_or_empty(dir + "/ZARO.DBL");
+  for (std::string* f : {&idx, &dat}) {
+    if (w.name != fs::absolute(dir + (f == &idx ? "/ZARO.DBC" : "/ZARO.DBL")).lexically_normal().string()) continue;
+    const size_t at = static_cast<size_t>(w.at);
+    if (f->size() < at + w.bytes.size()) f->resize(at + w.bytes.size());
+    f->replace(at, w.bytes.size(), w.bytes);
+  }
+  return log_of(idx, dat);
 }
 
 // The log as zaro opens it again after the cut.
@@ -244,6 +264,16 @@ class PowerCut : public ::testing::Test {
     LogView found = log_reopened(d);
     bool ok = false;
     for (long x = told; x <= cut && !ok; ++x) ok = before[static_cast<size_t>(x)] == found;
+    if (!ok && torn && !files.write_in_flight().name.empty()) {
+      // A write of several records at once that reached the disk in part
+      // leaves the log as it stood before it, followed by the first of the
+      // records it was adding, each whole: the log as it would have stood
+      // between appends of one record at a time.
+      const LogView& was = before[static_cast<size_t>(cut)];
+      const LogView whole = log_with_write(d, files.write_in_flight());
+      ok = found.size() > was.size() && found.size() <= whole.size() &&
+           std::equal(was.begin(), was.end(), found.begin()) && std::equal(found.begin(), found.end(), whole.begin());
+    }
     if (!ok) {
       losses->push_back(std::string(torn ? "torn" : "synced only") + " cut at step " + std::to_string(cut) +
                         ": found " + describe(found) + "; told of " + describe(before[static_cast<size_t>(told)]));

@@ -101,6 +101,7 @@ bool FaultFiles::write_at(int fd, long long at, const void* buf, size_t n) {
         keep = static_cast<long long>(n) / 2;  // past the end: half of it
       }
       if (keep > 0) base_.write_at(fd, at, buf, static_cast<size_t>(keep));
+      in_flight_ = {open_name_[fd], at, std::string(static_cast<const char*>(buf), n)};
       errno = EIO;
     }
     return false;

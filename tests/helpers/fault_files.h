@@ -33,11 +33,21 @@ class FaultFiles : public FileSystem {
   void cut_power_at(long n, bool torn) {
     cut_at_ = n;
     torn_ = torn;
+    in_flight_ = Write();
   }
   long steps() const { return steps_; }
   bool power_failed() const { return dead_; }
   // Called before each step with its number.
   std::function<void(long)> before_step;
+  // The write the power failed in, whole, as the program asked for it (with
+  // torn; an empty name when the cut fell on another step): what a prefix
+  // of it on the disk is a prefix of.
+  struct Write {
+    std::string name;  // absolute
+    long long at = 0;
+    std::string bytes;
+  };
+  const Write& write_in_flight() const { return in_flight_; }
 
   // The disk after the cut: every file as last synced (or, after a torn
   // write, as it was when the power failed), names as their folders were
@@ -78,4 +88,5 @@ class FaultFiles : public FileSystem {
   std::map<int, int> open_;                 // open file -> inode
   std::map<int, std::string> open_name_;    // open file -> its name when opened
   std::set<int> append_;                    // files opened to append
+  Write in_flight_;
 };
