@@ -26,7 +26,8 @@ bool aja_to_list(const std::string& text_name, const std::string& list_name) {
   bool ok = true;
   long record = 0;
   long line_no = 0;
-  std::string line;
+  DosTextReader text(in);
+  std::string_view line;
   unsigned char rec[aja::kRecordSize];
   // Whole records only reach the file, even when a write fails part-way.
   BlockWriter list(out);
@@ -34,7 +35,7 @@ bool aja_to_list(const std::string& text_name, const std::string& list_name) {
     cp932_printf("%s  write error", list_name.c_str());
     ok = false;
   };
-  while (ok && dos_read_text_line(in, line)) {
+  while (ok && text.next(&line)) {
     ++line_no;
     if (!aja::line_to_record(line, rec)) {
       // The lines before it are written first, as they would have been one by one.
@@ -52,7 +53,7 @@ bool aja_to_list(const std::string& text_name, const std::string& list_name) {
     }
   }
   if (ok && !list.flush()) write_error();
-  if (ok && std::ferror(in)) {
+  if (ok && text.error()) {
     cp932_printf("%s  read error", text_name.c_str());
     ok = false;
   }

@@ -34,7 +34,7 @@ bool aja_to_text(const std::string& list_name, const std::string& text_name) {
   }
   // Records are read, and lines written, many at a time; whole lines only
   // reach the file, even when a write fails part-way.
-  constexpr long kBlock = 4096;
+  constexpr long kBlock = 1024;  // a block of about 64 KB, used again for each
   std::vector<unsigned char> block(static_cast<size_t>(kBlock) * aja::kRecordSize);
   BlockWriter text(out);
   std::string line;

@@ -26,7 +26,8 @@ int club_to_list() {
   bool ok = true;
   long record = 0;
   long line_no = 0;
-  std::string line;
+  DosTextReader text(in);
+  std::string_view line;
   unsigned char rec[club::kRecordSize];
   // Whole records only reach the file, even when a write fails part-way.
   BlockWriter list(out);
@@ -35,7 +36,7 @@ int club_to_list() {
     ok = false;
   };
   // Every line is converted, the last one too when it has no line end.
-  while (ok && dos_read_text_line(in, line)) {
+  while (ok && text.next(&line)) {
     ++line_no;
     if (!club::line_to_record(line, rec)) {
       // The lines before it are written first, as they would have been one by one.
@@ -52,7 +53,7 @@ int club_to_list() {
     }
   }
   if (ok && !list.flush()) write_error();
-  if (ok && std::ferror(in)) {
+  if (ok && text.error()) {
     cp932_printf("club.txt read error\n");
     ok = false;
   }

@@ -3,20 +3,19 @@
 #include <cstring>
 
 #include "common/cp932_check.h"
-#include "common/dos_text_end.h"
 
 namespace aja {
 
-bool line_to_record(const std::string& line, unsigned char rec[kRecordSize]) {
+bool line_to_record(std::string_view line, unsigned char rec[kRecordSize]) {
   // A comma is never the second byte of a double-byte character, so once the
   // line is whole CP932 text its commas are real ones.
   if (!cp932_well_formed(line.data(), line.size())) return false;
   size_t c1 = line.find(',');
-  size_t code_len = c1 == std::string::npos ? line.size() : c1;
-  size_t rest = c1 == std::string::npos ? line.size() : c1 + 1;
+  size_t code_len = c1 == std::string_view::npos ? line.size() : c1;
+  size_t rest = c1 == std::string_view::npos ? line.size() : c1 + 1;
   size_t c2 = line.find(',', rest);
-  size_t name_len = (c2 == std::string::npos ? line.size() : c2) - rest;
-  size_t reading_at = c2 == std::string::npos ? line.size() : c2 + 1;
+  size_t name_len = (c2 == std::string_view::npos ? line.size() : c2) - rest;
+  size_t reading_at = c2 == std::string_view::npos ? line.size() : c2 + 1;
   size_t reading_len = line.size() - reading_at;
   if (code_len > kCodeMax || name_len > kNameMax || reading_len > kReadingMax) return false;
   std::memset(rec, 0, kRecordSize);
@@ -34,10 +33,7 @@ bool take_field(const unsigned char* f, size_t max, bool comma_ok, std::string& 
   const void* z = std::memchr(s, 0, max + 1);
   if (!z) return false;
   size_t n = static_cast<size_t>(static_cast<const char*>(z) - s);
-  if (!cp932_well_formed(s, n)) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (s[i] == '\n' || s[i] == kDosEofMark || (s[i] == ',' && !comma_ok)) return false;
-  }
+  if (!cp932_field_text(s, n, comma_ok)) return false;
   line.append(s, n);
   return true;
 }

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace aja {
 
@@ -24,7 +25,7 @@ constexpr size_t kReadingAt = 40, kReadingSlot = 32, kReadingMax = 30;
 // the line leaves out, or gives as nothing, is empty. False when the line
 // cannot be a record: a field longer than its width, or bytes that are not
 // CP932 text (a zero byte, a broken double-byte character).
-bool line_to_record(const std::string& line, unsigned char rec[kRecordSize]);
+bool line_to_record(std::string_view line, unsigned char rec[kRecordSize]);
 
 // The text line (without its line end) of a record. False when the record
 // holds something that no text line converts back into: a field without its

@@ -10,7 +10,7 @@
 class BlockWriter {
  public:
   // Writes at the current position of fd; the descriptor stays the caller's.
-  explicit BlockWriter(int fd, size_t block_bytes = 256 * 1024);
+  explicit BlockWriter(int fd, size_t block_bytes = 64 * 1024);
   // Adds one unit (a record, or a line with its line end). False once a write
   // has failed (the file then holds whole units only).
   bool add(const void* bytes, size_t n);

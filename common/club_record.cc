@@ -3,12 +3,11 @@
 #include <cstring>
 
 #include "common/cp932_check.h"
-#include "common/dos_text_end.h"
 #include "common/field.h"
 
 namespace club {
 
-bool line_to_record(const std::string& line, unsigned char rec[kRecordSize]) {
+bool line_to_record(std::string_view line, unsigned char rec[kRecordSize]) {
   // A comma is never the second byte of a double-byte character, so once the
   // line is whole CP932 text its commas are real ones.
   if (!cp932_well_formed(line.data(), line.size())) return false;
@@ -16,10 +15,10 @@ bool line_to_record(const std::string& line, unsigned char rec[kRecordSize]) {
   size_t at = 0;
   for (size_t i = 0; i < kFields; ++i) {
     size_t comma = line.find(',', at);
-    size_t end = comma == std::string::npos ? line.size() : comma;
+    size_t end = comma == std::string_view::npos ? line.size() : comma;
     char* f = reinterpret_cast<char*>(rec + kFieldAt[i]);
     field_put(f, kFieldWidth[i], line.data() + at, end - at);
-    if (comma == std::string::npos) return true;
+    if (comma == std::string_view::npos) return true;
     at = comma + 1;
   }
   return false;  // a comma after the memo starts a fifth field
@@ -30,10 +29,7 @@ bool record_to_line(const unsigned char rec[kRecordSize], std::string& line) {
   for (size_t i = 0; i < kFields; ++i) {
     const char* f = reinterpret_cast<const char*>(rec + kFieldAt[i]);
     size_t n = field_len(f, kFieldWidth[i]);
-    if (!cp932_well_formed(f, n)) return false;
-    for (size_t k = 0; k < n; ++k) {
-      if (f[k] == ',' || f[k] == '\n' || f[k] == kDosEofMark) return false;
-    }
+    if (!cp932_field_text(f, n, false)) return false;
     if (i > 0) line += ',';
     line.append(f, n);
   }

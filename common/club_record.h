@@ -10,6 +10,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace club {
 
@@ -23,7 +24,7 @@ constexpr size_t kFieldWidth[kFields] = {9, 8, 32, 32};
 // commas, each cut to its width at a character boundary; fields that the line
 // does not give are empty. False when the line cannot be a record: a fifth
 // field, or bytes that are not CP932 text (a zero byte, a broken character).
-bool line_to_record(const std::string& line, unsigned char rec[kRecordSize]);
+bool line_to_record(std::string_view line, unsigned char rec[kRecordSize]);
 
 // The text line (without its line end) of a record, each field taken within
 // its width. False when a field holds something that no line converts back

@@ -7,3 +7,8 @@
 
 // True when s[0..n) is such text. An empty text is well formed.
 bool cp932_well_formed(const char* s, size_t n);
+
+// True when s[0..n) is well-formed CP932 (as above) that can stand as a field
+// of a list's text line: no line break, no end-of-file mark (Ctrl-Z) and,
+// unless comma_ok, no comma. One pass over the bytes.
+bool cp932_field_text(const char* s, size_t n, bool comma_ok);

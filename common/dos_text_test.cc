@@ -97,3 +97,31 @@ TEST(DosText, WriteLineEndsWithCrLf) {
 }
 
 }  // namespace
+
+#include "common/dos_text_end.h"
+
+namespace {
+
+TEST(DosText, ACtrlZEndsTheText) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"A\r\nB\x1A" "C\r\nD\r\n", {"A", "B"}},  // cut before the mark; nothing after it
+      {"A\r\n\x1A\r\nB\r\n", {"A"}},            // a line beginning with it is none
+      {"\x1A", {}},
+      {"A\x81\x40\r\nB", {"A\x81\x40", "B"}},   // without a mark, every line
+  };
+  for (const Case& c : cases) {
+    FILE* f = fmemopen(const_cast<char*>(c.bytes.data()), c.bytes.size(), "rb");
+    DosTextReader in(f);
+    std::vector<std::string> got;
+    std::string_view line;
+    while (in.next(&line)) got.emplace_back(line);
+    EXPECT_FALSE(in.next(&line));
+    std::fclose(f);
+    EXPECT_EQ(got, c.lines) << c.bytes;
+  }
+}
+
+}  // namespace

@@ -136,7 +136,7 @@ int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
         // in turn would leave them.
         const unsigned char* base = in_entry ? entries + j * kIndexEntrySize : g_records + j * kDataRecordSize;
         match = field_begins_with(base + at, width, folded, keyword_len);
-        if (match || i == log.count - 1) {
+        if ((match && out) || i == log.count - 1) {
           std::memcpy(log.index_entry, entries + j * kIndexEntrySize, kIndexEntrySize);
           if (!records_skipped) std::memcpy(log.record, g_records + j * kDataRecordSize, kDataRecordSize);
         }
