@@ -1,8 +1,9 @@
 #!/bin/bash
 # bench.sh [google-benchmark options...]: builds the benchmarks in Release and
 # runs them (never part of the tests); bench.sh --startup runs the start-up
-# benchmark alone, bench.sh --ratios [REPETITIONS] the table of each
-# operation beside its limit. Each line below runs one group; the
+# benchmark alone, bench.sh --memory the peak memory on a full log,
+# bench.sh --ratios [REPETITIONS] the table of each operation beside its
+# limit. Each line below runs one group; the
 # figures that matter are the ratios to the plain reads beside them.
 set -e
 cd "$(dirname "$0")/.."
@@ -50,6 +51,47 @@ startup() {
     echo "bench.sh: hyperfine is missing (apt-get install hyperfine): start-up not measured" >&2
   fi
 }
+memory() {
+  # Peak memory (maximum resident set, /usr/bin/time) of zaro on a full log of
+  # 32767 records (made with /b from a generated text): Input mode with a
+  # call sign's past-QSO check, and View mode with an F search for the last
+  # record; the smallest of three runs each. ZARO_BINARY names another build
+  # of zaro to measure the same way.
+  cmake --build build-bench -j"$(nproc)" --target zaro >/dev/null
+  local bin=${ZARO_BINARY:-$PWD/build-bench/zaro} dir
+  dir=$(mktemp -d)
+  (
+    cd "$dir"
+    printf 'DATA_PATH=./\r\n' >ZARO.CFG
+    awk 'BEGIN { for (i = 0; i < 32767; i++)
+      printf "JA%d,Jan/%02d/1994,%02d:%02d,7.050_CW,599,599,TARO,TOKYO,100101,memo,J--,PM95\r\n",
+             1000 + i, i % 28 + 1, int(i / 60) % 24, i % 60 }' >full.txt
+    # A switch run ends with exit code 1; what it made is checked instead.
+    printf '1\n' | ZARO_SPEECH=none "$bin" /b ZARO.CFG full.txt >restore.out || true
+    [ "$(stat -c %s ZARO.DBC)" = $((32767 * 14)) ] || { cat restore.out >&2; exit 1; }
+    printf 'type ja33766\nkey RET\nkey ESC\n' >input.keys
+    printf 'key HOME\ntype f\ntype ja33766\nkey RET\nkey ESC\nkey ESC\n' >view.keys
+    printf '%-52s %10s\n' "peak memory on a full log ($bin)" "KB"
+    for k in input view; do
+      best=
+      for _ in 1 2 3; do
+        kb=$(ZARO_SPEECH=none ZARO_FEP=none ZARO_KEYS=$k.keys ZARO_TRACE=/dev/null \
+          /usr/bin/time -f '%M' "$bin" ZARO.CFG 2>&1 >/dev/null | tail -1)
+        if [ -z "$best" ] || [ "$kb" -lt "$best" ]; then best=$kb; fi
+      done
+      case $k in
+        input) what="Input mode, a call sign's past-QSO check" ;;
+        view) what="View mode, F search for the last record" ;;
+      esac
+      printf '%-52s %10s\n' "$what" "$best"
+    done
+  )
+  rm -rf "$dir"
+}
+if [ "${1:-}" = --memory ]; then
+  memory
+  exit 0
+fi
 if [ "${1:-}" = --startup ]; then
   startup
   exit 0
