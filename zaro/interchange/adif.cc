@@ -182,13 +182,26 @@ std::string adi_header(const std::string& created_utc) {
   return h;
 }
 
-void adi_append_record(const AdifRecord& r, std::string* out) {
-  for (const AdifField& f : r.fields) {
-    if (f.adx_only || !adif_ascii(f.value)) continue;
-    out->append("<").append(f.name).append(":").append(std::to_string(f.value.size())).append(">");
-    out->append(f.value).append(" ");
-  }
-  *out += "<EOR>\r\n";
+void AdiRecordOut::field(std::string_view name, std::string_view value, bool adx_only) {
+  if (adx_only || !adif_ascii(value)) return;
+  out_->put('<');
+  out_->put(name);
+  out_->put(':');
+  out_->put_number(value.size());
+  out_->put('>');
+  out_->put(value);
+  out_->put(' ');
+}
+
+void AdiRecordOut::own(std::string_view name, std::string_view value, bool adx_only) {
+  if (adx_only || !adif_ascii(value)) return;
+  out_->put("<APP_ZARO_");
+  out_->put(name);
+  out_->put(':');
+  out_->put_number(value.size());
+  out_->put('>');
+  out_->put(value);
+  out_->put(' ');
 }
 
 }  // namespace zaro

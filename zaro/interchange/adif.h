@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "zaro/interchange/adif_record.h"
+#include "zaro/interchange/export_text.h"
 
 namespace zaro {
 
@@ -17,9 +18,20 @@ namespace zaro {
 // holds no ADIF at all.
 bool adi_read(std::string_view text, AdifFile* file, std::string* err);
 
-// The header of zaro's files, and one record: every field that is not
-// adx_only and whose value is ASCII.
+// The header of zaro's files, and their records: of each record every field
+// that is not adx_only and whose value is ASCII, as <NAME:LEN>VALUE and a
+// blank, then <EOR> and CR LF.
 std::string adi_header(const std::string& created_utc);
-void adi_append_record(const AdifRecord& r, std::string* out);
+class AdiRecordOut final : public AdifSink {
+ public:
+  explicit AdiRecordOut(TextOut* out) : out_(out) {}
+  bool wants_adx_only() const override { return false; }
+  void field(std::string_view name, std::string_view value, bool adx_only) override;
+  void own(std::string_view name, std::string_view value, bool adx_only) override;
+  void end_record() { out_->put("<EOR>\r\n"); }
+
+ private:
+  TextOut* out_;
+};
 
 }  // namespace zaro

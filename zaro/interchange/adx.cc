@@ -129,21 +129,28 @@ void XMLCALL on_text(void* data, const XML_Char* s, int len) {
   if (r->field_depth >= 0) r->text.append(s, static_cast<size_t>(len));
 }
 
-void escape(const std::string& v, std::string* out) {
-  for (char c : v) {
+// The text as XML character data (and attribute text).
+void escape(std::string_view v, TextOut* out) {
+  size_t from = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(v[i]);
+    if (c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"') continue;
+    out->put(v.data() + from, i - from);
+    from = i + 1;
     switch (c) {
-      case '&': *out += "&amp;"; break;
-      case '<': *out += "&lt;"; break;
-      case '>': *out += "&gt;"; break;
-      case '"': *out += "&quot;"; break;
-      case '\r': *out += "&#13;"; break;
-      case '\n': *out += "&#10;"; break;
-      case '\t': *out += "&#9;"; break;
+      case '&': out->put("&amp;"); break;
+      case '<': out->put("&lt;"); break;
+      case '>': out->put("&gt;"); break;
+      case '"': out->put("&quot;"); break;
+      case '\r': out->put("&#13;"); break;
+      case '\n': out->put("&#10;"); break;
+      case '\t': out->put("&#9;"); break;
       default:
         // XML 1.0 cannot hold the other control characters in any form.
-        *out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+        out->put('?');
     }
   }
+  out->put(v.data() + from, v.size() - from);
 }
 
 }  // namespace
@@ -191,20 +198,22 @@ std::string adx_header(const std::string& created_utc) {
          created_utc + "</CREATED_TIMESTAMP>\r\n</HEADER>\r\n<RECORDS>\r\n";
 }
 
-void adx_append_record(const AdifRecord& r, std::string* out) {
-  *out += "<RECORD>";
-  for (const AdifField& f : r.fields) {
-    if (f.name.compare(0, 9, "APP_ZARO_") == 0) {
-      out->append("<APP PROGRAMID=\"ZARO\" FIELDNAME=\"").append(f.name, 9).append("\" TYPE=\"S\">");
-      escape(f.value, out);
-      *out += "</APP>";
-    } else {
-      out->append("<").append(f.name).append(">");
-      escape(f.value, out);
-      out->append("</").append(f.name).append(">");
-    }
-  }
-  *out += "</RECORD>\r\n";
+void AdxRecordOut::field(std::string_view name, std::string_view value, bool) {
+  out_->put('<');
+  out_->put(name);
+  out_->put('>');
+  escape(value, out_);
+  out_->put("</");
+  out_->put(name);
+  out_->put('>');
+}
+
+void AdxRecordOut::own(std::string_view name, std::string_view value, bool) {
+  out_->put("<APP PROGRAMID=\"ZARO\" FIELDNAME=\"");
+  out_->put(name);
+  out_->put("\" TYPE=\"S\">");
+  escape(value, out_);
+  out_->put("</APP>");
 }
 
 std::string adx_footer() { return "</RECORDS>\r\n</ADX>\r\n"; }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "zaro/interchange/adif_record.h"
+#include "zaro/interchange/export_text.h"
 
 namespace zaro {
 
@@ -16,8 +17,21 @@ namespace zaro {
 bool adx_read(std::string_view text, AdifFile* file, std::string* err);
 
 std::string adx_header(const std::string& created_utc);
-// One record, every field (APP_ZARO_X as <APP PROGRAMID="ZARO" FIELDNAME="X">).
-void adx_append_record(const AdifRecord& r, std::string* out);
+// The records: every field, as <NAME>TEXT</NAME> (zaro's own X as
+// <APP PROGRAMID="ZARO" FIELDNAME="X" TYPE="S">TEXT</APP>), between
+// <RECORD> and </RECORD> and CR LF.
+class AdxRecordOut final : public AdifSink {
+ public:
+  explicit AdxRecordOut(TextOut* out) : out_(out) {}
+  bool wants_adx_only() const override { return true; }
+  void begin_record() { out_->put("<RECORD>"); }
+  void field(std::string_view name, std::string_view value, bool adx_only) override;
+  void own(std::string_view name, std::string_view value, bool adx_only) override;
+  void end_record() { out_->put("</RECORD>\r\n"); }
+
+ private:
+  TextOut* out_;
+};
 std::string adx_footer();
 
 }  // namespace zaro

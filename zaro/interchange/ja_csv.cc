@@ -10,22 +10,23 @@
 namespace zaro {
 namespace {
 
-bool empty_text(const std::string& t) { return t.empty() || t[0] == kEmptyMark; }
+bool empty_text(std::string_view t) { return t.empty() || t[0] == kEmptyMark; }
 
-std::string plain(const std::string& t) { return empty_text(t) ? std::string() : t; }
+std::string_view plain(std::string_view t) { return empty_text(t) ? std::string_view() : t; }
 
-void quoted(const std::string& v, std::string* out) {
-  *out += '"';
-  for (char c : v) {
-    if (c == '"') *out += '"';
-    *out += c;
+void quoted(std::string_view v, TextOut* out) {
+  out->put('"');
+  for (size_t q; (q = v.find('"')) != std::string_view::npos; v.remove_prefix(q + 1)) {
+    out->put(v.data(), q + 1);
+    out->put('"');
   }
-  *out += '"';
+  out->put(v);
+  out->put('"');
 }
 
 // Frq&Mode in its two columns: the number as written (a band name with its
 // unit), and the mode after one "_" or blank.
-void split_frq(const std::string& t, std::string* freq, std::string* mode) {
+void split_frq(std::string_view t, std::string_view* freq, std::string_view* mode) {
   size_t i = 0;
   while (i < t.size() && ((t[i] >= '0' && t[i] <= '9') || t[i] == '.')) ++i;
   size_t unit = i;
@@ -34,6 +35,12 @@ void split_frq(const std::string& t, std::string* freq, std::string* mode) {
   *freq = t.substr(0, i);
   if (i < t.size() && (t[i] == '_' || t[i] == ' ')) ++i;
   *mode = t.substr(i);
+}
+
+// Writes the two digits of v (0-99) at p.
+void two_digits(char* p, int v) {
+  p[0] = static_cast<char>('0' + v / 10 % 10);
+  p[1] = static_cast<char>('0' + v % 10);
 }
 
 std::string upper(std::string s) {
@@ -45,46 +52,56 @@ std::string upper(std::string s) {
 
 }  // namespace
 
-std::string ja_csv_line(const LogTexts& t, const StationZone& zone, std::vector<std::string>* notes) {
-  std::vector<std::string> f(15);
+void ja_csv_line(const LogTextViews& t, TextOut* out, std::vector<std::string>* notes) {
+  std::string_view f[15];
   f[0] = t[kFieldCall];
   CivilTime local;
+  char date[8], time[6];
   if (parse_log_date(t[kFieldDate], &local)) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%02d/%02d/%02d", local.year % 100, local.month, local.day);
-    f[1] = b;
+    two_digits(date, local.year % 100);
+    date[2] = '/';
+    two_digits(date + 3, local.month);
+    date[5] = '/';
+    two_digits(date + 6, local.day);
+    f[1] = std::string_view(date, 8);
   } else {
     f[1] = t[kFieldDate];
-    notes->push_back("Date " + t[kFieldDate] + " does not read as a date; written as it is");
+    notes->push_back("Date " + std::string(t[kFieldDate]) + " does not read as a date; written as it is");
   }
   if (parse_log_time(t[kFieldTime], &local)) {
-    f[2] = log_time_text(local) + "J";
+    two_digits(time, local.hour);
+    time[2] = ':';
+    two_digits(time + 3, local.minute);
+    time[5] = 'J';
+    f[2] = std::string_view(time, 6);
   } else {
     f[2] = t[kFieldTime];
-    notes->push_back("Time " + t[kFieldTime] + " does not read as a time; written as it is");
+    notes->push_back("Time " + std::string(t[kFieldTime]) + " does not read as a time; written as it is");
   }
   f[3] = plain(t[kFieldHrs]);
   f[4] = plain(t[kFieldMrs]);
   if (!empty_text(t[kFieldFrq])) split_frq(t[kFieldFrq], &f[5], &f[6]);
   f[7] = plain(t[kFieldJccg]);
   f[8] = plain(t[kFieldGrid]);
+  char qsl[3];
   if (!empty_text(t[kFieldQsl])) {
-    const std::string& q = t[kFieldQsl];
+    std::string_view q = t[kFieldQsl];
     char route = q[0];
     char rcvd = q.size() > 1 ? q[1] : '-';
     char label = q.size() > 2 ? q[2] : '-';
-    f[9] = std::string(1, route) + (label == '-' ? ' ' : label) + (rcvd == '-' ? ' ' : rcvd);
+    qsl[0] = route;
+    qsl[1] = label == '-' ? ' ' : label;
+    qsl[2] = rcvd == '-' ? ' ' : rcvd;
+    f[9] = std::string_view(qsl, 3);
   }
   f[10] = plain(t[kFieldQra]);
   f[11] = plain(t[kFieldQth]);
   f[12] = plain(t[kFieldMemo]);
-  std::string line;
-  for (size_t i = 0; i < f.size(); ++i) {
-    if (i) line += ',';
-    quoted(f[i], &line);
+  for (size_t i = 0; i < 15; ++i) {
+    if (i) out->put(',');
+    quoted(f[i], out);
   }
-  line += "\r\n";
-  return line;
+  out->put("\r\n");
 }
 
 std::vector<CsvRow> ja_csv_split(std::string_view s) {

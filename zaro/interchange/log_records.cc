@@ -56,6 +56,31 @@ bool log_records_read(const LogStore& log, std::vector<LogTexts>* out, std::stri
   return true;
 }
 
+bool log_records_scan(const LogStore& log, const std::function<void(const LogTextViews&)>& each, std::string* err) {
+  constexpr long kBlock = 1024;
+  std::vector<unsigned char> entries(kBlock * kIndexEntrySize), records(kBlock * kDataRecordSize);
+  LogTextViews t;
+  for (long i = 0; i < log.count;) {
+    long want = log.count - i < kBlock ? log.count - i : kBlock;
+    long ne = read_records(*log.files, log.idx_fd, i, kIndexEntrySize, entries.data(), want);
+    long nr = ne > 0 ? read_records(*log.files, log.dat_fd, i, kDataRecordSize, records.data(), ne) : 0;
+    if (nr <= 0) {
+      *err = (ne <= 0 ? log.idx_name : log.dat_name) + ": read error at record " + std::to_string(i);
+      return false;
+    }
+    for (long k = 0; k < nr; ++k) {
+      for (int f = 0; f < kFieldCount; ++f) {
+        const unsigned char* base = f == kFieldCall ? &entries[k * kIndexEntrySize] : &records[k * kDataRecordSize];
+        const char* p = reinterpret_cast<const char*>(base) + kFieldSlots[f].offset;
+        t[f] = std::string_view(p, field_len(p, static_cast<size_t>(kFieldSlots[f].width)));
+      }
+      each(t);
+    }
+    i += nr;
+  }
+  return true;
+}
+
 bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err) {
   if (log.count >= kMaxRecords) {
     *err = "the log holds " + std::to_string(kMaxRecords) + " records and takes no more";
