@@ -182,26 +182,4 @@ std::string adi_header(const std::string& created_utc) {
   return h;
 }
 
-void AdiRecordOut::field(std::string_view name, std::string_view value, bool adx_only) {
-  if (adx_only || !adif_ascii(value)) return;
-  out_->put('<');
-  out_->put(name);
-  out_->put(':');
-  out_->put_number(value.size());
-  out_->put('>');
-  out_->put(value);
-  out_->put(' ');
-}
-
-void AdiRecordOut::own(std::string_view name, std::string_view value, bool adx_only) {
-  if (adx_only || !adif_ascii(value)) return;
-  out_->put("<APP_ZARO_");
-  out_->put(name);
-  out_->put(':');
-  out_->put_number(value.size());
-  out_->put('>');
-  out_->put(value);
-  out_->put(' ');
-}
-
 }  // namespace zaro

@@ -1,6 +1,7 @@
 // ADIF 3 tagged text (.adi): <NAME:LEN[:TYPE]>DATA fields, <EOR> after each
 // record, an optional header ended by <EOH>.
 #pragma once
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,15 +23,45 @@ bool adi_read(std::string_view text, AdifFile* file, std::string* err);
 // that is not adx_only and whose value is ASCII, as <NAME:LEN>VALUE and a
 // blank, then <EOR> and CR LF.
 std::string adi_header(const std::string& created_utc);
-class AdiRecordOut final : public AdifSink {
+class AdiRecordOut {
  public:
+  static constexpr bool kWantsAdxOnly = false;
   explicit AdiRecordOut(TextOut* out) : out_(out) {}
-  bool wants_adx_only() const override { return false; }
-  void field(std::string_view name, std::string_view value, bool adx_only) override;
-  void own(std::string_view name, std::string_view value, bool adx_only) override;
+  [[gnu::always_inline]] void field(std::string_view name, std::string_view value, bool adx_only) {
+    if (!adx_only) tag({}, name, value);
+  }
+  [[gnu::always_inline]] void own(std::string_view name, std::string_view value, bool adx_only) {
+    if (!adx_only) tag("APP_ZARO_", name, value);
+  }
   void end_record() { out_->put("<EOR>\r\n"); }
 
  private:
+  [[gnu::always_inline]] void tag(std::string_view prefix, std::string_view name, std::string_view value) {
+    char* p = out_->room(prefix.size() + name.size() + value.size() + 24);
+    *p++ = '<';
+    copy_bytes(p, prefix.data(), prefix.size());
+    p += prefix.size();
+    copy_bytes(p, name.data(), name.size());
+    p += name.size();
+    *p++ = ':';
+    size_t n = value.size();
+    if (n < 10) {
+      *p++ = static_cast<char>('0' + n);
+    } else if (n < 100) {
+      *p++ = static_cast<char>('0' + n / 10);
+      *p++ = static_cast<char>('0' + n % 10);
+    } else {
+      char b[20];
+      int k = 0;
+      for (; n; n /= 10) b[k++] = static_cast<char>('0' + n % 10);
+      while (k) *p++ = b[--k];
+    }
+    *p++ = '>';
+    copy_bytes(p, value.data(), value.size());
+    p += value.size();
+    *p++ = ' ';
+    out_->commit(p);
+  }
   TextOut* out_;
 };
 

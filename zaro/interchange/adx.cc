@@ -129,30 +129,6 @@ void XMLCALL on_text(void* data, const XML_Char* s, int len) {
   if (r->field_depth >= 0) r->text.append(s, static_cast<size_t>(len));
 }
 
-// The text as XML character data (and attribute text).
-void escape(std::string_view v, TextOut* out) {
-  size_t from = 0;
-  for (size_t i = 0; i < v.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(v[i]);
-    if (c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"') continue;
-    out->put(v.data() + from, i - from);
-    from = i + 1;
-    switch (c) {
-      case '&': out->put("&amp;"); break;
-      case '<': out->put("&lt;"); break;
-      case '>': out->put("&gt;"); break;
-      case '"': out->put("&quot;"); break;
-      case '\r': out->put("&#13;"); break;
-      case '\n': out->put("&#10;"); break;
-      case '\t': out->put("&#9;"); break;
-      default:
-        // XML 1.0 cannot hold the other control characters in any form.
-        out->put('?');
-    }
-  }
-  out->put(v.data() + from, v.size() - from);
-}
-
 }  // namespace
 
 bool adx_read(std::string_view text, AdifFile* file, std::string* err) {
@@ -198,22 +174,27 @@ std::string adx_header(const std::string& created_utc) {
          created_utc + "</CREATED_TIMESTAMP>\r\n</HEADER>\r\n<RECORDS>\r\n";
 }
 
-void AdxRecordOut::field(std::string_view name, std::string_view value, bool) {
-  out_->put('<');
-  out_->put(name);
-  out_->put('>');
-  escape(value, out_);
-  out_->put("</");
-  out_->put(name);
-  out_->put('>');
-}
-
-void AdxRecordOut::own(std::string_view name, std::string_view value, bool) {
-  out_->put("<APP PROGRAMID=\"ZARO\" FIELDNAME=\"");
-  out_->put(name);
-  out_->put("\" TYPE=\"S\">");
-  escape(value, out_);
-  out_->put("</APP>");
+void adx_escape(std::string_view v, TextOut* out) {
+  size_t from = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(v[i]);
+    if (c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"') continue;
+    out->put(v.data() + from, i - from);
+    from = i + 1;
+    switch (c) {
+      case '&': out->put("&amp;"); break;
+      case '<': out->put("&lt;"); break;
+      case '>': out->put("&gt;"); break;
+      case '"': out->put("&quot;"); break;
+      case '\r': out->put("&#13;"); break;
+      case '\n': out->put("&#10;"); break;
+      case '\t': out->put("&#9;"); break;
+      default:
+        // XML 1.0 cannot hold the other control characters in any form.
+        out->put('?');
+    }
+  }
+  out->put(v.data() + from, v.size() - from);
 }
 
 std::string adx_footer() { return "</RECORDS>\r\n</ADX>\r\n"; }

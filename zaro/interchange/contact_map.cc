@@ -6,6 +6,8 @@
 
 #include "common/cp932.h"
 #include "common/field.h"
+#include "zaro/interchange/adif.h"
+#include "zaro/interchange/adx.h"
 
 namespace zaro {
 namespace {
@@ -238,7 +240,8 @@ const ModeEntry* mode_of(std::string_view upper_mode) {
 }
 
 // A text field of the log out as NAME (when ASCII) and NAME_INTL (.adx only).
-void text_fields(AdifSink* out, bool adx, const char* name, const char* intl, std::string_view cp932) {
+template <class Sink>
+void text_fields(Sink* out, bool adx, std::string_view name, std::string_view intl, std::string_view cp932) {
   if (empty_text(cp932)) return;
   if (adif_ascii(cp932)) {
     out->field(name, cp932, false);
@@ -248,19 +251,21 @@ void text_fields(AdifSink* out, bool adx, const char* name, const char* intl, st
   }
 }
 
-constexpr const char* kOwnHexNames[kFieldCount] = {
+constexpr std::string_view kOwnViews[kFieldCount] = {"CALL", "DATE", "TIME", "FRQMODE", "HRS", "MRS",
+                                                    "QRA",  "QTH",  "JCCG", "MEMO",    "QSL", "GRID"};
+constexpr std::string_view kOwnHexNames[kFieldCount] = {
     "CALL_CP932", "DATE_CP932", "TIME_CP932", "FRQMODE_CP932", "HRS_CP932",  "MRS_CP932",
     "QRA_CP932",  "QTH_CP932",  "JCCG_CP932", "MEMO_CP932",    "QSL_CP932", "GRID_CP932"};
 
 // Gathers the fields as AdifFields.
-class FieldList final : public AdifSink {
+class FieldList {
  public:
+  static constexpr bool kWantsAdxOnly = true;
   explicit FieldList(std::vector<AdifField>* fields) : fields_(fields) {}
-  bool wants_adx_only() const override { return true; }
-  void field(std::string_view name, std::string_view value, bool adx_only) override {
+  void field(std::string_view name, std::string_view value, bool adx_only) {
     fields_->push_back({std::string(name), std::string(value), adx_only});
   }
-  void own(std::string_view name, std::string_view value, bool adx_only) override {
+  void own(std::string_view name, std::string_view value, bool adx_only) {
     fields_->push_back({std::string("APP_ZARO_").append(name), std::string(value), adx_only});
   }
 
@@ -270,8 +275,9 @@ class FieldList final : public AdifSink {
 
 }  // namespace
 
-int contact_fields(const LogTextViews& t, const StationZone& zone, AdifSink* out, std::vector<std::string>* notes) {
-  const bool adx = out->wants_adx_only();
+template <class Sink>
+int contact_fields(const LogTextViews& t, const StationZone& zone, Sink* out, std::vector<std::string>* notes) {
+  constexpr bool adx = Sink::kWantsAdxOnly;
   std::string_view call = t[kFieldCall];
   if (!empty_text(call) && adif_ascii(call)) out->field("CALL", call, false);
 
@@ -348,17 +354,16 @@ int contact_fields(const LogTextViews& t, const StationZone& zone, AdifSink* out
     std::string_view v = t[f];
     if (v.empty()) {
       if (ne) empties[ne++] = ',';
-      size_t k = std::strlen(kOwnNames[f]);
-      std::memcpy(empties + ne, kOwnNames[f], k);
-      ne += k;
+      std::memcpy(empties + ne, kOwnViews[f].data(), kOwnViews[f].size());
+      ne += kOwnViews[f].size();
     } else if (adif_ascii(v)) {
-      out->own(kOwnNames[f], v, false);
+      out->own(kOwnViews[f], v, false);
     } else {
       ++adx_only_texts;
       if (!adx) continue;
       std::string u;
       if (utf8_exact(v, &u)) {
-        out->own(kOwnNames[f], u, true);
+        out->own(kOwnViews[f], u, true);
       } else {
         static const char kHex[] = "0123456789ABCDEF";
         u.resize(2 * v.size());
@@ -374,6 +379,9 @@ int contact_fields(const LogTextViews& t, const StationZone& zone, AdifSink* out
   if (ne) out->own("EMPTY", std::string_view(empties, ne), false);
   return adx_only_texts;
 }
+
+template int contact_fields(const LogTextViews&, const StationZone&, AdiRecordOut*, std::vector<std::string>*);
+template int contact_fields(const LogTextViews&, const StationZone&, AdxRecordOut*, std::vector<std::string>*);
 
 ExportedContact contact_to_adif(const LogTexts& t, const StationZone& zone) {
   ExportedContact e;

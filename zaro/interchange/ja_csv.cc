@@ -14,14 +14,16 @@ bool empty_text(std::string_view t) { return t.empty() || t[0] == kEmptyMark; }
 
 std::string_view plain(std::string_view t) { return empty_text(t) ? std::string_view() : t; }
 
-void quoted(std::string_view v, TextOut* out) {
-  out->put('"');
-  for (size_t q; (q = v.find('"')) != std::string_view::npos; v.remove_prefix(q + 1)) {
-    out->put(v.data(), q + 1);
-    out->put('"');
+// v quoted, its quotes doubled, at p (room for 2 * size + 2 bytes); where
+// the quoted text ends.
+char* quoted(std::string_view v, char* p) {
+  *p++ = '"';
+  for (char c : v) {
+    *p++ = c;
+    if (c == '"') *p++ = '"';
   }
-  out->put(v);
-  out->put('"');
+  *p++ = '"';
+  return p;
 }
 
 // Frq&Mode in its two columns: the number as written (a band name with its
@@ -97,11 +99,16 @@ void ja_csv_line(const LogTextViews& t, TextOut* out, std::vector<std::string>* 
   f[10] = plain(t[kFieldQra]);
   f[11] = plain(t[kFieldQth]);
   f[12] = plain(t[kFieldMemo]);
+  size_t room = 2;
+  for (std::string_view v : f) room += 2 * v.size() + 3;
+  char* p = out->room(room);
   for (size_t i = 0; i < 15; ++i) {
-    if (i) out->put(',');
-    quoted(f[i], out);
+    if (i) *p++ = ',';
+    p = quoted(f[i], p);
   }
-  out->put("\r\n");
+  *p++ = '\r';
+  *p++ = '\n';
+  out->commit(p);
 }
 
 std::vector<CsvRow> ja_csv_split(std::string_view s) {

@@ -72,7 +72,10 @@ bool log_records_scan(const LogStore& log, const std::function<void(const LogTex
       for (int f = 0; f < kFieldCount; ++f) {
         const unsigned char* base = f == kFieldCall ? &entries[k * kIndexEntrySize] : &records[k * kDataRecordSize];
         const char* p = reinterpret_cast<const char*>(base) + kFieldSlots[f].offset;
-        t[f] = std::string_view(p, field_len(p, static_cast<size_t>(kFieldSlots[f].width)));
+        // The text up to its zero byte or the field's width (most are short).
+        size_t n = 0, w = static_cast<size_t>(kFieldSlots[f].width);
+        while (n < w && p[n]) ++n;
+        t[f] = std::string_view(p, n);
       }
       each(t);
     }

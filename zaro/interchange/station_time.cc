@@ -140,11 +140,9 @@ bool read_digits(std::string_view s, size_t at, size_t n, int* out) {
 bool parse_log_date(std::string_view s, CivilTime* t) {
   if (s.size() != 11 || s[3] != '/' || s[6] != '/') return false;
   int m = -1;
+  const char a = upper(s[0]), b = upper(s[1]), c = upper(s[2]);
   for (int i = 0; i < 12; ++i) {
-    if (upper(s[0]) == upper(kMonths[i][0]) && upper(s[1]) == upper(kMonths[i][1]) &&
-        upper(s[2]) == upper(kMonths[i][2])) {
-      m = i + 1;
-    }
+    if (a == upper(kMonths[i][0]) && b == upper(kMonths[i][1]) && c == upper(kMonths[i][2])) m = i + 1;
   }
   CivilTime r = *t;
   r.month = m;
