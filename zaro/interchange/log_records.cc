@@ -56,9 +56,29 @@ bool log_records_read(const LogStore& log, std::vector<LogTexts>* out, std::stri
   return true;
 }
 
+namespace {
+
+// The length of a field's text (up to its zero byte or its width), eight
+// bytes at a time: p may be read up to 8 bytes past the width.
+size_t text_len(const char* p, size_t width) {
+  for (size_t i = 0; i < width; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + i, 8);
+    uint64_t zero = (v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL;
+    if (zero) {
+      size_t n = i + static_cast<size_t>(__builtin_ctzll(zero)) / 8;
+      return n < width ? n : width;
+    }
+  }
+  return width;
+}
+
+}  // namespace
+
 bool log_records_scan(const LogStore& log, const std::function<void(const LogTextViews&)>& each, std::string* err) {
   constexpr long kBlock = 1024;
-  std::vector<unsigned char> entries(kBlock * kIndexEntrySize), records(kBlock * kDataRecordSize);
+  // Room past the last record for text_len's reads.
+  std::vector<unsigned char> entries(kBlock * kIndexEntrySize + 40), records(kBlock * kDataRecordSize + 40);
   LogTextViews t;
   for (long i = 0; i < log.count;) {
     long want = log.count - i < kBlock ? log.count - i : kBlock;
@@ -72,10 +92,7 @@ bool log_records_scan(const LogStore& log, const std::function<void(const LogTex
       for (int f = 0; f < kFieldCount; ++f) {
         const unsigned char* base = f == kFieldCall ? &entries[k * kIndexEntrySize] : &records[k * kDataRecordSize];
         const char* p = reinterpret_cast<const char*>(base) + kFieldSlots[f].offset;
-        // The text up to its zero byte or the field's width (most are short).
-        size_t n = 0, w = static_cast<size_t>(kFieldSlots[f].width);
-        while (n < w && p[n]) ++n;
-        t[f] = std::string_view(p, n);
+        t[f] = std::string_view(p, text_len(p, static_cast<size_t>(kFieldSlots[f].width)));
       }
       each(t);
     }
