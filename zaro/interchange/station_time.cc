@@ -259,32 +259,31 @@ void StationZone::read_spans() {
   std::vector<long long> changes;
   std::string rule;
   if (!read_zone_file(path, &changes, &rule)) return;
-  // Each span's offset asked at both of its ends; a span the C library
-  // answers for otherwise (or not at all) where a log's time may fall (years
-  // 1 to 9999, a day either side) leaves the zone to mktime.
+  // Each span's offset asked at both ends of the part a log's time may fall
+  // in (years 1 to 9999, a day either side); a span the C library answers
+  // for otherwise (or not at all) leaves the zone to mktime.
   constexpr long long kFirst = -62135596800LL - 86400, kLast = 253402300799LL + 86400;
   const bool fixed_after = fixed_rule(rule);
   std::vector<Span> spans;
+  bool any = false;
   size_t n = changes.size() + (fixed_after || changes.empty() ? 1 : 0);
   for (size_t k = 0; k < n; ++k) {
     long long start = k == 0 ? LLONG_MIN : changes[k - 1];
     long long end = k < changes.size() ? changes[k] : LLONG_MAX;
-    long a, b;
-    bool known = offset_at(start == LLONG_MIN ? end - 1 : start, &a) &&
-                 offset_at(end == LLONG_MAX ? std::max(start, kLast) : end - 1, &b) && a == b;
-    if (!known) {
-      if (end > kFirst && start < kLast) return;
-      a = 0;
+    long long first = std::max(start, kFirst), last = std::min(end - 1, kLast);
+    long a = 0, b = 0;
+    if (first <= last) {
+      if (!offset_at(first, &a) || !offset_at(last, &b) || a != b) return;
+      min_offset_ = any ? std::min(min_offset_, a) : a;
+      max_offset_ = any ? std::max(max_offset_, a) : a;
+      any = true;
     }
+    // A span no log's time reaches keeps offset 0: no reading falls in it.
     spans.push_back({start, a});
   }
   if (spans.empty()) return;
+  if (!any) return;
   spans_end_ = n > changes.size() ? LLONG_MAX : changes.back();
-  min_offset_ = max_offset_ = spans[0].offset;
-  for (const Span& sp : spans) {
-    min_offset_ = std::min(min_offset_, sp.offset);
-    max_offset_ = std::max(max_offset_, sp.offset);
-  }
   spans_ = std::move(spans);
   // A local time of one reading for each offset: the middle of a long span.
   primes_.clear();
@@ -292,10 +291,11 @@ void StationZone::read_spans() {
     bool have = false;
     for (const Prime& p : primes_) have = have || p.offset == spans_[k].offset;
     if (have) continue;
-    long long start = spans_[k].start, end = k + 1 < spans_.size() ? spans_[k + 1].start : spans_end_;
-    long long mid = start == LLONG_MIN ? end - 200LL * 86400 : end == LLONG_MAX ? start + 200LL * 86400 : start + (end - start) / 2;
+    long long first = std::max(spans_[k].start, kFirst);
+    long long last = std::min((k + 1 < spans_.size() ? spans_[k + 1].start : spans_end_) - 1, kLast);
+    long long mid = first + (last - first) / 2;
     long long u;
-    if (mid < kFirst || mid > kLast || !span_utc(mid + spans_[k].offset, &u) || u != mid) continue;
+    if (first > last || !span_utc(mid + spans_[k].offset, &u) || u != mid) continue;
     primes_.push_back({spans_[k].offset, mid + spans_[k].offset});
   }
 }

@@ -104,7 +104,8 @@ TEST(StationZone, RefusesNamesWithoutAZoneAndMalformedOffsets) {
 // local time that does not exist, one that exists twice: mktime's answer
 // then hangs on the one before, so both are asked the same times in the same
 // order), in zones with summer time of an hour, of half an hour (Lord Howe),
-// below standard time (Dublin), a day skipped (Apia), and the process's own.
+// below standard time (Dublin), a day skipped (Apia), one that never changed,
+// and the process's own.
 TEST(StationZone, EveryLocalTimeAsMktimeAnswersIt) {
   auto mktime_of = [](long long local, long long* utc) {
     CivilTime c = seconds_to_civil(local);
@@ -126,7 +127,7 @@ TEST(StationZone, EveryLocalTimeAsMktimeAnswersIt) {
   } zones[] = {
       {"UTC", "Europe/London"},      {"UTC", "America/New_York"}, {"UTC", "Asia/Tokyo"},
       {"UTC", "Australia/Lord_Howe"}, {"UTC", "Europe/Dublin"},    {"UTC", "Pacific/Apia"},
-      {"Europe/Berlin", ""},
+      {"Europe/Berlin", ""},          {"UTC", "Etc/GMT-14"},
   };
   for (const auto& zc : zones) {
     ProcessTz tz(zc.process_tz);
@@ -135,7 +136,7 @@ TEST(StationZone, EveryLocalTimeAsMktimeAnswersIt) {
     ASSERT_TRUE(z.set(zc.key, &err)) << err;
     // The local times: a sweep of odd steps from 1800 to 2100, the first and
     // last of the calendar, and every ten minutes around each change of
-    // offset from 1900 to 2045 (found every six hours).
+    // offset from 1850 to 2045 (found every six hours).
     std::vector<long long> locals;
     for (long long l = civil_to_seconds({1800, 1, 1, 0, 0, 0}); l < civil_to_seconds({2100, 1, 1, 0, 0, 0});
          l += 1009 * 60 + 7) {
@@ -145,12 +146,12 @@ TEST(StationZone, EveryLocalTimeAsMktimeAnswersIt) {
     locals.push_back(civil_to_seconds({9999, 12, 31, 23, 59, 59}));
     long before = 0;
     int changes = 0;
-    for (long long u = civil_to_seconds({1900, 1, 1, 0, 0, 0}); u < civil_to_seconds({2045, 1, 1, 0, 0, 0});
+    for (long long u = civil_to_seconds({1850, 1, 1, 0, 0, 0}); u < civil_to_seconds({2045, 1, 1, 0, 0, 0});
          u += 6 * 3600) {
       time_t t = static_cast<time_t>(u);
       struct tm tm;
       ASSERT_TRUE(localtime_r(&t, &tm));
-      if (tm.tm_gmtoff != before && u > civil_to_seconds({1900, 1, 1, 0, 0, 0})) {
+      if (tm.tm_gmtoff != before && u > civil_to_seconds({1850, 1, 1, 0, 0, 0})) {
         ++changes;
         for (long long l = u - 6 * 3600 + before - 3 * 3600; l < u + tm.tm_gmtoff + 3 * 3600; l += 600) {
           locals.push_back(l);
@@ -158,7 +159,7 @@ TEST(StationZone, EveryLocalTimeAsMktimeAnswersIt) {
       }
       before = tm.tm_gmtoff;
     }
-    if (std::string(zc.key) != "Asia/Tokyo") {
+    if (std::string(zc.key) != "Asia/Tokyo" && std::string(zc.key) != "Etc/GMT-14") {
       EXPECT_GT(changes, 10) << zc.key;
     }
     // The same start for both: a time of one reading.
