@@ -80,14 +80,14 @@ class TextOut {
 
   // Room for k bytes at the end, to be written and then handed back with
   // commit(where the written bytes end).
-  char* room(size_t k) {
-    if (n_ + k > s_->size()) grow(k);
+  [[gnu::always_inline]] char* room(size_t k) {
+    if (__builtin_expect(n_ + k > s_->size(), 0)) grow(k);
     return s_->data() + n_;
   }
   void commit(const char* end) { n_ = static_cast<size_t>(end - s_->data()); }
 
  private:
-  void grow(size_t k) {
+  [[gnu::noinline]] void grow(size_t k) {
     // In pieces of 64 KB within the buffer's capacity: the zero bytes a
     // resize writes are written over at once, while they are in the cache.
     size_t want = n_ + k + 65536;
