@@ -49,8 +49,8 @@ class TextOut {
   void reserve(size_t bytes) {
     if (bytes <= s_->capacity()) return;
     s_->reserve(bytes);
-    // Tens of megabytes written once: in pages of 2 MB the kernel maps and
-    // clears them with a few hundredth of the faults.
+    // Megabytes written once: in pages of 2 MB the kernel maps and clears
+    // them with a five-hundredth of the faults.
     uintptr_t from = (reinterpret_cast<uintptr_t>(s_->data()) + kHuge - 1) & ~(kHuge - 1);
     uintptr_t to = (reinterpret_cast<uintptr_t>(s_->data()) + s_->capacity()) & ~(kHuge - 1);
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);

@@ -17,7 +17,7 @@ bool empty_text(std::string_view t) { return t.empty() || t[0] == kEmptyMark; }
 std::string_view plain(std::string_view t) { return empty_text(t) ? std::string_view() : t; }
 
 // True when v holds a '"', looked for eight (or four) bytes at a time.
-bool has_quote(std::string_view v) {
+[[gnu::always_inline]] inline bool has_quote(std::string_view v) {
   const char* s = v.data();
   const size_t n = v.size();
   if (n >= 8) {
@@ -49,7 +49,7 @@ bool has_quote(std::string_view v) {
 
 // v quoted, its quotes doubled, at p (room for 2 * size + 2 bytes); where
 // the quoted text ends.
-char* quoted(std::string_view v, char* p) {
+[[gnu::always_inline]] inline char* quoted(std::string_view v, char* p) {
   *p++ = '"';
   const bool quote = has_quote(v);
   if (!quote) {

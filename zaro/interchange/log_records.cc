@@ -1,6 +1,11 @@
 #include "zaro/interchange/log_records.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "common/field.h"
@@ -58,26 +63,41 @@ bool log_records_read(const LogStore& log, std::vector<LogTexts>* out, std::stri
 
 namespace {
 
-// The length of a field's text (up to its zero byte or its width), eight
-// bytes at a time: p may be read up to 8 bytes past the width.
-size_t text_len(const char* p, size_t width) {
-  for (size_t i = 0; i < width; i += 8) {
-    uint64_t v;
-    std::memcpy(&v, p + i, 8);
-    uint64_t zero = (v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL;
-    if (zero) {
-      size_t n = i + static_cast<size_t>(__builtin_ctzll(zero)) / 8;
-      return n < width ? n : width;
-    }
+// The zero bytes of n bytes from p (n <= 160, p readable up to 16 bytes
+// past them) as bits, 16 to an element: the bit of byte i is bit i % 16 of
+// m[i / 16].
+void zero_bits(const char* p, size_t n, uint16_t m[12]) {
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  for (size_t j = 0; j * 16 < n; ++j) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j * 16));
+    m[j] = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
   }
-  return width;
+#else
+  for (size_t j = 0; j * 16 < n; ++j) {
+    uint16_t bits = 0;
+    for (size_t i = 0; i < 16; ++i) bits = static_cast<uint16_t>(bits | (p[j * 16 + i] == 0 ? 1u << i : 0u));
+    m[j] = bits;
+  }
+#endif
+}
+
+// The length of the text of the field at `offset`, `width` bytes (at most
+// 32), from the zero bits of its record.
+size_t text_len_of(const uint16_t m[12], size_t offset, size_t width) {
+  size_t j = offset / 16;
+  uint64_t bits = (static_cast<uint64_t>(m[j]) | static_cast<uint64_t>(m[j + 1]) << 16 |
+                   static_cast<uint64_t>(m[j + 2]) << 32 | static_cast<uint64_t>(m[j + 3]) << 48) >>
+                  (offset % 16);
+  bits &= (1ULL << width) - 1;
+  return bits ? static_cast<size_t>(__builtin_ctzll(bits)) : width;
 }
 
 }  // namespace
 
 bool log_records_scan(const LogStore& log, const std::function<void(const LogTextViews&)>& each, std::string* err) {
   constexpr long kBlock = 1024;
-  // Room past the last record for text_len's reads.
+  // Room past the last record for zero_bits' reads.
   std::vector<unsigned char> entries(kBlock * kIndexEntrySize + 40), records(kBlock * kDataRecordSize + 40);
   LogTextViews t;
   for (long i = 0; i < log.count;) {
@@ -89,10 +109,15 @@ bool log_records_scan(const LogStore& log, const std::function<void(const LogTex
       return false;
     }
     for (long k = 0; k < nr; ++k) {
+      const char* entry = reinterpret_cast<const char*>(&entries[k * kIndexEntrySize]);
+      const char* record = reinterpret_cast<const char*>(&records[k * kDataRecordSize]);
+      uint16_t ze[12] = {}, zr[12] = {};
+      zero_bits(entry, kIndexEntrySize, ze);
+      zero_bits(record, kDataRecordSize, zr);
       for (int f = 0; f < kFieldCount; ++f) {
-        const unsigned char* base = f == kFieldCall ? &entries[k * kIndexEntrySize] : &records[k * kDataRecordSize];
-        const char* p = reinterpret_cast<const char*>(base) + kFieldSlots[f].offset;
-        t[f] = std::string_view(p, text_len(p, static_cast<size_t>(kFieldSlots[f].width)));
+        const size_t at = static_cast<size_t>(kFieldSlots[f].offset), w = static_cast<size_t>(kFieldSlots[f].width);
+        const char* base = f == kFieldCall ? entry : record;
+        t[f] = std::string_view(base + at, text_len_of(f == kFieldCall ? ze : zr, at, w));
       }
       each(t);
     }

@@ -141,7 +141,7 @@ bool parse_log_date(std::string_view s, CivilTime* t) {
   if (s.size() != 11 || s[3] != '/' || s[6] != '/') return false;
   int m = -1;
   const char a = upper(s[0]), b = upper(s[1]), c = upper(s[2]);
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 12 && m < 0; ++i) {
     if (a == upper(kMonths[i][0]) && b == upper(kMonths[i][1]) && c == upper(kMonths[i][2])) m = i + 1;
   }
   CivilTime r = *t;
