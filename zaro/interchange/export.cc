@@ -22,7 +22,8 @@ ExportResult export_log(const LogStore& log, Format format, const StationZone& z
   if (format == Format::kAdx) r.text = adx_header(created_utc);
   // Each record is written into the text as it is read, a block at a time.
   TextOut out(&r.text);
-  out.reserve(r.text.size() + static_cast<size_t>(log.count) * (format == Format::kCsv ? 120 : format == Format::kAdi ? 600 : 1200));
+  const size_t per_record = format == Format::kCsv ? 120 : format == Format::kAdi ? 600 : 1200;
+  out.reserve(r.text.size() + static_cast<size_t>(log.count) * per_record);
   AdiRecordOut adi(&out);
   AdxRecordOut adx(&out);
   std::vector<std::string> notes;

@@ -64,18 +64,6 @@ class TextOut {
     *room(1) = c;
     ++n_;
   }
-  // A number in decimal, as few digits as it takes.
-  void put_number(unsigned long long v) {
-    char b[24];
-    char* e = b + sizeof b;
-    char* p = e;
-    do {
-      *--p = static_cast<char>('0' + v % 10);
-      v /= 10;
-    } while (v);
-    put(p, static_cast<size_t>(e - p));
-  }
-  size_t size() const { return n_; }
   void done() { s_->resize(n_); }
 
   // Room for k bytes at the end, to be written and then handed back with
