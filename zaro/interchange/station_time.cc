@@ -281,7 +281,6 @@ void StationZone::read_spans() {
     // A span no log's time reaches keeps offset 0: no reading falls in it.
     spans.push_back({start, a});
   }
-  if (spans.empty()) return;
   if (!any) return;
   spans_end_ = n > changes.size() ? LLONG_MAX : changes.back();
   spans_ = std::move(spans);
