@@ -259,7 +259,7 @@ void StationZone::read_spans() {
   std::vector<long long> changes;
   std::string rule;
   if (!read_zone_file(path, &changes, &rule)) return;
-  // Each span's offset asked at both ends of the part a log's time may fall
+  // Each span's offset asked at both ends of the stretch a log's time may fall
   // in (years 1 to 9999, a day either side); a span the C library answers
   // for otherwise (or not at all) leaves the zone to mktime.
   constexpr long long kFirst = -62135596800LL - 86400, kLast = 253402300799LL + 86400;
