@@ -177,6 +177,22 @@ SEEDS = {
 }
 
 
+def export_seed(records):
+    """The export target's input: each record as its index entry, then its data record."""
+    idx, dat = log_pair(records)
+    return b"".join(idx[i * 14:(i + 1) * 14] + dat[i * 131:(i + 1) * 131] for i in range(len(records)))
+
+
+SEEDS["export"] = [
+    export_seed(CONTACTS),
+    export_seed([
+        [b"W1AW", b"Oct/27/2024", b"01:30", b"14.074FT8", b"-10", b"-12", b"", b"*", b"*", b'hello, "world" <&>', b"JL*", b"FN31"],
+        [b"7K1AAA", b"Mar/31/2024", b"01:30", b"7.1_usb", b"5NN", b"5NN", b"\x83\x81\x01", b"\xed\x40", b"10", b"\t", b"N*-", b"QM05aa"],
+        [b"*", b"Dec/31/9999", b"23:59", b"40m_CW", b"*", b"*", b"*", b"*", b"12345678", b"*", b"*", b"*"],
+    ]),
+]
+
+
 def main():
     for name, seeds in SEEDS.items():
         d = os.path.join(HERE, "corpus", name)

@@ -182,13 +182,4 @@ std::string adi_header(const std::string& created_utc) {
   return h;
 }
 
-void adi_append_record(const AdifRecord& r, std::string* out) {
-  for (const AdifField& f : r.fields) {
-    if (f.adx_only || !adif_ascii(f.value)) continue;
-    out->append("<").append(f.name).append(":").append(std::to_string(f.value.size())).append(">");
-    out->append(f.value).append(" ");
-  }
-  *out += "<EOR>\r\n";
-}
-
 }  // namespace zaro

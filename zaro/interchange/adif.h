@@ -1,10 +1,12 @@
 // ADIF 3 tagged text (.adi): <NAME:LEN[:TYPE]>DATA fields, <EOR> after each
 // record, an optional header ended by <EOH>.
 #pragma once
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "zaro/interchange/adif_record.h"
+#include "zaro/interchange/export_text.h"
 
 namespace zaro {
 
@@ -17,9 +19,50 @@ namespace zaro {
 // holds no ADIF at all.
 bool adi_read(std::string_view text, AdifFile* file, std::string* err);
 
-// The header of zaro's files, and one record: every field that is not
-// adx_only and whose value is ASCII.
+// The header of zaro's files, and their records: of each record every field
+// that is not adx_only and whose value is ASCII, as <NAME:LEN>VALUE and a
+// blank, then <EOR> and CR LF.
 std::string adi_header(const std::string& created_utc);
-void adi_append_record(const AdifRecord& r, std::string* out);
+class AdiRecordOut {
+ public:
+  static constexpr bool kWantsAdxOnly = false;
+  explicit AdiRecordOut(TextOut* out) : out_(out) {}
+  [[gnu::always_inline]] void field(std::string_view name, std::string_view value, bool adx_only) {
+    if (!adx_only) tag({}, name, value);
+  }
+  [[gnu::always_inline]] void own(std::string_view name, std::string_view value, bool adx_only) {
+    if (!adx_only) tag("APP_ZARO_", name, value);
+  }
+  void end_record() { out_->put("<EOR>\r\n"); }
+
+ private:
+  [[gnu::always_inline]] void tag(std::string_view prefix, std::string_view name, std::string_view value) {
+    char* p = out_->room(prefix.size() + name.size() + value.size() + 24);
+    *p++ = '<';
+    copy_bytes(p, prefix.data(), prefix.size());
+    p += prefix.size();
+    copy_bytes(p, name.data(), name.size());
+    p += name.size();
+    *p++ = ':';
+    size_t n = value.size();
+    if (n < 10) {
+      *p++ = static_cast<char>('0' + n);
+    } else if (n < 100) {
+      *p++ = static_cast<char>('0' + n / 10);
+      *p++ = static_cast<char>('0' + n % 10);
+    } else {
+      char b[20];
+      int k = 0;
+      for (; n; n /= 10) b[k++] = static_cast<char>('0' + n % 10);
+      while (k) *p++ = b[--k];
+    }
+    *p++ = '>';
+    copy_bytes(p, value.data(), value.size());
+    p += value.size();
+    *p++ = ' ';
+    out_->commit(p);
+  }
+  TextOut* out_;
+};
 
 }  // namespace zaro

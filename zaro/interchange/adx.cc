@@ -129,23 +129,6 @@ void XMLCALL on_text(void* data, const XML_Char* s, int len) {
   if (r->field_depth >= 0) r->text.append(s, static_cast<size_t>(len));
 }
 
-void escape(const std::string& v, std::string* out) {
-  for (char c : v) {
-    switch (c) {
-      case '&': *out += "&amp;"; break;
-      case '<': *out += "&lt;"; break;
-      case '>': *out += "&gt;"; break;
-      case '"': *out += "&quot;"; break;
-      case '\r': *out += "&#13;"; break;
-      case '\n': *out += "&#10;"; break;
-      case '\t': *out += "&#9;"; break;
-      default:
-        // XML 1.0 cannot hold the other control characters in any form.
-        *out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-    }
-  }
-}
-
 }  // namespace
 
 bool adx_read(std::string_view text, AdifFile* file, std::string* err) {
@@ -191,20 +174,27 @@ std::string adx_header(const std::string& created_utc) {
          created_utc + "</CREATED_TIMESTAMP>\r\n</HEADER>\r\n<RECORDS>\r\n";
 }
 
-void adx_append_record(const AdifRecord& r, std::string* out) {
-  *out += "<RECORD>";
-  for (const AdifField& f : r.fields) {
-    if (f.name.compare(0, 9, "APP_ZARO_") == 0) {
-      out->append("<APP PROGRAMID=\"ZARO\" FIELDNAME=\"").append(f.name, 9).append("\" TYPE=\"S\">");
-      escape(f.value, out);
-      *out += "</APP>";
-    } else {
-      out->append("<").append(f.name).append(">");
-      escape(f.value, out);
-      out->append("</").append(f.name).append(">");
+void adx_escape(std::string_view v, TextOut* out) {
+  size_t from = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(v[i]);
+    if (c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"') continue;
+    out->put(v.data() + from, i - from);
+    from = i + 1;
+    switch (c) {
+      case '&': out->put("&amp;"); break;
+      case '<': out->put("&lt;"); break;
+      case '>': out->put("&gt;"); break;
+      case '"': out->put("&quot;"); break;
+      case '\r': out->put("&#13;"); break;
+      case '\n': out->put("&#10;"); break;
+      case '\t': out->put("&#9;"); break;
+      default:
+        // XML 1.0 cannot hold the other control characters in any form.
+        out->put('?');
     }
   }
-  *out += "</RECORD>\r\n";
+  out->put(v.data() + from, v.size() - from);
 }
 
 std::string adx_footer() { return "</RECORDS>\r\n</ADX>\r\n"; }

@@ -1,10 +1,13 @@
 #include "zaro/interchange/contact_map.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "common/cp932.h"
 #include "common/field.h"
+#include "zaro/interchange/adif.h"
+#include "zaro/interchange/adx.h"
 
 namespace zaro {
 namespace {
@@ -48,7 +51,7 @@ std::string upper(std::string s) {
   return s;
 }
 
-bool empty_text(const std::string& t) { return t.empty() || t[0] == kEmptyMark; }
+bool empty_text(std::string_view t) { return t.empty() || t[0] == kEmptyMark; }
 
 bool all_digits(const std::string& s) {
   if (s.empty()) return false;
@@ -56,27 +59,6 @@ bool all_digits(const std::string& s) {
     if (c < '0' || c > '9') return false;
   }
   return true;
-}
-
-// The CP932 text as UTF-8 when it comes back from UTF-8 as the same bytes.
-// Control characters have no place in XML: such a text goes in hex.
-bool utf8_exact(const std::string& cp932, std::string* utf8) {
-  for (unsigned char c : cp932) {
-    if (c < 0x20 || c == 0x7F) return false;
-  }
-  *utf8 = cp932_to_utf8(cp932);
-  std::string back;
-  return utf8_to_cp932(*utf8, back) && back == cp932;
-}
-
-std::string hex(const std::string& s) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string h;
-  for (unsigned char c : s) {
-    h += kHex[c >> 4];
-    h += kHex[c & 15];
-  }
-  return h;
 }
 
 bool unhex(const std::string& h, std::string* out) {
@@ -93,30 +75,6 @@ bool unhex(const std::string& h, std::string* out) {
     *out += static_cast<char>(v);
   }
   return true;
-}
-
-// MHz with at least three decimals: 7.05 -> "7.050", 14.0745 -> "14.0745".
-std::string mhz_text(long long hz) {
-  char b[40];
-  std::snprintf(b, sizeof b, "%lld.%06lld", hz / 1000000, hz % 1000000);
-  std::string s = b;
-  while (s.size() > 0 && s.back() == '0' && s.size() - s.find('.') > 4) s.pop_back();
-  return s;
-}
-
-void add(std::vector<AdifField>* f, const char* name, const std::string& value, bool adx_only = false) {
-  f->push_back({name, value, adx_only});
-}
-
-// A text field of the log out as NAME (when ASCII) and NAME_INTL (.adx only).
-void add_text(ExportedContact* e, const char* name, const char* intl, const std::string& cp932) {
-  if (empty_text(cp932)) return;
-  if (adif_ascii(cp932)) {
-    add(&e->fields, name, cp932);
-    add(&e->fields, intl, cp932, true);
-  } else {
-    add(&e->fields, intl, cp932_to_utf8(cp932), true);
-  }
 }
 
 bool yes(const std::string* v) { return v && !v->empty() && ((*v)[0] == 'Y' || (*v)[0] == 'y'); }
@@ -200,97 +158,237 @@ bool parse_hhmm(const std::string& s, CivilTime* t) {
   return t->hour < 24 && t->minute < 60 && t->second < 60;
 }
 
-ExportedContact contact_to_adif(const LogTexts& t, const StationZone& zone) {
-  ExportedContact e;
-  const std::string& call = t[kFieldCall];
-  if (!empty_text(call) && adif_ascii(call)) add(&e.fields, "CALL", call);
+namespace {
+
+// What an export writes, made from the log's texts as views and written into
+// small buffers of its own: no text of its own is held per field.
+
+bool digits_only(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// The CP932 text as UTF-8 when it comes back from UTF-8 as the same bytes.
+// Control characters have no place in XML: such a text goes in hex.
+bool utf8_exact(std::string_view cp932, std::string* utf8) {
+  for (unsigned char c : cp932) {
+    if (c < 0x20 || c == 0x7F) return false;
+  }
+  *utf8 = cp932_to_utf8(cp932);
+  std::string back;
+  return utf8_to_cp932(*utf8, back) && back == cp932;
+}
+
+// Writes n digits of v (v < 10^n) at p.
+void digits(char* p, int v, int n) {
+  for (int i = n - 1; i >= 0; --i) {
+    p[i] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+}
+
+// MHz with at least three decimals: 7.05 -> "7.050", 14.0745 -> "14.0745".
+std::string_view mhz_text(long long hz, char (&b)[40]) {
+  unsigned long long whole = static_cast<unsigned long long>(hz / 1000000);
+  int frac = static_cast<int>(hz % 1000000);
+  char w[24];
+  char* e = w + sizeof w;
+  char* p = e;
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole);
+  size_t n = static_cast<size_t>(e - p);
+  std::memcpy(b, p, n);
+  b[n] = '.';
+  digits(b + n + 1, frac, 6);
+  size_t len = n + 7;
+  while (len > n + 4 && b[len - 1] == '0') --len;
+  return std::string_view(b, len);
+}
+
+// The operator's mode names (upper case) with ADIF's MODE and SUBMODE, in
+// the order of the text for a search by halves.
+struct ModeEntry {
+  std::string_view text;
+  const char* mode;
+  const char* submode;
+};
+const std::vector<ModeEntry>& mode_table() {
+  static const std::vector<ModeEntry> table = [] {
+    std::vector<ModeEntry> t;
+    for (const AdifMode& am : kModeMap) t.push_back({am.text, am.mode, am.submode});
+    for (const char* am : kAdifModes) {
+      bool there = false;
+      for (const ModeEntry& e : t) there = there || e.text == am;
+      if (!there) t.push_back({am, am, nullptr});
+    }
+    std::sort(t.begin(), t.end(), [](const ModeEntry& a, const ModeEntry& b) { return a.text < b.text; });
+    return t;
+  }();
+  return table;
+}
+
+const ModeEntry* mode_of(std::string_view upper_mode) {
+  const std::vector<ModeEntry>& t = mode_table();
+  auto it = std::lower_bound(t.begin(), t.end(), upper_mode,
+                             [](const ModeEntry& e, std::string_view m) { return e.text < m; });
+  return it != t.end() && it->text == upper_mode ? &*it : nullptr;
+}
+
+// A text field of the log out as NAME (when ASCII) and NAME_INTL (.adx only).
+template <class Sink>
+void text_fields(Sink* out, bool adx, std::string_view name, std::string_view intl, std::string_view cp932) {
+  if (empty_text(cp932)) return;
+  if (adif_ascii(cp932)) {
+    out->field(name, cp932, false);
+    if (adx) out->field(intl, cp932, true);
+  } else if (adx) {
+    out->field(intl, cp932_to_utf8(cp932), true);
+  }
+}
+
+constexpr std::string_view kOwnViews[kFieldCount] = {"CALL", "DATE", "TIME", "FRQMODE", "HRS", "MRS",
+                                                    "QRA",  "QTH",  "JCCG", "MEMO",    "QSL", "GRID"};
+constexpr std::string_view kOwnHexNames[kFieldCount] = {
+    "CALL_CP932", "DATE_CP932", "TIME_CP932", "FRQMODE_CP932", "HRS_CP932",  "MRS_CP932",
+    "QRA_CP932",  "QTH_CP932",  "JCCG_CP932", "MEMO_CP932",    "QSL_CP932", "GRID_CP932"};
+
+// Gathers the fields as AdifFields.
+class FieldList {
+ public:
+  static constexpr bool kWantsAdxOnly = true;
+  explicit FieldList(std::vector<AdifField>* fields) : fields_(fields) {}
+  void field(std::string_view name, std::string_view value, bool adx_only) {
+    fields_->push_back({std::string(name), std::string(value), adx_only});
+  }
+  void own(std::string_view name, std::string_view value, bool adx_only) {
+    fields_->push_back({std::string("APP_ZARO_").append(name), std::string(value), adx_only});
+  }
+
+ private:
+  std::vector<AdifField>* fields_;
+};
+
+}  // namespace
+
+template <class Sink>
+int contact_fields(const LogTextViews& t, const StationZone& zone, Sink* out, std::vector<std::string>* notes) {
+  constexpr bool adx = Sink::kWantsAdxOnly;
+  std::string_view call = t[kFieldCall];
+  if (!empty_text(call) && adif_ascii(call)) out->field("CALL", call, false);
 
   CivilTime local;
   long long utc;
   if (parse_log_date(t[kFieldDate], &local) && parse_log_time(t[kFieldTime], &local) && zone.local_to_utc(local, &utc)) {
     CivilTime u = seconds_to_civil(utc);
-    char d[16], h[16];
-    std::snprintf(d, sizeof d, "%04d%02d%02d", u.year, u.month, u.day);
-    std::snprintf(h, sizeof h, "%02d%02d", u.hour, u.minute);
-    add(&e.fields, "QSO_DATE", d);
-    add(&e.fields, "TIME_ON", h);
+    // The year as "%04d" writes it: from 0000 to 10000 (a day past 9999 in UTC).
+    char d[9];
+    int yw = u.year >= 10000 ? 5 : 4;
+    digits(d, u.year, yw);
+    digits(d + yw, u.month, 2);
+    digits(d + yw + 2, u.day, 2);
+    char h[4];
+    digits(h, u.hour, 2);
+    digits(h + 2, u.minute, 2);
+    out->field("QSO_DATE", std::string_view(d, static_cast<size_t>(yw + 4)), false);
+    out->field("TIME_ON", std::string_view(h, 4), false);
   } else {
-    e.notes.push_back("Date and Time do not read as a date and a time; no QSO_DATE and TIME_ON");
+    notes->push_back("Date and Time do not read as a date and a time; no QSO_DATE and TIME_ON");
   }
 
   FrqMode fm = parse_frq_mode(t[kFieldFrq]);
-  if (fm.has_hz) add(&e.fields, "FREQ", mhz_text(fm.hz));
-  if (fm.band) add(&e.fields, "BAND", fm.band->name);
+  char mhz[40];
+  if (fm.has_hz) out->field("FREQ", mhz_text(fm.hz, mhz), false);
+  if (fm.band) out->field("BAND", fm.band->name, false);
   if (!fm.mode.empty() && adif_ascii(fm.mode)) {
-    std::string m = upper(fm.mode);
-    const char* mode = nullptr;
-    const char* sub = nullptr;
-    for (const AdifMode& am : kModeMap) {
-      if (m == am.text) {
-        mode = am.mode;
-        sub = am.submode;
-      }
+    std::string m = fm.mode;
+    for (char& c : m) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     }
-    for (const char* am : kAdifModes) {
-      if (!mode && m == am) mode = am;
-    }
-    if (mode) {
-      add(&e.fields, "MODE", mode);
-      if (sub) add(&e.fields, "SUBMODE", sub);
+    if (const ModeEntry* e = mode_of(m)) {
+      out->field("MODE", e->mode, false);
+      if (e->submode) out->field("SUBMODE", e->submode, false);
     } else {
-      e.notes.push_back("mode " + fm.mode + " is not one of ADIF's; no MODE");
+      notes->push_back("mode " + fm.mode + " is not one of ADIF's; no MODE");
     }
   }
-  if (!empty_text(t[kFieldHrs]) && adif_ascii(t[kFieldHrs])) add(&e.fields, "RST_SENT", t[kFieldHrs]);
-  if (!empty_text(t[kFieldMrs]) && adif_ascii(t[kFieldMrs])) add(&e.fields, "RST_RCVD", t[kFieldMrs]);
-  add_text(&e, "NAME", "NAME_INTL", t[kFieldQra]);
-  add_text(&e, "QTH", "QTH_INTL", t[kFieldQth]);
-  const std::string& code = t[kFieldJccg];
-  if (japanese_call(call) && all_digits(code) && code.size() >= 4) {
-    add(&e.fields, "CNTY", code);
-    add(&e.fields, "STATE", code.substr(0, 2));
-    add(&e.fields, "DXCC", "339");
+  if (!empty_text(t[kFieldHrs]) && adif_ascii(t[kFieldHrs])) out->field("RST_SENT", t[kFieldHrs], false);
+  if (!empty_text(t[kFieldMrs]) && adif_ascii(t[kFieldMrs])) out->field("RST_RCVD", t[kFieldMrs], false);
+  text_fields(out, adx, "NAME", "NAME_INTL", t[kFieldQra]);
+  text_fields(out, adx, "QTH", "QTH_INTL", t[kFieldQth]);
+  std::string_view code = t[kFieldJccg];
+  if (japanese_call(std::string(call)) && digits_only(code) && code.size() >= 4) {
+    out->field("CNTY", code, false);
+    out->field("STATE", code.substr(0, 2), false);
+    out->field("DXCC", "339", false);
   }
-  add_text(&e, "COMMENT", "COMMENT_INTL", t[kFieldMemo]);
-  if (!empty_text(t[kFieldGrid]) && adif_ascii(t[kFieldGrid])) add(&e.fields, "GRIDSQUARE", t[kFieldGrid]);
+  text_fields(out, adx, "COMMENT", "COMMENT_INTL", t[kFieldMemo]);
+  if (!empty_text(t[kFieldGrid]) && adif_ascii(t[kFieldGrid])) out->field("GRIDSQUARE", t[kFieldGrid], false);
 
-  const std::string& q = t[kFieldQsl];
+  std::string_view q = t[kFieldQsl];
   if (!empty_text(q)) {
     char route = q[0];
     char rcvd = q.size() > 1 ? q[1] : '-';
     char label = q.size() > 2 ? q[2] : '-';
     if (route == 'N' || route == 'n') {
       // No card is exchanged: neither a card to send nor one to wait for.
-      add(&e.fields, "QSL_SENT", "I");
-      add(&e.fields, "QSL_RCVD", "I");
+      out->field("QSL_SENT", "I", false);
+      out->field("QSL_RCVD", "I", false);
     } else {
-      if (route == 'J' || route == 'j') add(&e.fields, "QSL_SENT_VIA", "B");
-      add(&e.fields, "QSL_SENT", label == '*' ? "Y" : "N");
-      add(&e.fields, "QSL_RCVD", rcvd == '*' ? "Y" : "N");
+      if (route == 'J' || route == 'j') out->field("QSL_SENT_VIA", "B", false);
+      out->field("QSL_SENT", label == '*' ? "Y" : "N", false);
+      out->field("QSL_RCVD", rcvd == '*' ? "Y" : "N", false);
     }
-    if (rcvd == 'L') add(&e.fields, "LOTW_QSL_RCVD", "Y");
-    if (rcvd == 'E') add(&e.fields, "EQSL_QSL_RCVD", "Y");
+    if (rcvd == 'L') out->field("LOTW_QSL_RCVD", "Y", false);
+    if (rcvd == 'E') out->field("EQSL_QSL_RCVD", "Y", false);
   }
 
-  std::string empties;
+  int adx_only_texts = 0;
+  char empties[kFieldCount * 8];
+  size_t ne = 0;
   for (int f = 0; f < kFieldCount; ++f) {
-    std::string name = std::string("APP_ZARO_") + kOwnNames[f];
-    std::string u;
-    if (t[f].empty()) {
-      if (!empties.empty()) empties += ',';
-      empties += kOwnNames[f];
-    } else if (adif_ascii(t[f])) {
-      e.fields.push_back({name, t[f], false});
+    std::string_view v = t[f];
+    if (v.empty()) {
+      if (ne) empties[ne++] = ',';
+      std::memcpy(empties + ne, kOwnViews[f].data(), kOwnViews[f].size());
+      ne += kOwnViews[f].size();
+    } else if (adif_ascii(v)) {
+      out->own(kOwnViews[f], v, false);
     } else {
-      ++e.adx_only_texts;
-      if (utf8_exact(t[f], &u)) {
-        e.fields.push_back({name, u, true});
+      ++adx_only_texts;
+      if (!adx) continue;
+      std::string u;
+      if (utf8_exact(v, &u)) {
+        out->own(kOwnViews[f], u, true);
       } else {
-        e.fields.push_back({name + "_CP932", hex(t[f]), true});
+        static const char kHex[] = "0123456789ABCDEF";
+        u.resize(2 * v.size());
+        size_t n = 0;
+        for (unsigned char c : v) {
+          u[n++] = kHex[c >> 4];
+          u[n++] = kHex[c & 15];
+        }
+        out->own(kOwnHexNames[f], u, true);
       }
     }
   }
-  if (!empties.empty()) add(&e.fields, "APP_ZARO_EMPTY", empties);
+  if (ne) out->own("EMPTY", std::string_view(empties, ne), false);
+  return adx_only_texts;
+}
+
+template int contact_fields(const LogTextViews&, const StationZone&, AdiRecordOut*, std::vector<std::string>*);
+template int contact_fields(const LogTextViews&, const StationZone&, AdxRecordOut*, std::vector<std::string>*);
+
+ExportedContact contact_to_adif(const LogTexts& t, const StationZone& zone) {
+  ExportedContact e;
+  LogTextViews v;
+  for (int f = 0; f < kFieldCount; ++f) v[f] = t[f];
+  FieldList out(&e.fields);
+  e.adx_only_texts = contact_fields(v, zone, &out, &e.notes);
   return e;
 }
 

@@ -16,6 +16,7 @@
 
 #include "common/band.h"
 #include "zaro/interchange/adif_record.h"
+#include "zaro/interchange/export_text.h"
 #include "zaro/interchange/log_records.h"
 #include "zaro/interchange/station_time.h"
 
@@ -27,6 +28,11 @@ struct ExportedContact {
   std::vector<std::string> notes;  // what could not be said in ADIF's own fields
 };
 ExportedContact contact_to_adif(const LogTexts& t, const StationZone& zone);
+// The same fields, in the same order, handed to out as they are made (a sink
+// as export_text.h describes: AdiRecordOut, AdxRecordOut); notes appended to
+// *notes. Returns adx_only_texts.
+template <class Sink>
+int contact_fields(const LogTextViews& t, const StationZone& zone, Sink* out, std::vector<std::string>* notes);
 
 // What an import knows of one contact: its texts for the log, what it may
 // confirm, and what matching compares.

@@ -10,6 +10,7 @@
 #include "zaro/interchange/adif.h"
 #include "zaro/interchange/adx.h"
 #include "zaro/interchange/contact_map.h"
+#include "zaro/interchange/export_text.h"
 #include "zaro/interchange/ja_csv.h"
 #include "zaro/interchange/log_records.h"
 
@@ -17,31 +18,41 @@ namespace zaro {
 
 ExportResult export_log(const LogStore& log, Format format, const StationZone& zone, const std::string& created_utc) {
   ExportResult r;
-  std::vector<LogTexts> all;
-  if (!log_records_read(log, &all, &r.error)) return r;
   if (format == Format::kAdi) r.text = adi_header(created_utc);
   if (format == Format::kAdx) r.text = adx_header(created_utc);
-  r.text.reserve(all.size() * (format == Format::kCsv ? 100 : 700));
-  for (size_t i = 0; i < all.size(); ++i) {
-    std::vector<std::string> notes;
-    if (format == Format::kCsv) {
-      r.text += ja_csv_line(all[i], zone, &notes);
-    } else {
-      ExportedContact e = contact_to_adif(all[i], zone);
-      AdifRecord rec;
-      rec.fields = std::move(e.fields);
-      if (format == Format::kAdi) {
-        adi_append_record(rec, &r.text);
-        r.adx_only_texts += e.adx_only_texts;
-      } else {
-        adx_append_record(rec, &r.text);
-      }
-      notes = std::move(e.notes);
-    }
-    for (const std::string& n : notes) {
-      r.lines.push_back("record " + std::to_string(i) + " (" + all[i][kFieldCall] + "): " + n);
-    }
-    ++r.exported;
+  // Each record is written into the text as it is read, a block at a time.
+  TextOut out(&r.text);
+  const size_t per_record = format == Format::kCsv ? 120 : format == Format::kAdi ? 600 : 1200;
+  out.reserve(r.text.size() + static_cast<size_t>(log.count) * per_record);
+  AdiRecordOut adi(&out);
+  AdxRecordOut adx(&out);
+  std::vector<std::string> notes;
+  bool ok = log_records_scan(
+      log,
+      [&](const LogTextViews& t) {
+        notes.clear();
+        if (format == Format::kCsv) {
+          ja_csv_line(t, &out, &notes);
+        } else if (format == Format::kAdi) {
+          r.adx_only_texts += contact_fields(t, zone, &adi, &notes);
+          adi.end_record();
+        } else {
+          adx.begin_record();
+          contact_fields(t, zone, &adx, &notes);
+          adx.end_record();
+        }
+        for (const std::string& n : notes) {
+          r.lines.push_back("record " + std::to_string(r.exported) + " (" + std::string(t[kFieldCall]) + "): " + n);
+        }
+        ++r.exported;
+      },
+      &r.error);
+  out.done();
+  if (!ok) {
+    std::string error = std::move(r.error);
+    r = ExportResult();
+    r.error = std::move(error);
+    return r;
   }
   if (format == Format::kAdx) r.text += adx_footer();
   r.ok = true;

@@ -1,6 +1,8 @@
 #include "zaro/interchange/ja_csv.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "common/cp932_check.h"
 #include "common/field.h"
@@ -10,22 +12,62 @@
 namespace zaro {
 namespace {
 
-bool empty_text(const std::string& t) { return t.empty() || t[0] == kEmptyMark; }
+bool empty_text(std::string_view t) { return t.empty() || t[0] == kEmptyMark; }
 
-std::string plain(const std::string& t) { return empty_text(t) ? std::string() : t; }
+std::string_view plain(std::string_view t) { return empty_text(t) ? std::string_view() : t; }
 
-void quoted(const std::string& v, std::string* out) {
-  *out += '"';
-  for (char c : v) {
-    if (c == '"') *out += '"';
-    *out += c;
+// True when v holds a '"', looked for eight (or four) bytes at a time.
+[[gnu::always_inline]] inline bool has_quote(std::string_view v) {
+  const char* s = v.data();
+  const size_t n = v.size();
+  if (n >= 8) {
+    auto any8 = [](const char* at) {
+      uint64_t w;
+      std::memcpy(&w, at, 8);
+      w ^= 0x2222222222222222ULL;  // a quote becomes a zero byte
+      return ((w - 0x0101010101010101ULL) & ~w & 0x8080808080808080ULL) != 0;
+    };
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+      if (any8(s + i)) return true;
+    }
+    return any8(s + n - 8);
   }
-  *out += '"';
+  if (n >= 4) {
+    auto any4 = [](const char* at) {
+      uint32_t w;
+      std::memcpy(&w, at, 4);
+      w ^= 0x22222222U;
+      return ((w - 0x01010101U) & ~w & 0x80808080U) != 0;
+    };
+    return any4(s) || any4(s + n - 4);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (s[i] == '"') return true;
+  }
+  return false;
+}
+
+// v quoted, its quotes doubled, at p (room for 2 * size + 2 bytes); where
+// the quoted text ends.
+[[gnu::always_inline]] inline char* quoted(std::string_view v, char* p) {
+  *p++ = '"';
+  const bool quote = has_quote(v);
+  if (!quote) {
+    copy_bytes(p, v.data(), v.size());
+    p += v.size();
+  } else {
+    for (char c : v) {
+      *p++ = c;
+      if (c == '"') *p++ = '"';
+    }
+  }
+  *p++ = '"';
+  return p;
 }
 
 // Frq&Mode in its two columns: the number as written (a band name with its
 // unit), and the mode after one "_" or blank.
-void split_frq(const std::string& t, std::string* freq, std::string* mode) {
+void split_frq(std::string_view t, std::string_view* freq, std::string_view* mode) {
   size_t i = 0;
   while (i < t.size() && ((t[i] >= '0' && t[i] <= '9') || t[i] == '.')) ++i;
   size_t unit = i;
@@ -34,6 +76,12 @@ void split_frq(const std::string& t, std::string* freq, std::string* mode) {
   *freq = t.substr(0, i);
   if (i < t.size() && (t[i] == '_' || t[i] == ' ')) ++i;
   *mode = t.substr(i);
+}
+
+// Writes the two digits of v (0-99) at p.
+void two_digits(char* p, int v) {
+  p[0] = static_cast<char>('0' + v / 10 % 10);
+  p[1] = static_cast<char>('0' + v % 10);
 }
 
 std::string upper(std::string s) {
@@ -45,46 +93,75 @@ std::string upper(std::string s) {
 
 }  // namespace
 
-std::string ja_csv_line(const LogTexts& t, const StationZone& zone, std::vector<std::string>* notes) {
-  std::vector<std::string> f(15);
-  f[0] = t[kFieldCall];
+void ja_csv_line(const LogTextViews& t, TextOut* out, std::vector<std::string>* notes) {
+  // Each text doubled at worst, the date, time and QSL made anew, the quotes
+  // and commas.
+  size_t texts = 0;
+  for (std::string_view v : t) texts += v.size();
+  char* p = out->room(2 * texts + 128);
+  p = quoted(t[kFieldCall], p);
+  *p++ = ',';
   CivilTime local;
   if (parse_log_date(t[kFieldDate], &local)) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%02d/%02d/%02d", local.year % 100, local.month, local.day);
-    f[1] = b;
+    char date[8];
+    two_digits(date, local.year % 100);
+    date[2] = '/';
+    two_digits(date + 3, local.month);
+    date[5] = '/';
+    two_digits(date + 6, local.day);
+    p = quoted(std::string_view(date, 8), p);
   } else {
-    f[1] = t[kFieldDate];
-    notes->push_back("Date " + t[kFieldDate] + " does not read as a date; written as it is");
+    p = quoted(t[kFieldDate], p);
+    notes->push_back("Date " + std::string(t[kFieldDate]) + " does not read as a date; written as it is");
   }
+  *p++ = ',';
   if (parse_log_time(t[kFieldTime], &local)) {
-    f[2] = log_time_text(local) + "J";
+    char time[6];
+    two_digits(time, local.hour);
+    time[2] = ':';
+    two_digits(time + 3, local.minute);
+    time[5] = 'J';
+    p = quoted(std::string_view(time, 6), p);
   } else {
-    f[2] = t[kFieldTime];
-    notes->push_back("Time " + t[kFieldTime] + " does not read as a time; written as it is");
+    p = quoted(t[kFieldTime], p);
+    notes->push_back("Time " + std::string(t[kFieldTime]) + " does not read as a time; written as it is");
   }
-  f[3] = plain(t[kFieldHrs]);
-  f[4] = plain(t[kFieldMrs]);
-  if (!empty_text(t[kFieldFrq])) split_frq(t[kFieldFrq], &f[5], &f[6]);
-  f[7] = plain(t[kFieldJccg]);
-  f[8] = plain(t[kFieldGrid]);
-  if (!empty_text(t[kFieldQsl])) {
-    const std::string& q = t[kFieldQsl];
+  *p++ = ',';
+  p = quoted(plain(t[kFieldHrs]), p);
+  *p++ = ',';
+  p = quoted(plain(t[kFieldMrs]), p);
+  *p++ = ',';
+  std::string_view freq, mode;
+  if (!empty_text(t[kFieldFrq])) split_frq(t[kFieldFrq], &freq, &mode);
+  p = quoted(freq, p);
+  *p++ = ',';
+  p = quoted(mode, p);
+  *p++ = ',';
+  p = quoted(plain(t[kFieldJccg]), p);
+  *p++ = ',';
+  p = quoted(plain(t[kFieldGrid]), p);
+  *p++ = ',';
+  std::string_view q = t[kFieldQsl];
+  if (!empty_text(q)) {
     char route = q[0];
     char rcvd = q.size() > 1 ? q[1] : '-';
     char label = q.size() > 2 ? q[2] : '-';
-    f[9] = std::string(1, route) + (label == '-' ? ' ' : label) + (rcvd == '-' ? ' ' : rcvd);
+    char qsl[3] = {route, label == '-' ? ' ' : label, rcvd == '-' ? ' ' : rcvd};
+    p = quoted(std::string_view(qsl, 3), p);
+  } else {
+    p = quoted({}, p);
   }
-  f[10] = plain(t[kFieldQra]);
-  f[11] = plain(t[kFieldQth]);
-  f[12] = plain(t[kFieldMemo]);
-  std::string line;
-  for (size_t i = 0; i < f.size(); ++i) {
-    if (i) line += ',';
-    quoted(f[i], &line);
-  }
-  line += "\r\n";
-  return line;
+  *p++ = ',';
+  p = quoted(plain(t[kFieldQra]), p);
+  *p++ = ',';
+  p = quoted(plain(t[kFieldQth]), p);
+  *p++ = ',';
+  p = quoted(plain(t[kFieldMemo]), p);
+  // Remarks2 and Flag.
+  static constexpr std::string_view kEnd = ",\"\",\"\"\r\n";
+  std::memcpy(p, kEnd.data(), kEnd.size());
+  p += kEnd.size();
+  out->commit(p);
 }
 
 std::vector<CsvRow> ja_csv_split(std::string_view s) {

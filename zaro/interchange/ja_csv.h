@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "zaro/interchange/contact_map.h"
+#include "zaro/interchange/export_text.h"
 #include "zaro/interchange/log_records.h"
 #include "zaro/interchange/station_time.h"
 
@@ -17,7 +18,7 @@ namespace zaro {
 // One record as a line (CR LF included), every field quoted. Memo goes to
 // Remarks1; Remarks2 and Flag stay empty. A note where Date or Time do not
 // read as such (they go as they are).
-std::string ja_csv_line(const LogTexts& t, const StationZone& zone, std::vector<std::string>* notes);
+void ja_csv_line(const LogTextViews& t, TextOut* out, std::vector<std::string>* notes);
 
 struct CsvRow {
   long line = 0;  // 1 for the file's first line

@@ -6,7 +6,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zaro/state.h"
@@ -17,12 +19,21 @@ namespace zaro {
 // each exactly what the field holds (up to its zero byte or its width).
 using LogTexts = std::array<std::string, kFieldCount>;
 
+// The same texts as views into the block of the files being read: valid
+// only while the callback that is given them runs.
+using LogTextViews = std::array<std::string_view, kFieldCount>;
+
 // The width of field f in the log files (Call 12, Date 12, Time 6 ...).
 int field_width(int f);
 
 // Every record of the log, in record order. False (with *err) when a record
 // could not be read.
 bool log_records_read(const LogStore& log, std::vector<LogTexts>* out, std::string* err);
+
+// Every record of the log in record order, read a block of records at a
+// time, each given to each(texts) before the next block is read. False (with
+// *err) when a record could not be read; the records before it were given.
+bool log_records_scan(const LogStore& log, const std::function<void(const LogTextViews&)>& each, std::string* err);
 
 // Appends texts as record log.count (each cut to its field's width at a
 // character boundary) and counts it. False (with *err) when the log is full

@@ -5,6 +5,8 @@
 #pragma once
 #include <ctime>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zaro {
 
@@ -22,12 +24,12 @@ bool civil_valid(const CivilTime& t);
 
 // The n decimal digits of s from `at` as a number; false when s is shorter
 // or one of them is not a digit.
-bool read_digits(const std::string& s, size_t at, size_t n, int* out);
+bool read_digits(std::string_view s, size_t at, size_t n, int* out);
 
 // The log's texts: "Jan/05/1994" (month names in any letter case) and
 // "12:34" (seconds optional, "12:34:56"). False when a text does not parse.
-bool parse_log_date(const std::string& text, CivilTime* t);
-bool parse_log_time(const std::string& text, CivilTime* t);
+bool parse_log_date(std::string_view text, CivilTime* t);
+bool parse_log_time(std::string_view text, CivilTime* t);
 std::string log_date_text(const CivilTime& t);  // "Jan/05/1994"
 std::string log_time_text(const CivilTime& t);  // "12:34"
 
@@ -57,6 +59,33 @@ class StationZone {
   std::string name_ = "local";
   bool tz_changed_ = false, had_tz_ = false;
   std::string old_tz_;
+
+  // The zone's offsets as the C library gives them, between the changes its
+  // zone file lists: local_to_utc answers from them where a local time has
+  // one reading, and asks mktime where it has none or two, or lies past
+  // what they hold. Empty when the zone's file could not be read.
+  struct Span {
+    long long start;  // UTC seconds; the span lasts until the next one's start
+    long offset;      // seconds east of UTC
+  };
+  std::vector<Span> spans_;
+  long long spans_end_ = 0;  // where the last span ends (LLONG_MAX: the zone changes no more)
+  long min_offset_ = 0, max_offset_ = 0;
+  // mktime begins its search of a local time at the last answer's distance
+  // from UTC, and of a time with two readings gives the one that distance
+  // finds first. So that it answers as if it had given every answer, it is
+  // first asked, where it has not given the last, for a local time of one
+  // reading at that distance (one per offset of the zone).
+  struct Prime {
+    long offset;
+    long long local;
+  };
+  std::vector<Prime> primes_;
+  mutable long long last_shift_ = 0;  // UTC minus local of the last answer
+  mutable bool shift_known_ = false, mktime_in_step_ = true;
+  void read_spans();
+  bool span_utc(long long local, long long* utc) const;
+  void prime_mktime() const;
 };
 
 }  // namespace zaro

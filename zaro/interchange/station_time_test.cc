@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <vector>
 
 using namespace zaro;
 
@@ -94,6 +96,92 @@ TEST(StationZone, RefusesNamesWithoutAZoneAndMalformedOffsets) {
     std::string err;
     EXPECT_FALSE(z.set(bad, &err)) << bad;
     EXPECT_NE(err.find("TIMEZONE"), std::string::npos);
+  }
+}
+
+// local_to_utc answers from the zone's own offsets where it can: every
+// answer must be mktime's, over centuries, at the changes of summer time (a
+// local time that does not exist, one that exists twice: mktime's answer
+// then hangs on the one before, so both are asked the same times in the same
+// order), in zones with summer time of an hour, of half an hour (Lord Howe),
+// below standard time (Dublin), a day skipped (Apia), one that never changed,
+// and the process's own.
+TEST(StationZone, EveryLocalTimeAsMktimeAnswersIt) {
+  auto mktime_of = [](long long local, long long* utc) {
+    CivilTime c = seconds_to_civil(local);
+    struct tm tm = {};
+    tm.tm_year = c.year - 1900;
+    tm.tm_mon = c.month - 1;
+    tm.tm_mday = c.day;
+    tm.tm_hour = c.hour;
+    tm.tm_min = c.minute;
+    tm.tm_sec = c.second;
+    tm.tm_isdst = -1;
+    time_t t = mktime(&tm);
+    *utc = t;
+    return t != static_cast<time_t>(-1);
+  };
+  const struct {
+    const char* process_tz;
+    const char* key;
+  } zones[] = {
+      {"UTC", "Europe/London"},      {"UTC", "America/New_York"}, {"UTC", "Asia/Tokyo"},
+      {"UTC", "Australia/Lord_Howe"}, {"UTC", "Europe/Dublin"},    {"UTC", "Pacific/Apia"},
+      {"Europe/Berlin", ""},          {"UTC", "Etc/GMT-14"},
+  };
+  for (const auto& zc : zones) {
+    ProcessTz tz(zc.process_tz);
+    StationZone z;
+    std::string err;
+    ASSERT_TRUE(z.set(zc.key, &err)) << err;
+    // The local times: a sweep of odd steps from 1800 to 2100, the first and
+    // last of the calendar, and every ten minutes around each change of
+    // offset from 1850 to 2045 (found every six hours).
+    std::vector<long long> locals;
+    for (long long l = civil_to_seconds({1800, 1, 1, 0, 0, 0}); l < civil_to_seconds({2100, 1, 1, 0, 0, 0});
+         l += 1009 * 60 + 7) {
+      locals.push_back(l);
+    }
+    locals.push_back(civil_to_seconds({1, 1, 1, 0, 0, 0}));
+    locals.push_back(civil_to_seconds({9999, 12, 31, 23, 59, 59}));
+    long before = 0;
+    int changes = 0;
+    for (long long u = civil_to_seconds({1850, 1, 1, 0, 0, 0}); u < civil_to_seconds({2045, 1, 1, 0, 0, 0});
+         u += 6 * 3600) {
+      time_t t = static_cast<time_t>(u);
+      struct tm tm;
+      ASSERT_TRUE(localtime_r(&t, &tm));
+      if (tm.tm_gmtoff != before && u > civil_to_seconds({1850, 1, 1, 0, 0, 0})) {
+        ++changes;
+        for (long long l = u - 6 * 3600 + before - 3 * 3600; l < u + tm.tm_gmtoff + 3 * 3600; l += 600) {
+          locals.push_back(l);
+        }
+      }
+      before = tm.tm_gmtoff;
+    }
+    if (std::string(zc.key) != "Asia/Tokyo" && std::string(zc.key) != "Etc/GMT-14") {
+      EXPECT_GT(changes, 10) << zc.key;
+    }
+    // The same start for both: a time of one reading.
+    const long long start = civil_to_seconds({2000, 1, 15, 12, 0, 0});
+    long long ignored;
+    std::vector<long long> want(locals.size()), got(locals.size());
+    std::vector<char> want_ok(locals.size()), got_ok(locals.size());
+    mktime_of(start, &ignored);
+    for (size_t i = 0; i < locals.size(); ++i) want_ok[i] = mktime_of(locals[i], &want[i]);
+    ASSERT_TRUE(z.local_to_utc(seconds_to_civil(start), &ignored));
+    for (size_t i = 0; i < locals.size(); ++i) got_ok[i] = z.local_to_utc(seconds_to_civil(locals[i]), &got[i]);
+    int wrong = 0;
+    for (size_t i = 0; i < locals.size(); ++i) {
+      if (want_ok[i] != got_ok[i] || (want_ok[i] && want[i] != got[i])) {
+        CivilTime c = seconds_to_civil(locals[i]);
+        if (++wrong <= 5) {
+          ADD_FAILURE() << zc.key << " " << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":"
+                        << c.minute << ":" << c.second << ": mktime " << want[i] << ", local_to_utc " << got[i];
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << zc.key << " of " << locals.size();
   }
 }
 
