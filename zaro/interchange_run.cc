@@ -1,5 +1,7 @@
 #include "zaro/interchange_run.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -54,9 +56,19 @@ std::string now_utc() {
 bool read_whole(FileSystem& files, const std::string& name, std::string* out) {
   FILE* f = file_open_stream(files, dos_find(name), FileMode::kRead, "rb");
   if (!f) return false;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
+  // Read at once into a string of the file's size (a file that grows, or
+  // one that has no size, such as a pipe, is read on to its end).
+  struct stat st;
+  size_t size = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+  size_t got = 0;
+  out->clear();
+  for (;;) {
+    if (got == out->size()) out->resize(got + (got < size ? size - got : 65536));
+    size_t n = std::fread(out->data() + got, 1, out->size() - got, f);
+    got += n;
+    if (n == 0 || std::feof(f) || std::ferror(f)) break;
+  }
+  out->resize(got);
   bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;

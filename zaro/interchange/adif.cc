@@ -68,7 +68,8 @@ std::string as_utf8(std::string_view v) {
 
 }  // namespace
 
-bool adi_read(std::string_view s, AdifFile* file, std::string* err) {
+bool adi_read(std::string_view s, AdifFile* file, std::string* err,
+              const std::function<void(const AdifFields&)>& each) {
   *file = AdifFile();
   size_t at = 0;
   if (s.substr(0, kUtf8Bom.size()) == kUtf8Bom) at = kUtf8Bom.size();
@@ -80,10 +81,19 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err) {
     size_t eoh = ifind(s, "<EOH>", at);
     if (eoh != std::string_view::npos) in_header = true;
   }
-  AdifRecord current;
+  AdifFields current;
   current.offset = static_cast<long>(at);
+  size_t current_fields = 0;  // fields in current (the header's too)
+  bool current_lotw = false;  // one of them is a LoTW report's
+  auto clear = [&] {
+    current.have = 0;
+    current_fields = 0;
+    current_lotw = false;
+    file->owned.clear();
+  };
   bool any_tag = false;
   long position = 0;
+  std::string upper_name;  // the name in capitals when the text has it otherwise
   while (at < s.size()) {
     size_t lt = s.find('<', at);
     if (lt == std::string_view::npos) break;
@@ -94,29 +104,37 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err) {
     }
     std::string_view tag = s.substr(lt + 1, gt - lt - 1);
     size_t colon = tag.find(':');
-    std::string name(tag.substr(0, colon));
-    for (char& c : name) c = upper(c);
+    std::string_view name = tag.substr(0, colon);
     bool name_ok = !name.empty();
+    bool lower = false;
     for (char c : name) {
       if (c == '<' || c == ' ' || c == '\n' || c == '\r' || c == 0) name_ok = false;
+      if (c >= 'a' && c <= 'z') lower = true;
     }
     if (!name_ok) {
       at = lt + 1;  // "<" in text between fields
       continue;
     }
+    if (lower) {
+      upper_name.assign(name);
+      for (char& c : upper_name) c = upper(c);
+      name = upper_name;
+    }
     if (colon == std::string_view::npos) {
       at = gt + 1;
       any_tag = true;
       if (name == "EOH") {
-        file->header.insert(file->header.end(), current.fields.begin(), current.fields.end());
-        current.fields.clear();
+        file->lotw = file->lotw || current_lotw;
+        clear();
         in_header = false;
       } else if (name == "EOR") {
         if (!in_header) {
           current.position = ++position;
-          file->records.push_back(std::move(current));
+          ++file->records;
+          file->lotw = file->lotw || current_lotw;
+          each(current);
         }
-        current = AdifRecord();
+        clear();
       }
       current.offset = static_cast<long>(at);
       continue;
@@ -131,36 +149,58 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err) {
       if (len_ok) len = len * 10 + static_cast<size_t>(c - '0');
     }
     if (!len_ok) {
-      file->notes.push_back("byte " + std::to_string(lt) + ": field " + name + " has no length it can be read by");
+      file->notes.push_back("byte " + std::to_string(lt) + ": field " + std::string(name) +
+                            " has no length it can be read by");
       at = gt + 1;
       continue;
     }
     any_tag = true;
     size_t from = gt + 1;
     if (from + len > s.size()) {
-      file->notes.push_back("byte " + std::to_string(lt) + ": field " + name + " says " + std::to_string(len) +
-                            " bytes, past the end of the file");
+      file->notes.push_back("byte " + std::to_string(lt) + ": field " + std::string(name) + " says " +
+                            std::to_string(len) + " bytes, past the end of the file");
       at = s.size();
       break;
     }
+    // Plain ASCII (the usual value) is its own UTF-8 and has no characters
+    // to count.
+    bool plain = true;
+    for (size_t i = from; i < from + len; ++i) {
+      unsigned char c = static_cast<unsigned char>(s[i]);
+      if (c == 0 || c >= 0x80) {
+        plain = false;
+        break;
+      }
+    }
+    int slot = adif_slot(name);
     size_t take = len;
-    // Some programs count characters: where the bytes cut a character, or
-    // the characters end just before the next tag and the bytes do not,
-    // the characters are meant.
-    size_t chars = utf8_bytes(s, from, len);
-    if (chars != std::string_view::npos && chars != len) {
-      bool bytes_cut = !valid_utf8(s.substr(from, len));
-      if (bytes_cut || (tag_follows(s, from + chars) && !tag_follows(s, from + len))) take = chars;
+    std::string_view v = s.substr(from, len);
+    if (!plain) {
+      // Some programs count characters: where the bytes cut a character, or
+      // the characters end just before the next tag and the bytes do not,
+      // the characters are meant.
+      size_t chars = utf8_bytes(s, from, len);
+      if (chars != std::string_view::npos && chars != len) {
+        bool bytes_cut = !valid_utf8(s.substr(from, len));
+        if (bytes_cut || (tag_follows(s, from + chars) && !tag_follows(s, from + len))) take = chars;
+      }
+      v = s.substr(from, take);
+      if (v.find('\0') != std::string_view::npos) {
+        file->notes.push_back("byte " + std::to_string(lt) + ": field " + std::string(name) +
+                              " holds a zero byte; taken up to it");
+        v = v.substr(0, v.find('\0'));
+      }
+      if (slot >= 0 && !current.find(slot) && !valid_utf8(v)) {
+        file->owned.push_back(as_utf8(v));
+        v = file->owned.back();
+      }
     }
-    std::string_view v = s.substr(from, take);
-    if (v.find('\0') != std::string_view::npos) {
-      file->notes.push_back("byte " + std::to_string(lt) + ": field " + name + " holds a zero byte; taken up to it");
-      v = v.substr(0, v.find('\0'));
-    }
-    current.fields.push_back({name, as_utf8(v), false});
+    current.set(slot, v);
+    ++current_fields;
+    current_lotw = current_lotw || adif_lotw_name(name);
     at = from + take;
   }
-  if (!current.fields.empty() && !in_header) {
+  if (current_fields > 0 && !in_header) {
     file->notes.push_back("byte " + std::to_string(current.offset) + ": a record without <EOR> at the end; left out");
   }
   if (!any_tag) {

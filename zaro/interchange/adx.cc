@@ -49,74 +49,101 @@ Expat& expat() {
   return e;
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+void upper_into(const char* s, std::string* out) {
+  for (; *s; ++s) out->push_back(*s >= 'a' && *s <= 'z' ? static_cast<char>(*s - 32) : *s);
+}
+
+bool ieq(const char* s, const char* upper_word) {
+  for (; *s && *upper_word; ++s, ++upper_word) {
+    char c = *s >= 'a' && *s <= 'z' ? static_cast<char>(*s - 32) : *s;
+    if (c != *upper_word) return false;
   }
-  return s;
+  return *s == 0 && *upper_word == 0;
 }
 
 // Where the parser is: which element holds the text being gathered.
 struct Reader {
   XML_Parser parser;
   AdifFile* file;
+  const std::function<void(const AdifFields&)>* each;
   int depth = 0;
   bool seen_adx = false;
   bool in_header = false, in_record = false;
-  std::string field_name;  // the field whose text is being gathered
+  std::string name;        // the element's name, in capitals
+  int field_slot = -1;     // the slot of the field whose text is being gathered
+  bool field_lotw = false;
   int field_depth = -1;
   std::string text;
-  AdifRecord record;
+  AdifFields record;
+  bool record_lotw = false;
   long position = 0;
 };
 
 const char* attr(const XML_Char** atts, const char* name) {
   for (int i = 0; atts[i]; i += 2) {
-    if (upper(atts[i]) == name) return atts[i + 1];
+    if (ieq(atts[i], name)) return atts[i + 1];
   }
   return nullptr;
 }
 
 void XMLCALL on_start(void* data, const XML_Char* el, const XML_Char** atts) {
   Reader* r = static_cast<Reader*>(data);
-  std::string name = upper(el);
   ++r->depth;
   if (r->depth == 1) {
-    r->seen_adx = name == "ADX";
+    r->seen_adx = ieq(el, "ADX");
     return;
   }
   if (r->field_depth >= 0) return;  // an element inside a field's text: passed over
-  if (r->depth == 2 && name == "HEADER") {
+  if (r->depth == 2 && ieq(el, "HEADER")) {
     r->in_header = true;
-  } else if (r->depth == 3 && name == "RECORD" && !r->in_header) {
+  } else if (r->depth == 3 && !r->in_header && ieq(el, "RECORD")) {
     r->in_record = true;
-    r->record = AdifRecord();
+    r->record.have = 0;
+    r->record_lotw = false;
+    r->file->owned.clear();
     r->record.offset = static_cast<long>(expat().GetCurrentByteIndex(r->parser));
   } else if ((r->in_header && r->depth == 3) || (r->in_record && r->depth == 4)) {
-    if (name == "APP") {
+    std::string& name = r->name;
+    name.clear();
+    if (ieq(el, "APP")) {
       const char* prog = attr(atts, "PROGRAMID");
       const char* fname = attr(atts, "FIELDNAME");
-      name = "APP_" + upper(prog ? prog : "") + "_" + upper(fname ? fname : "");
-    } else if (name == "USERDEF") {
-      const char* fname = attr(atts, "FIELDNAME");
-      if (r->in_record && fname) name = upper(fname);
+      name = "APP_";
+      upper_into(prog ? prog : "", &name);
+      name += '_';
+      upper_into(fname ? fname : "", &name);
+    } else if (const char* fname = r->in_record && ieq(el, "USERDEF") ? attr(atts, "FIELDNAME") : nullptr) {
+      upper_into(fname, &name);
+    } else {
+      upper_into(el, &name);
     }
-    r->field_name = name;
+    r->field_slot = r->in_record ? adif_slot(name) : -1;
+    r->field_lotw = adif_lotw_name(name);
     r->field_depth = r->depth;
     r->text.clear();
   }
 }
 
-void XMLCALL on_end(void* data, const XML_Char* el) {
+void XMLCALL on_end(void* data, const XML_Char*) {
   Reader* r = static_cast<Reader*>(data);
   if (r->field_depth == r->depth) {
-    AdifField f{r->field_name, r->text, false};
-    (r->in_record ? r->record.fields : r->file->header).push_back(std::move(f));
+    if (r->in_record) {
+      if (r->field_slot >= 0 && !r->record.find(r->field_slot)) {
+        r->file->owned.push_back(r->text);
+        r->record.set(r->field_slot, r->file->owned.back());
+      }
+      r->record_lotw = r->record_lotw || r->field_lotw;
+    } else {
+      r->file->lotw = r->file->lotw || r->field_lotw;
+    }
     r->field_depth = -1;
   } else if (r->field_depth < 0 && r->in_record && r->depth == 3) {
     r->record.position = ++r->position;
-    r->file->records.push_back(std::move(r->record));
-    r->record = AdifRecord();
+    ++r->file->records;
+    r->file->lotw = r->file->lotw || r->record_lotw;
+    (*r->each)(r->record);
+    r->record.have = 0;
+    r->file->owned.clear();
     r->in_record = false;
   } else if (r->field_depth < 0 && r->in_header && r->depth == 2) {
     r->in_header = false;
@@ -126,7 +153,7 @@ void XMLCALL on_end(void* data, const XML_Char* el) {
 
 void XMLCALL on_text(void* data, const XML_Char* s, int len) {
   Reader* r = static_cast<Reader*>(data);
-  if (r->field_depth >= 0) r->text.append(s, static_cast<size_t>(len));
+  if (r->field_depth >= 0 && r->field_slot >= 0) r->text.append(s, static_cast<size_t>(len));
 }
 
 void escape(const std::string& v, std::string* out) {
@@ -148,10 +175,12 @@ void escape(const std::string& v, std::string* out) {
 
 }  // namespace
 
-bool adx_read(std::string_view text, AdifFile* file, std::string* err) {
+bool adx_read(std::string_view text, AdifFile* file, std::string* err,
+              const std::function<void(const AdifFields&)>& each) {
   *file = AdifFile();
   Reader r;
   r.file = file;
+  r.each = &each;
   Expat& x = expat();
   if (!x.load(err)) return false;
   r.parser = x.ParserCreate("UTF-8");

@@ -2,6 +2,7 @@
 // </RECORDS></ADX>, UTF-8, application fields as
 // <APP PROGRAMID=".." FIELDNAME=".." TYPE="..">.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,11 @@ namespace zaro {
 // Reads a whole .adx text with expat. Element names in any letter case; an
 // application field comes back as APP_PROGRAMID_FIELDNAME; USERDEF fields
 // keep their own names. False (with *err naming the line) for a text that is
-// not well-formed XML (invalid UTF-8, unbalanced elements) or not ADX.
-bool adx_read(std::string_view text, AdifFile* file, std::string* err);
+// not well-formed XML (invalid UTF-8, unbalanced elements) or not ADX. Each
+// record goes to `each` as it is read (its values live until `each`
+// returns); after a false, what went there is not to be used.
+bool adx_read(std::string_view text, AdifFile* file, std::string* err,
+              const std::function<void(const AdifFields&)>& each);
 
 std::string adx_header(const std::string& created_utc);
 // One record, every field (APP_ZARO_X as <APP PROGRAMID="ZARO" FIELDNAME="X">).

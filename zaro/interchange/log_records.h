@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ bool log_records_read(const LogStore& log, std::vector<LogTexts>* out, std::stri
 // or a write failed; a failed write may leave a torn last record, which the
 // next opening does not count.
 bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err);
+
+// Appends n records as records log.count on, texts(i) the texts of the i-th
+// (each cut as log_records_append cuts them), a block of many records at a
+// time (log_store_append_block): what reaches the disk is what n calls of
+// log_records_append could have left. *appended: how many went in. False
+// (with *err) as log_records_append: the log full (what fits is appended
+// first) or a write failed.
+bool log_records_append_all(LogStore& log, long n, const std::function<const LogTexts&(long i)>& texts,
+                            long* appended, std::string* err);
 
 // Rewrites the Qsl field of record n with qsl.
 bool log_records_set_qsl(LogStore& log, int16_t n, const std::string& qsl, std::string* err);
