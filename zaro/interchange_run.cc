@@ -60,15 +60,14 @@ bool read_whole(FileSystem& files, const std::string& name, std::string* out) {
   // one that has no size, such as a pipe, is read on to its end).
   struct stat st;
   size_t size = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
-  size_t got = 0;
-  out->clear();
-  for (;;) {
-    if (got == out->size()) out->resize(got + (got < size ? size - got : 65536));
-    size_t n = std::fread(out->data() + got, 1, out->size() - got, f);
-    got += n;
-    if (n == 0 || std::feof(f) || std::ferror(f)) break;
-  }
+  out->resize(size);
+  size_t got = size > 0 ? std::fread(out->data(), 1, size, f) : 0;
   out->resize(got);
+  if (got == size) {
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
+  }
   bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;

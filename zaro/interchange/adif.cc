@@ -58,6 +58,22 @@ bool tag_follows(std::string_view s, size_t at) {
   return at >= s.size() || s[at] == '<';
 }
 
+// True when no byte is zero or above 0x7F.
+bool plain_ascii(const char* p, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    unsigned long long w;
+    std::memcpy(&w, p + i, 8);
+    constexpr unsigned long long kLow = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    if ((w | ((w - kLow) & ~w)) & kHigh) return false;
+  }
+  for (; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c == 0 || c >= 0x80) return false;
+  }
+  return true;
+}
+
 std::string as_utf8(std::string_view v) {
   if (valid_utf8(v)) return std::string(v);
   if (cp932_well_formed(v.data(), v.size())) return cp932_to_utf8(v);
@@ -94,33 +110,93 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
   bool any_tag = false;
   long position = 0;
   std::string upper_name;  // the name in capitals when the text has it otherwise
+  char short_name[32];     // the name of the usual tag, in capitals
   while (at < s.size()) {
-    size_t lt = s.find('<', at);
+    size_t lt = at;
+    while (lt < s.size() && lt < at + 4 && s[lt] != '<') ++lt;  // the next tag is mostly a blank or two on
+    if (lt >= s.size() || s[lt] != '<') lt = s.find('<', lt);
     if (lt == std::string_view::npos) break;
-    size_t gt = s.find('>', lt + 1);
+    size_t gt = std::string_view::npos;
+    std::string_view name;
+    bool colon = false;
+    bool len_ok = false;
+    size_t len = 0;
+    int slot = -1;
+    // The usual tag, NAME>, NAME:LEN> or NAME:LEN:TYPE>, read in one pass;
+    // anything else is read below as it comes.
+    {
+      size_t p = lt + 1, k = 0;
+      unsigned h = adif_hash_start();
+      for (; p < s.size(); ++p) {
+        char c = s[p];
+        if (c == ':' || c == '>') break;
+        if (c == '<' || c == ' ' || c == '\n' || c == '\r' || c == 0 || k + 1 >= sizeof short_name) {
+          k = 0;
+          break;
+        }
+        c = upper(c);
+        short_name[k++] = c;
+        h = adif_hash_step(h, c);
+      }
+      if (k > 0 && p < s.size()) {
+        if (s[p] == '>') {
+          gt = p;
+        } else {
+          size_t q = p + 1, digits = 0;
+          for (; q < s.size() && s[q] >= '0' && s[q] <= '9' && digits <= 9; ++q, ++digits) {
+            len = len * 10 + static_cast<size_t>(s[q] - '0');
+          }
+          if (digits >= 1 && digits <= 9 && q < s.size()) {
+            if (s[q] == '>') gt = q;
+            if (s[q] == ':') gt = s.find('>', q + 1);
+          }
+          colon = len_ok = true;
+        }
+        if (gt != std::string_view::npos) {
+          name = std::string_view(short_name, k);
+          slot = adif_slot(name, h);
+        }
+      }
+    }
     if (gt == std::string_view::npos) {
-      file->notes.push_back("byte " + std::to_string(lt) + ": a tag without its \">\" at the end of the file");
-      break;
+      gt = s.find('>', lt + 1);
+      if (gt == std::string_view::npos) {
+        file->notes.push_back("byte " + std::to_string(lt) + ": a tag without its \">\" at the end of the file");
+        break;
+      }
+      std::string_view tag = s.substr(lt + 1, gt - lt - 1);
+      size_t c1 = tag.find(':');
+      colon = c1 != std::string_view::npos;
+      name = tag.substr(0, c1);
+      bool name_ok = !name.empty();
+      bool lower = false;
+      for (char c : name) {
+        if (c == '<' || c == ' ' || c == '\n' || c == '\r' || c == 0) name_ok = false;
+        if (c >= 'a' && c <= 'z') lower = true;
+      }
+      if (!name_ok) {
+        at = lt + 1;  // "<" in text between fields
+        continue;
+      }
+      if (lower) {
+        upper_name.assign(name);
+        for (char& c : upper_name) c = upper(c);
+        name = upper_name;
+      }
+      slot = adif_slot(name);
+      if (colon) {
+        std::string_view len_text = tag.substr(c1 + 1);
+        size_t c2 = len_text.find(':');
+        if (c2 != std::string_view::npos) len_text = len_text.substr(0, c2);
+        len = 0;
+        len_ok = !len_text.empty() && len_text.size() <= 9;
+        for (char c : len_text) {
+          if (c < '0' || c > '9') len_ok = false;
+          if (len_ok) len = len * 10 + static_cast<size_t>(c - '0');
+        }
+      }
     }
-    std::string_view tag = s.substr(lt + 1, gt - lt - 1);
-    size_t colon = tag.find(':');
-    std::string_view name = tag.substr(0, colon);
-    bool name_ok = !name.empty();
-    bool lower = false;
-    for (char c : name) {
-      if (c == '<' || c == ' ' || c == '\n' || c == '\r' || c == 0) name_ok = false;
-      if (c >= 'a' && c <= 'z') lower = true;
-    }
-    if (!name_ok) {
-      at = lt + 1;  // "<" in text between fields
-      continue;
-    }
-    if (lower) {
-      upper_name.assign(name);
-      for (char& c : upper_name) c = upper(c);
-      name = upper_name;
-    }
-    if (colon == std::string_view::npos) {
+    if (!colon) {
       at = gt + 1;
       any_tag = true;
       if (name == "EOH") {
@@ -139,15 +215,6 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
       current.offset = static_cast<long>(at);
       continue;
     }
-    std::string_view len_text = tag.substr(colon + 1);
-    size_t c2 = len_text.find(':');
-    if (c2 != std::string_view::npos) len_text = len_text.substr(0, c2);
-    size_t len = 0;
-    bool len_ok = !len_text.empty() && len_text.size() <= 9;
-    for (char c : len_text) {
-      if (c < '0' || c > '9') len_ok = false;
-      if (len_ok) len = len * 10 + static_cast<size_t>(c - '0');
-    }
     if (!len_ok) {
       file->notes.push_back("byte " + std::to_string(lt) + ": field " + std::string(name) +
                             " has no length it can be read by");
@@ -164,15 +231,7 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
     }
     // Plain ASCII (the usual value) is its own UTF-8 and has no characters
     // to count.
-    bool plain = true;
-    for (size_t i = from; i < from + len; ++i) {
-      unsigned char c = static_cast<unsigned char>(s[i]);
-      if (c == 0 || c >= 0x80) {
-        plain = false;
-        break;
-      }
-    }
-    int slot = adif_slot(name);
+    bool plain = plain_ascii(s.data() + from, len);
     size_t take = len;
     std::string_view v = s.substr(from, len);
     if (!plain) {

@@ -7,7 +7,7 @@ namespace {
 
 static_assert(kAdifOwnHex - kAdifOwn == kFieldCount);
 
-constexpr const char* kSlotNames[kAdifSlotCount] = {
+constexpr std::string_view kSlotNames[kAdifSlotCount] = {
     "CALL", "QSO_DATE", "TIME_ON", "FREQ", "BAND", "MODE", "SUBMODE", "RST_SENT", "RST_RCVD", "NAME",
     "NAME_INTL", "QTH", "QTH_INTL", "COMMENT", "COMMENT_INTL", "GRIDSQUARE", "CNTY", "DXCC", "QSL_RCVD",
     "QSL_SENT", "LOTW_QSL_RCVD", "EQSL_QSL_RCVD", "APP_ZARO_EMPTY",
@@ -22,17 +22,19 @@ constexpr const char* kSlotNames[kAdifSlotCount] = {
 constexpr unsigned kTableSize = 256;
 
 constexpr unsigned hash_of(std::string_view s) {
-  unsigned h = static_cast<unsigned>(s.size()) * 0x9E3779B1u;
-  for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x01000193u;
-  return h ^ (h >> 15);
+  unsigned h = adif_hash_start();
+  for (char c : s) h = adif_hash_step(h, c);
+  return h;
 }
+
+constexpr unsigned index_of(unsigned h) { return (h ^ (h >> 15)) % kTableSize; }
 
 struct Table {
   signed char slot[kTableSize];
   constexpr Table() : slot() {
     for (unsigned i = 0; i < kTableSize; ++i) slot[i] = -1;
     for (int s = 0; s < kAdifSlotCount; ++s) {
-      unsigned i = hash_of(kSlotNames[s]) % kTableSize;
+      unsigned i = index_of(hash_of(kSlotNames[s]));
       while (slot[i] >= 0) i = (i + 1) % kTableSize;
       slot[i] = static_cast<signed char>(s);
     }
@@ -42,9 +44,11 @@ constexpr Table kTable;
 
 }  // namespace
 
-int adif_slot(std::string_view name) {
+int adif_slot(std::string_view name) { return adif_slot(name, hash_of(name)); }
+
+int adif_slot(std::string_view name, unsigned hash) {
   if (name.size() < 3 || name.size() > 22) return -1;
-  for (unsigned i = hash_of(name) % kTableSize;; i = (i + 1) % kTableSize) {
+  for (unsigned i = index_of(hash);; i = (i + 1) % kTableSize) {
     int s = kTable.slot[i];
     if (s < 0) return -1;
     if (name == kSlotNames[s]) return s;

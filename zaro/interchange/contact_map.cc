@@ -309,8 +309,8 @@ ExportedContact contact_to_adif(const LogTexts& t, const StationZone& zone) {
   return e;
 }
 
-bool adif_to_contact(const AdifFields& fs, bool lotw, const StationZone& zone, ImportedContact* out,
-                     std::string* why) {
+bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, ImportedContact* out, std::string* why) {
+  const StationZone& zone = times.zone();
   ImportedContact& c = *out;
   c = ImportedContact();
   std::string empties;
@@ -360,7 +360,7 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, const StationZone& zone, I
     CivilTime local;
     long long s;
     if (parse_log_date(c.texts[kFieldDate], &local) && parse_log_time(c.texts[kFieldTime], &local) &&
-        zone.local_to_utc(local, &s)) {
+        times.to_utc(local, &s)) {
       c.utc = s;
     }
     have_time = true;  // zaro's own record: its texts stand, whatever they say
@@ -438,7 +438,8 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, const StationZone& zone, I
 
 bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, ImportedContact* out,
                      std::string* why) {
-  return adif_to_contact(adif_fields_of(r), lotw, zone, out, why);
+  LocalTimes times(zone);
+  return adif_to_contact(adif_fields_of(r), lotw, times, out, why);
 }
 
 }  // namespace zaro

@@ -17,6 +17,7 @@
 
 #include "common/band.h"
 #include "zaro/interchange/adif_record.h"
+#include "zaro/interchange/local_times.h"
 #include "zaro/interchange/log_records.h"
 #include "zaro/interchange/station_time.h"
 
@@ -45,8 +46,7 @@ struct ImportedContact {
 // record that cannot be a contact (no CALL, QSO_DATE or TIME_ON, or one that
 // does not parse).
 // *out may be left part made when false.
-bool adif_to_contact(const AdifFields& r, bool lotw, const StationZone& zone, ImportedContact* out,
-                     std::string* why);
+bool adif_to_contact(const AdifFields& r, bool lotw, LocalTimes& times, ImportedContact* out, std::string* why);
 bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, ImportedContact* out,
                      std::string* why);
 

@@ -1,5 +1,6 @@
 #include "zaro/interchange/import.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/band.h"
@@ -40,16 +41,16 @@ void band_of(const LogTexts& t, Key* k) {
 }
 
 // The start, from Date and Time.
-void time_of(const LogTexts& t, const StationZone& zone, Key* k) {
+void time_of(const LogTexts& t, LocalTimes& times, Key* k) {
   CivilTime local;
   k->timed = parse_log_date(t[kFieldDate], &local) && parse_log_time(t[kFieldTime], &local) &&
-             zone.local_to_utc(local, &k->utc);
+             times.to_utc(local, &k->utc);
 }
 
-Key key_of(const LogTexts& t, const StationZone& zone) {
+Key key_of(const LogTexts& t, LocalTimes& times) {
   Key k;
   band_of(t, &k);
-  time_of(t, zone, &k);
+  time_of(t, times, &k);
   return k;
 }
 
@@ -161,8 +162,12 @@ const char* format_name(Format f) {
 
 ImportResult import_text(LogStore& log, std::string_view text, Format format, const StationZone& zone) {
   ImportResult r;
+  LocalTimes times(zone);
   // The whole text first.
   std::vector<Incoming> in;
+  // Room for as many contacts as the text can hold at the least bytes a
+  // record takes as zaro writes it (untouched room costs nothing).
+  in.reserve(std::min<size_t>(text.size() / (format == Format::kCsv ? 40 : 200) + 16, 65536));
   std::vector<std::string> refused;  // a line for each record that is no contact
   if (format == Format::kAdi || format == Format::kAdx) {
     AdifFile file;
@@ -175,7 +180,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       auto each = [&](const AdifFields& rec) {
         Incoming& x = in.emplace_back();
         std::string why;
-        if (!adif_to_contact(rec, lotw, zone, &x.c, &why)) {
+        if (!adif_to_contact(rec, lotw, times, &x.c, &why)) {
           in.pop_back();
           ++r.refused;
           refused.push_back(where(rec.position, rec.offset) + ": refused: " + why);
@@ -198,7 +203,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     r.records = ja_csv_split(text, [&](const CsvRow& row) {
       Incoming& x = in.emplace_back();
       std::string why;
-      if (!ja_csv_to_contact(row, zone, &x.c, &why)) {
+      if (!ja_csv_to_contact(row, times, &x.c, &why)) {
         in.pop_back();
         ++r.refused;
         refused.push_back(where(row.line, -1) + ": refused: " + why);
@@ -227,7 +232,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   CallIndex by_call(old.size() + in.size());
   for (size_t i = 0; i < old.size(); ++i) {
     Contact c;
-    c.key = key_of(old[i], zone);
+    c.key = key_of(old[i], times);
     c.texts = std::move(old[i]);
     c.record = static_cast<int16_t>(i);
     by_call.add(c.texts[kFieldCall]);
@@ -323,7 +328,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     n.texts[kFieldQsl] = std::move(qsl);
     n.key.band = keys[i].band;  // Frq&Mode as it is in the file
     n.key.group = keys[i].group;
-    time_of(n.texts, zone, &n.key);  // as it will read back from the log
+    time_of(n.texts, times, &n.key);  // as it will read back from the log
     n.record = static_cast<int16_t>(contacts.size());
     by_call.add(n.texts[kFieldCall]);
     claimed[contacts.size()] = c.from_zaro;

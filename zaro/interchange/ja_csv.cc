@@ -166,7 +166,8 @@ bool digits_at(std::string_view s, size_t at, size_t n, int* out) {
 
 }  // namespace
 
-bool ja_csv_to_contact(const CsvRow& row, const StationZone& zone, ImportedContact* out, std::string* why) {
+bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* out, std::string* why) {
+  const StationZone& zone = times.zone();
   const std::vector<std::string_view>& in = row.fields;
   if (in.size() != 15 && in.size() != 16) {
     *why = std::to_string(in.size()) + " fields (15 or 16 wanted)";
@@ -225,7 +226,7 @@ bool ja_csv_to_contact(const CsvRow& row, const StationZone& zone, ImportedConta
   if (zone_letter == 'U') {
     c.utc = civil_to_seconds(t);
     t = zone.utc_to_local(c.utc);
-  } else if (!zone.local_to_utc(t, &c.utc)) {
+  } else if (!times.to_utc(t, &c.utc)) {
     *why = "Time " + std::string(f[2]) + " is not a local time";
     return false;
   }

@@ -34,6 +34,6 @@ long ja_csv_split(std::string_view text, const std::function<void(const CsvRow&)
 // One row as a contact. False (with *why) for a row that is not one: not 15
 // or 16 fields, no Call, a Date or Time that does not parse; *out may be
 // left part made then.
-bool ja_csv_to_contact(const CsvRow& row, const StationZone& zone, ImportedContact* out, std::string* why);
+bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* out, std::string* why);
 
 }  // namespace zaro

@@ -1,0 +1,27 @@
+// The station's local times as UTC, many in a row (an import's): each is
+// tried first at the offset the one before it had, and taken when the
+// zone's clock shows just that local time at the UTC it gives (one
+// localtime_r, where the zone's own conversion costs a mktime and a re-read
+// of the zone). A local time the clocks show once has one UTC, found either
+// way; one they show twice (the hour the clocks go back) is taken at the
+// offset before it, as mktime itself does when its first guess, the offset
+// of the conversion before, holds; one they never show goes to the zone.
+#pragma once
+#include "zaro/interchange/station_time.h"
+
+namespace zaro {
+
+class LocalTimes {
+ public:
+  explicit LocalTimes(const StationZone& zone) : zone_(zone) {}
+  // As StationZone::local_to_utc.
+  bool to_utc(const CivilTime& local, long long* utc);
+  const StationZone& zone() const { return zone_; }
+
+ private:
+  const StationZone& zone_;
+  bool have_offset_ = false;
+  long long offset_ = 0;  // seconds east of UTC at the last time converted
+};
+
+}  // namespace zaro
