@@ -58,6 +58,21 @@ bool tag_follows(std::string_view s, size_t at) {
   return at >= s.size() || s[at] == '<';
 }
 
+// What each byte is in a tag's name: a letter in small case, a byte that
+// ends the name (":" ">"), one a name cannot hold ("<", blanks, line ends,
+// the zero byte), or any other.
+enum : unsigned char { kOther, kLower, kStop, kBad };
+struct NameBytes {
+  unsigned char kind[256];
+  constexpr NameBytes() : kind() {
+    for (int c = 'a'; c <= 'z'; ++c) kind[c] = kLower;
+    kind[static_cast<unsigned char>(':')] = kind[static_cast<unsigned char>('>')] = kStop;
+    for (unsigned char c : {'<', ' ', '\n', '\r', '\0'}) kind[c] = kBad;
+  }
+  unsigned char operator[](unsigned char c) const { return kind[c]; }
+};
+constexpr NameBytes kNameByte;
+
 // True when no byte is zero or above 0x7F.
 bool plain_ascii(const char* p, size_t n) {
   size_t i = 0;
@@ -126,18 +141,26 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
     // anything else is read below as it comes.
     {
       size_t p = lt + 1, k = 0;
-      unsigned h = adif_hash_start();
+      // The name's bytes as three words too, for its slot.
+      unsigned long long w[3] = {0, 0, 0}, word = 0;
       for (; p < s.size(); ++p) {
-        char c = s[p];
-        if (c == ':' || c == '>') break;
-        if (c == '<' || c == ' ' || c == '\n' || c == '\r' || c == 0 || k + 1 >= sizeof short_name) {
+        unsigned char c = static_cast<unsigned char>(s[p]);
+        unsigned char kind = kNameByte[c];
+        if (kind == kStop) break;
+        if (kind == kBad || k + 1 >= sizeof short_name) {
           k = 0;
           break;
         }
-        c = upper(c);
-        short_name[k++] = c;
-        h = adif_hash_step(h, c);
+        if (kind == kLower) c = static_cast<unsigned char>(c - 32);
+        short_name[k] = static_cast<char>(c);
+        word |= static_cast<unsigned long long>(c) << ((k & 7) * 8);
+        ++k;
+        if ((k & 7) == 0) {
+          if (k <= 24) w[k / 8 - 1] = word;
+          word = 0;
+        }
       }
+      if (k > 0 && k < 24 && (k & 7) != 0) w[k / 8] = word;
       if (k > 0 && p < s.size()) {
         if (s[p] == '>') {
           gt = p;
@@ -154,7 +177,7 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
         }
         if (gt != std::string_view::npos) {
           name = std::string_view(short_name, k);
-          slot = adif_slot(name, h);
+          slot = adif_slot_words(w[0], w[1], w[2], k);
         }
       }
     }

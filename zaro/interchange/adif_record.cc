@@ -18,23 +18,37 @@ constexpr std::string_view kSlotNames[kAdifSlotCount] = {
     "APP_ZARO_JCCG_CP932", "APP_ZARO_MEMO_CP932", "APP_ZARO_QSL_CP932", "APP_ZARO_GRID_CP932",
 };
 
-// An open table of the names, by a hash of their bytes.
-constexpr unsigned kTableSize = 256;
+// An open table of the names, by a hash of their bytes taken as three
+// words.
+constexpr unsigned kTableSize = 512;
 
-constexpr unsigned hash_of(std::string_view s) {
-  unsigned h = adif_hash_start();
-  for (char c : s) h = adif_hash_step(h, c);
-  return h;
+struct Padded {
+  unsigned long long w[3];
+  size_t len;
+};
+
+constexpr Padded padded(std::string_view s) {
+  Padded p{{0, 0, 0}, s.size()};
+  for (size_t i = 0; i < s.size() && i < 24; ++i) {
+    p.w[i / 8] |= static_cast<unsigned long long>(static_cast<unsigned char>(s[i])) << (8 * (i % 8));
+  }
+  return p;
 }
 
-constexpr unsigned index_of(unsigned h) { return (h ^ (h >> 15)) % kTableSize; }
+constexpr unsigned index_of(const Padded& p) {
+  unsigned long long h = p.w[0] * 0x9E3779B97F4A7C15ULL ^ p.w[1] * 0xC2B2AE3D27D4EB4FULL ^
+                         p.w[2] * 0x165667B19E3779F9ULL ^ p.len;
+  return static_cast<unsigned>((h ^ (h >> 29) ^ (h >> 47)) % kTableSize);
+}
 
 struct Table {
   signed char slot[kTableSize];
-  constexpr Table() : slot() {
+  Padded name[kAdifSlotCount];
+  constexpr Table() : slot(), name() {
     for (unsigned i = 0; i < kTableSize; ++i) slot[i] = -1;
     for (int s = 0; s < kAdifSlotCount; ++s) {
-      unsigned i = index_of(hash_of(kSlotNames[s]));
+      name[s] = padded(kSlotNames[s]);
+      unsigned i = index_of(name[s]);
       while (slot[i] >= 0) i = (i + 1) % kTableSize;
       slot[i] = static_cast<signed char>(s);
     }
@@ -42,17 +56,25 @@ struct Table {
 };
 constexpr Table kTable;
 
-}  // namespace
-
-int adif_slot(std::string_view name) { return adif_slot(name, hash_of(name)); }
-
-int adif_slot(std::string_view name, unsigned hash) {
-  if (name.size() < 3 || name.size() > 22) return -1;
-  for (unsigned i = index_of(hash);; i = (i + 1) % kTableSize) {
+int lookup(const Padded& p) {
+  for (unsigned i = index_of(p);; i = (i + 1) % kTableSize) {
     int s = kTable.slot[i];
     if (s < 0) return -1;
-    if (name == kSlotNames[s]) return s;
+    const Padded& q = kTable.name[s];
+    if (q.len == p.len && q.w[0] == p.w[0] && q.w[1] == p.w[1] && q.w[2] == p.w[2]) return s;
   }
+}
+
+}  // namespace
+
+int adif_slot(std::string_view name) {
+  if (name.size() > 24) return -1;
+  return lookup(padded(name));
+}
+
+int adif_slot_words(unsigned long long w0, unsigned long long w1, unsigned long long w2, size_t len) {
+  if (len > 24) return -1;
+  return lookup(Padded{{w0, w1, w2}, len});
 }
 
 AdifFields adif_fields_of(const AdifRecord& r) {

@@ -40,9 +40,10 @@ enum AdifSlot : int {
 // The slot of a field name in capitals, or -1 for a name the import does
 // not read; with the name's hash when the reader has made it on the way.
 int adif_slot(std::string_view upper_name);
-int adif_slot(std::string_view upper_name, unsigned hash);
-constexpr unsigned adif_hash_start() { return 0x811C9DC5u; }
-constexpr unsigned adif_hash_step(unsigned h, char c) { return (h ^ static_cast<unsigned char>(c)) * 0x01000193u; }
+// The same for a name of len bytes given as three words, its bytes in
+// order from the lowest byte of the first, the rest zero (as a reader makes
+// them on the way); -1 for len past 24.
+int adif_slot_words(unsigned long long w0, unsigned long long w1, unsigned long long w2, size_t len);
 // True for a name in capitals that a LoTW report's fields have (APP_LOTW_...).
 inline bool adif_lotw_name(std::string_view upper_name) { return upper_name.substr(0, 9) == "APP_LOTW_"; }
 

@@ -178,6 +178,11 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       refused.clear();
       r.refused = 0;
       auto each = [&](const AdifFields& rec) {
+        if (rec.position == 1) {  // the reader started over
+          in.clear();
+          refused.clear();
+          r.refused = 0;
+        }
         Incoming& x = in.emplace_back();
         std::string why;
         if (!adif_to_contact(rec, lotw, times, &x.c, &why)) {
