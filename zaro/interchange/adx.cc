@@ -51,7 +51,10 @@ Expat& expat() {
 }
 
 void upper_into(const char* s, std::string* out) {
-  for (; *s; ++s) out->push_back(*s >= 'a' && *s <= 'z' ? static_cast<char>(*s - 32) : *s);
+  size_t at = out->size(), n = std::strlen(s);
+  out->resize(at + n);
+  char* o = out->data() + at;
+  for (size_t i = 0; i < n; ++i) o[i] = s[i] >= 'a' && s[i] <= 'z' ? static_cast<char>(s[i] - 32) : s[i];
 }
 
 bool ieq(const char* s, const char* upper_word) {
@@ -188,6 +191,17 @@ void escape(const std::string& v, std::string* out) {
 // the same (tests/fuzz/adx_reader_fuzz.cc holds the two side by side).
 enum class Own { kRead, kHandOver };
 
+// Bytes of text that need no look: printable ASCII but for "&" and ">".
+struct PlainText {
+  bool plain[256];
+  constexpr PlainText() : plain() {
+    for (int c = 0x20; c < 0x7F; ++c) plain[c] = c != '&' && c != '>';
+    plain[0x7F] = true;
+  }
+  bool operator[](unsigned char c) const { return plain[c]; }
+};
+constexpr PlainText kPlainText;
+
 bool name_start(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool name_byte(unsigned char c) { return name_start(c) || (c >= '0' && c <= '9'); }
 
@@ -253,7 +267,7 @@ Own own_read(std::string_view s, Reader* r) {
   constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
   if (s.substr(0, kDeclaration.size()) != kDeclaration) return Own::kHandOver;
   size_t at = kDeclaration.size();
-  std::vector<std::string> open;  // the names of the open elements
+  std::vector<std::string_view> open;  // the names of the open elements
   bool root_done = false;
   std::string name;
   std::vector<std::string> att_text;
@@ -265,10 +279,14 @@ Own own_read(std::string_view s, Reader* r) {
     if (lt == std::string_view::npos) lt = s.size();
     const bool gather = r->field_depth >= 0 && r->field_slot >= 0;
     size_t run = at;  // the start of text not yet handed on
-    for (size_t i = at; i < lt;) {
+    if (open.empty()) {
+      for (size_t i = at; i < lt; ++i) {
+        if (s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\n') return Own::kHandOver;
+      }
+    }
+    for (size_t i = at; i < lt && !open.empty();) {
       unsigned char c = u[i];
-      if (open.empty()) {
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return Own::kHandOver;
+      if (kPlainText[c]) {
         ++i;
         continue;
       }
@@ -304,7 +322,7 @@ Own own_read(std::string_view s, Reader* r) {
       size_t b = i;
       while (i < s.size() && name_byte(u[i])) ++i;
       if (i >= s.size() || s[i] != '>' || open.empty() || s.substr(b, i - b) != open.back()) return Own::kHandOver;
-      on_end(r, open.back().c_str());
+      on_end(r, nullptr);
       open.pop_back();
       if (open.empty()) root_done = true;
       at = i + 1;
@@ -342,7 +360,7 @@ Own own_read(std::string_view s, Reader* r) {
     for (const std::string& t : att_text) atts.push_back(t.c_str());
     atts.push_back(nullptr);
     r->start_byte = static_cast<long>(lt);
-    open.push_back(name);
+    open.push_back(s.substr(b, name.size()));
     on_start(r, name.c_str(), atts.data());
     at = i + 1;
   }

@@ -55,7 +55,7 @@ Key key_of(const LogTexts& t, LocalTimes& times) {
 }
 
 struct Contact {
-  LogTexts texts;
+  LogTexts* texts = nullptr;  // the log's record as read, or the file's contact
   Key key;
   int16_t record;  // its record number once in the log
   bool changed = false;
@@ -238,9 +238,9 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   for (size_t i = 0; i < old.size(); ++i) {
     Contact c;
     c.key = key_of(old[i], times);
-    c.texts = std::move(old[i]);
+    c.texts = &old[i];
     c.record = static_cast<int16_t>(i);
-    by_call.add(c.texts[kFieldCall]);
+    by_call.add((*c.texts)[kFieldCall]);
     contacts.push_back(std::move(c));
   }
   const size_t old_count = contacts.size();
@@ -263,11 +263,11 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       if (claimed[i]) return;
       const Contact& o = contacts[i];
       for (int f = 0; f < kFieldCount; ++f) {
-        if (f != kFieldQsl && c.texts[f] != o.texts[f]) return;
+        if (f != kFieldQsl && c.texts[f] != (*o.texts)[f]) return;
       }
       // The copy with the Qsl the record is added with first (the one it
       // became, read again), then the first.
-      bool qsl = o.texts[kFieldQsl] == added_qsl(c);
+      bool qsl = (*o.texts)[kFieldQsl] == added_qsl(c);
       if (best < 0 || (qsl && !best_qsl) || (qsl == best_qsl && i < static_cast<size_t>(best))) {
         best = static_cast<long>(i);
         best_qsl = qsl;
@@ -290,9 +290,9 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       // in time, then the first.
       int same = 2;
       for (int f = 0; f < kFieldCount && same; ++f) {
-        if (f != kFieldQsl && c.texts[f] != o.texts[f]) same = 0;
+        if (f != kFieldQsl && c.texts[f] != (*o.texts)[f]) same = 0;
       }
-      if (same && o.texts[kFieldQsl] != added_qsl(c)) same = 1;
+      if (same && (*o.texts)[kFieldQsl] != added_qsl(c)) same = 1;
       if (best < 0 || same > best_same ||
           (same == best_same && (gap < best_gap || (gap == best_gap && i < static_cast<size_t>(best))))) {
         best = static_cast<long>(i);
@@ -326,16 +326,15 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       continue;
     }
     // The contact of a record that matched nothing is not looked at again:
-    // its texts go to the log.
+    // its texts, with the Qsl it is added with, go to the log.
     Contact n;
-    std::string qsl = added_qsl(c);
-    n.texts = std::move(c.texts);
-    n.texts[kFieldQsl] = std::move(qsl);
+    c.texts[kFieldQsl] = added_qsl(c);
+    n.texts = &c.texts;
     n.key.band = keys[i].band;  // Frq&Mode as it is in the file
     n.key.group = keys[i].group;
-    time_of(n.texts, times, &n.key);  // as it will read back from the log
+    time_of(*n.texts, times, &n.key);  // as it will read back from the log
     n.record = static_cast<int16_t>(contacts.size());
-    by_call.add(n.texts[kFieldCall]);
+    by_call.add((*n.texts)[kFieldCall]);
     claimed[contacts.size()] = c.from_zaro;
     contacts.push_back(std::move(n));
   }
@@ -343,14 +342,14 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     if (!matched[i]) continue;
     const ImportedContact& c = in[i].c;
     long best = !c.confirm ? -1 : c.from_zaro ? own_of[i] : match(c, keys[i]);
-    std::string* q = best >= 0 ? &contacts[static_cast<size_t>(best)].texts[kFieldQsl] : nullptr;
+    std::string* q = best >= 0 ? &(*contacts[static_cast<size_t>(best)].texts)[kFieldQsl] : nullptr;
     if (q && q->size() >= 2 && (*q)[1] == '-') {
       Contact& o = contacts[static_cast<size_t>(best)];
       (*q)[1] = c.confirm;
       o.changed = true;
       ++r.confirmed;
       r.lines.push_back(where(in[i]) + ": " + who(c) + ": confirms record " + std::to_string(o.record) + " (" +
-                        o.texts[kFieldDate] + " " + o.texts[kFieldTime] + "), Qsl " + *q);
+                        (*o.texts)[kFieldDate] + " " + (*o.texts)[kFieldTime] + "), Qsl " + *q);
     } else {
       ++r.already;
     }
@@ -359,12 +358,12 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   // Only now the log: the confirmations of its own records, then the new ones.
   for (size_t i = 0; i < old_count; ++i) {
     if (!contacts[i].changed) continue;
-    if (!log_records_set_qsl(log, contacts[i].record, contacts[i].texts[kFieldQsl], &r.error)) return r;
+    if (!log_records_set_qsl(log, contacts[i].record, (*contacts[i].texts)[kFieldQsl], &r.error)) return r;
   }
   if (contacts.size() > old_count) {
     bool ok = log_records_append_all(
         log, static_cast<long>(contacts.size() - old_count),
-        [&](long i) -> const LogTexts& { return contacts[old_count + static_cast<size_t>(i)].texts; }, &r.added,
+        [&](long i) -> const LogTexts& { return *contacts[old_count + static_cast<size_t>(i)].texts; }, &r.added,
         &r.error);
     if (!ok) return r;
   }
