@@ -381,8 +381,8 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
     // Date and Time as the start says them: a record that is not wholly
     // zaro's own is found again by its time.
     CivilTime local = zone.utc_to_local(c.utc);
-    c.texts[kFieldDate] = log_date_text(local);
-    c.texts[kFieldTime] = log_time_text(local);
+    c.texts[kFieldDate] = local_date_text(local);
+    c.texts[kFieldTime] = local_time_text(local);
   }
   if (!c.own[kFieldFrq]) {
     long long hz = 0;

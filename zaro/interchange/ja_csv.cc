@@ -234,8 +234,8 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
     c.texts[field] = v.empty() ? std::string("*") : fit_field(field, v, what, &c.notes);
   };
   text(kFieldCall, upper(std::string(f[0])), "Call");
-  c.texts[kFieldDate] = log_date_text(t);
-  c.texts[kFieldTime] = log_time_text(t);
+  c.texts[kFieldDate] = local_date_text(t);
+  c.texts[kFieldTime] = local_time_text(t);
   text(kFieldHrs, f[3], "His");
   text(kFieldMrs, f[4], "My");
   std::string frq(f[5]);

@@ -7,9 +7,16 @@
 // offset before it, as mktime itself does when its first guess, the offset
 // of the conversion before, holds; one they never show goes to the zone.
 #pragma once
+#include <string>
+
 #include "zaro/interchange/station_time.h"
 
 namespace zaro {
+
+// log_date_text and log_time_text made without the C library's formatting
+// (an import makes one of each per record).
+std::string local_date_text(const CivilTime& t);  // "Jan/05/1994"
+std::string local_time_text(const CivilTime& t);  // "12:34"
 
 class LocalTimes {
  public:
