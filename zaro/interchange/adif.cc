@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/cp932.h"
 #include "common/cp932_check.h"
 
@@ -73,6 +77,49 @@ struct NameBytes {
 };
 constexpr NameBytes kNameByte;
 
+#if defined(__SSE2__)
+// The name of a tag from q on (32 bytes there to be read), sixteen bytes at
+// a time: its bytes in capitals into out (32 bytes, zero past the name) and
+// the first 24 as three words; its length, up to the ":" or ">" that ends
+// it, or -1 where a byte a name cannot hold comes first or no end comes in
+// 32 bytes.
+int name_words(const char* q, char* out, unsigned long long w[3]) {
+  alignas(16) static const unsigned char kKeep[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  __m128i v[2] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)),
+                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16))};
+  int len = -1;
+  for (int h = 0; h < 2 && len < 0; ++h) {
+    __m128i x = v[h];
+    __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(':')), _mm_cmpeq_epi8(x, _mm_set1_epi8('>')));
+    __m128i bad = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('<')), _mm_cmpeq_epi8(x, _mm_set1_epi8(' '))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\r'))),
+                     _mm_cmpeq_epi8(x, _mm_setzero_si128())));
+    unsigned ms = static_cast<unsigned>(_mm_movemask_epi8(stop)) | 0x10000u;
+    unsigned mb = static_cast<unsigned>(_mm_movemask_epi8(bad)) | 0x10000u;
+    unsigned first_stop = static_cast<unsigned>(__builtin_ctz(ms)), first_bad = static_cast<unsigned>(__builtin_ctz(mb));
+    if (first_bad < first_stop) return -1;
+    if (first_stop < 16) len = 16 * h + static_cast<int>(first_stop);
+  }
+  if (len < 0) return -1;
+  for (int h = 0; h < 2; ++h) {
+    __m128i x = v[h];
+    __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('z' + 1)));
+    x = _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+    int keep = len - 16 * h;
+    keep = keep < 0 ? 0 : keep > 16 ? 16 : keep;
+    x = _mm_and_si128(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - keep)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * h), x);
+    v[h] = x;
+  }
+  w[0] = static_cast<unsigned long long>(_mm_cvtsi128_si64(v[0]));
+  w[1] = static_cast<unsigned long long>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v[0], v[0])));
+  w[2] = static_cast<unsigned long long>(_mm_cvtsi128_si64(v[1]));
+  return len;
+}
+#endif
+
 // True when no byte is zero or above 0x7F.
 bool plain_ascii(const char* p, size_t n) {
   size_t i = 0;
@@ -143,7 +190,18 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
       size_t p = lt + 1, k = 0;
       // The name's bytes as three words too, for its slot.
       unsigned long long w[3] = {0, 0, 0}, word = 0;
-      for (; p < s.size(); ++p) {
+      bool scanned = false;
+#if defined(__SSE2__)
+      if (p + 32 <= s.size()) {
+        int n = name_words(s.data() + p, short_name, w);
+        if (n > 0) {
+          k = static_cast<size_t>(n);
+          p += k;
+        }
+        scanned = true;
+      }
+#endif
+      for (; !scanned && p < s.size(); ++p) {
         unsigned char c = static_cast<unsigned char>(s[p]);
         unsigned char kind = kNameByte[c];
         if (kind == kStop) break;
@@ -160,7 +218,7 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
           word = 0;
         }
       }
-      if (k > 0 && k < 24 && (k & 7) != 0) w[k / 8] = word;
+      if (!scanned && k > 0 && k < 24 && (k & 7) != 0) w[k / 8] = word;
       if (k > 0 && p < s.size()) {
         if (s[p] == '>') {
           gt = p;
