@@ -20,7 +20,7 @@ constexpr std::string_view kSlotNames[kAdifSlotCount] = {
 
 // An open table of the names, by a hash of their bytes taken as three
 // words.
-constexpr unsigned kTableSize = 512;
+constexpr unsigned kTableSize = 512;  // 2^9
 
 struct Padded {
   unsigned long long w[3];
@@ -38,31 +38,34 @@ constexpr Padded padded(std::string_view s) {
 constexpr unsigned index_of(const Padded& p) {
   unsigned long long h = p.w[0] * 0x9E3779B97F4A7C15ULL ^ p.w[1] * 0xC2B2AE3D27D4EB4FULL ^
                          p.w[2] * 0x165667B19E3779F9ULL ^ p.len;
-  return static_cast<unsigned>((h ^ (h >> 29) ^ (h >> 47)) % kTableSize);
+  return static_cast<unsigned>((h * 0x1027C4D1C386BBC5ULL) >> 55);  // the top 9 bits: 0 .. kTableSize - 1
 }
 
+// Each name has a place of its own in the table (no two share one), so that
+// a name is found, or not, with one look.
 struct Table {
   signed char slot[kTableSize];
   Padded name[kAdifSlotCount];
+  bool shared = false;  // two names fell on one place
   constexpr Table() : slot(), name() {
     for (unsigned i = 0; i < kTableSize; ++i) slot[i] = -1;
     for (int s = 0; s < kAdifSlotCount; ++s) {
       name[s] = padded(kSlotNames[s]);
       unsigned i = index_of(name[s]);
-      while (slot[i] >= 0) i = (i + 1) % kTableSize;
+      if (slot[i] >= 0) shared = true;
       slot[i] = static_cast<signed char>(s);
     }
   }
 };
 constexpr Table kTable;
+static_assert(!kTable.shared, "two names of the table fall on one place: change index_of");
 
 int lookup(const Padded& p) {
-  for (unsigned i = index_of(p);; i = (i + 1) % kTableSize) {
-    int s = kTable.slot[i];
-    if (s < 0) return -1;
-    const Padded& q = kTable.name[s];
-    if (q.len == p.len && q.w[0] == p.w[0] && q.w[1] == p.w[1] && q.w[2] == p.w[2]) return s;
-  }
+  int s = kTable.slot[index_of(p)];
+  if (s < 0) return -1;
+  const Padded& q = kTable.name[s];
+  bool same = ((q.w[0] ^ p.w[0]) | (q.w[1] ^ p.w[1]) | (q.w[2] ^ p.w[2]) | (q.len ^ p.len)) == 0;
+  return same ? s : -1;
 }
 
 }  // namespace
