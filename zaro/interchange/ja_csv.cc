@@ -108,8 +108,9 @@ long ja_csv_split(std::string_view s, const std::function<void(const CsvRow&)>& 
     for (;;) {
       if (i < l.size() && l[i] == '"') {
         ++i;
-        size_t close = l.find('"', i);
-        if (close == std::string_view::npos) {
+        size_t close = i;  // fields are short: a look at each byte is quicker than memchr
+        while (close < l.size() && l[close] != '"') ++close;
+        if (close == l.size()) {
           // No closing quote: the rest of the line.
           row.fields.push_back(l.substr(i));
           i = l.size();
@@ -137,8 +138,8 @@ long ja_csv_split(std::string_view s, const std::function<void(const CsvRow&)>& 
           row.fields.push_back(row.own.back());
         }
       } else {
-        size_t comma = l.find(',', i);
-        if (comma == std::string_view::npos) comma = l.size();
+        size_t comma = i;
+        while (comma < l.size() && l[comma] != ',') ++comma;
         row.fields.push_back(l.substr(i, comma - i));
         i = comma;
       }
@@ -181,6 +182,12 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
   // would end the text in its field.
   for (size_t k = 0; k < in.size(); ++k) {
     std::string_view v = in[k];
+    bool plain = true;  // ASCII without a zero byte: CP932 as it stands
+    for (char ch : v) plain = plain && ch != 0 && static_cast<unsigned char>(ch) < 0x80;
+    if (plain) {
+      f[k] = v;
+      continue;
+    }
     if (v.find('\0') != std::string_view::npos) {
       v = v.substr(0, v.find('\0'));
       c.notes.push_back("a field holds a zero byte; taken up to it");

@@ -5,9 +5,12 @@
 // of the zone). A local time the clocks show once has one UTC, found either
 // way; one they show twice (the hour the clocks go back) is taken at the
 // offset before it, as mktime itself does when its first guess, the offset
-// of the conversion before, holds; one they never show goes to the zone.
+// of the conversion before, holds; one they never show goes to the zone. A
+// local time converted once is not converted again (a record's start is
+// converted as the file says it, and again from the texts it is added with).
 #pragma once
 #include <string>
+#include <unordered_map>
 
 #include "zaro/interchange/station_time.h"
 
@@ -27,6 +30,7 @@ class LocalTimes {
 
  private:
   const StationZone& zone_;
+  std::unordered_map<long long, long long> known_;  // local times converted (as if UTC) and their UTC
   bool have_offset_ = false;
   long long offset_ = 0;  // seconds east of UTC at the last time converted
 };
