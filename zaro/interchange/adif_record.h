@@ -38,7 +38,7 @@ enum AdifSlot : int {
 };
 
 // The slot of a field name in capitals, or -1 for a name the import does
-// not read; with the name's hash when the reader has made it on the way.
+// not read.
 int adif_slot(std::string_view upper_name);
 // The same for a name of len bytes given as three words, its bytes in
 // order from the lowest byte of the first, the rest zero (as a reader makes

@@ -44,8 +44,8 @@ struct ImportedContact {
 // lotw: the file is a LoTW report (APP_LoTW_ fields in its header or
 // records), whose QSL_RCVD Y is a LoTW confirmation. False with *why for a
 // record that cannot be a contact (no CALL, QSO_DATE or TIME_ON, or one that
-// does not parse).
-// *out may be left part made when false.
+// does not parse); *out may be left part made then. The second form takes
+// the record's fields by name.
 bool adif_to_contact(const AdifFields& r, bool lotw, LocalTimes& times, ImportedContact* out, std::string* why);
 bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, ImportedContact* out,
                      std::string* why);
