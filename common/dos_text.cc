@@ -29,7 +29,9 @@ bool DosLineReader::next(std::string_view* line, bool* had_end) {
   if (had_end) *had_end = false;
   size_t searched = at_;
   for (;;) {
-    const char* nl = static_cast<const char*>(std::memchr(buf_.data() + searched, '\n', end_ - searched));
+    // (memchr is not to be given the null pointer of a buffer not yet filled)
+    const char* nl =
+        end_ > searched ? static_cast<const char*>(std::memchr(buf_.data() + searched, '\n', end_ - searched)) : nullptr;
     if (nl) {
       size_t len = static_cast<size_t>(nl - (buf_.data() + at_));
       if (len > 0 && buf_[at_ + len - 1] == '\r') --len;
