@@ -131,7 +131,13 @@ bool ascii7(std::string_view s) {
 
 // A value out of ADIF for field f: UTF-8 to CP932 and cut to the field.
 std::string take(int f, std::string_view utf8, std::vector<std::string>* notes) {
-  if (ascii7(utf8)) return fit_field(f, utf8, kFieldWhat[f], notes);  // the same bytes in CP932
+  if (ascii7(utf8)) {  // the same bytes in CP932
+    // Text that fits and has no zero byte is the field's as it stands.
+    if (utf8.size() <= static_cast<size_t>(field_width(f)) && utf8.find('\0') == std::string_view::npos) {
+      return std::string(utf8);
+    }
+    return fit_field(f, utf8, kFieldWhat[f], notes);
+  }
   bool changed = false;
   std::string t = utf8_to_cp932_lossy(utf8, &changed);
   if (changed) notes->push_back(std::string(kFieldWhat[f]) + ": \"?\" for characters CP932 cannot hold");
