@@ -1,6 +1,9 @@
 #include "zaro/interchange_run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <ctime>
@@ -60,8 +63,20 @@ bool read_whole(FileSystem& files, const std::string& name, std::string* out) {
   // one that has no size, such as a pipe, is read on to its end).
   struct stat st;
   size_t size = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+  // The bytes straight from the file into the string (nothing read through
+  // the stream yet), not through the stream's buffer.
   out->resize(size);
-  size_t got = size > 0 ? std::fread(out->data(), 1, size, f) : 0;
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::read(fileno(f), out->data() + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      std::fclose(f);
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
   out->resize(got);
   if (got == size) {
     char buf[65536];
