@@ -1,10 +1,5 @@
 #include "zaro/interchange_run.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -56,33 +51,31 @@ std::string now_utc() {
 }
 
 // The whole file, its name matched without regard to letter case as DOS did.
+// A file with a size is read at once into a string of that size (and on,
+// should it have grown); one without, such as a pipe, as a stream to its end.
 bool read_whole(FileSystem& files, const std::string& name, std::string* out) {
-  FILE* f = file_open_stream(files, dos_find(name), FileMode::kRead, "rb");
-  if (!f) return false;
-  // Read at once into a string of the file's size (a file that grows, or
-  // one that has no size, such as a pipe, is read on to its end).
-  struct stat st;
-  size_t size = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
-  // The bytes straight from the file into the string (nothing read through
-  // the stream yet), not through the stream's buffer.
-  out->resize(size);
-  size_t got = 0;
-  while (got < size) {
-    ssize_t n = ::read(fileno(f), out->data() + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      std::fclose(f);
-      return false;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  out->resize(got);
-  if (got == size) {
+  out->clear();
+  int fd = files.open(dos_find(name), FileMode::kRead);
+  if (fd < 0) return false;
+  long long size = files.length(fd);
+  if (size > 0) {
+    out->resize(static_cast<size_t>(size));
+    long n = files.read_at(fd, 0, out->data(), out->size());
+    size_t got = n > 0 ? static_cast<size_t>(n) : 0;
+    out->resize(got);
     char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
+    while (n > 0 && (n = files.read_at(fd, static_cast<long long>(got), buf, sizeof buf)) > 0) {
+      out->append(buf, static_cast<size_t>(n));
+      got += static_cast<size_t>(n);
+    }
+    files.close(fd);
+    return n == 0;
   }
+  FILE* f = file_stream(files, fd, "rb");
+  if (!f) return false;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
   bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;
