@@ -236,4 +236,46 @@ TEST_F(FullDisk, ARestoreThatAppendsKeepsTheLogAndWhatFitted) {
   expect_records(records);
 }
 
+// The Japanese logger's CSV line of restored(prefix, i), one minute apart.
+std::string csv_lines(const std::string& prefix, int n) {
+  std::string t;
+  for (int i = 0; i < n; ++i) {
+    char time[8];
+    std::snprintf(time, sizeof time, "%02d:%02d", i / 60, i % 60);
+    t += "\"" + prefix + std::to_string(i) + "\",\"94/01/05\",\"" + time +
+         "J\",\"599\",\"579\",\"7.050\",\"CW\",\"\",\"PM95\",\"J  \",\"TARO\",\"TOKYO\",\"\",\"\",\"\"\r\n";
+  }
+  return t;
+}
+
+TEST_F(FullDisk, AnImportThatAppendsKeepsTheLogAndWhatFitted) {
+  // 10 records, then 40 contacts imported under 8 blocks: 21 of them fit;
+  // the same file again, with room, adds the other 19 and finds the 21.
+  restore(lines("JA", 10));
+  write_file(path("in.csv"), csv_lines("JB", 40));
+  ProcessResult r = zaro({"/i", "ZARO.CFG", "in.csv"}, 8);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(trace(), std::vector<std::string>{"speak ｶｷｺﾐｴﾗｰ"});
+  EXPECT_NE(r.out.find("ZARO.DBL: write error"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("; 21 records were added before it"), std::string::npos) << r.out;
+  // The entry of the record that did not fit may be there: the next opening
+  // does not count it.
+  bool sound = false;
+  std::vector<LogRecord> held = log();
+  ASSERT_EQ(held.size(), 31u);
+  EXPECT_EQ(held[9].field[0], "JA9");
+  EXPECT_EQ(held[10].field[0], "JB0");
+  EXPECT_EQ(held[30].field[0], "JB20");
+
+  r = zaro({"/i", "ZARO.CFG", "in.csv"});
+  EXPECT_NE(r.out.find("in.csv (.csv): 40 records: 19 added, 0 confirmed, 21 already in the log, 0 refused"),
+            std::string::npos)
+      << r.out;
+  held = log(&sound);
+  EXPECT_TRUE(sound);
+  ASSERT_EQ(held.size(), 50u);
+  EXPECT_EQ(held[31].field[0], "JB21");
+  EXPECT_EQ(held[49].field[0], "JB39");
+}
+
 }  // namespace

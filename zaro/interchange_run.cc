@@ -51,8 +51,27 @@ std::string now_utc() {
 }
 
 // The whole file, its name matched without regard to letter case as DOS did.
+// A file with a size is read at once into a string of that size (and on,
+// should it have grown); one without, such as a pipe, as a stream to its end.
 bool read_whole(FileSystem& files, const std::string& name, std::string* out) {
-  FILE* f = file_open_stream(files, dos_find(name), FileMode::kRead, "rb");
+  out->clear();
+  int fd = files.open(dos_find(name), FileMode::kRead);
+  if (fd < 0) return false;
+  long long size = files.length(fd);
+  if (size > 0) {
+    out->resize(static_cast<size_t>(size));
+    long n = files.read_at(fd, 0, out->data(), out->size());
+    size_t got = n > 0 ? static_cast<size_t>(n) : 0;
+    out->resize(got);
+    char buf[65536];
+    while (n > 0 && (n = files.read_at(fd, static_cast<long long>(got), buf, sizeof buf)) > 0) {
+      out->append(buf, static_cast<size_t>(n));
+      got += static_cast<size_t>(n);
+    }
+    files.close(fd);
+    return n == 0;
+  }
+  FILE* f = file_stream(files, fd, "rb");
   if (!f) return false;
   char buf[65536];
   size_t n;

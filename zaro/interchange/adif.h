@@ -2,6 +2,7 @@
 // record, an optional header ended by <EOH>.
 #pragma once
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,11 @@ namespace zaro {
 // letter case, lengths that count bytes or UTF-8 characters. Values are
 // taken as UTF-8; bytes that are not are read as CP932 when they are that,
 // else each becomes "?". Damage is passed over and said in file->notes; a
-// record not ended by <EOR> is left out. False (with *err) only when the text
-// holds no ADIF at all.
-bool adi_read(std::string_view text, AdifFile* file, std::string* err);
+// record not ended by <EOR> is left out. Each record goes to `each` as it is
+// read (its values live until `each` returns). False (with *err) only when
+// the text holds no ADIF at all.
+bool adi_read(std::string_view text, AdifFile* file, std::string* err,
+              const std::function<void(const AdifFields&)>& each);
 
 // The header of zaro's files, and their records: of each record every field
 // that is not adx_only and whose value is ASCII, as <NAME:LEN>VALUE and a

@@ -2,6 +2,7 @@
 // a header and records of named fields. Names are held in capitals (an
 // application field as APP_PROGRAM_NAME); values are UTF-8 text.
 #pragma once
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +24,56 @@ struct AdifRecord {
   long offset = 0;    // byte where the record begins
 };
 
+// The fields an import reads, each name recognised once as it is read: the
+// first field of a name in a record is the one that counts.
+enum AdifSlot : int {
+  kAdifCall, kAdifQsoDate, kAdifTimeOn, kAdifFreq, kAdifBand, kAdifMode, kAdifSubmode,
+  kAdifRstSent, kAdifRstRcvd, kAdifName, kAdifNameIntl, kAdifQth, kAdifQthIntl, kAdifComment,
+  kAdifCommentIntl, kAdifGridsquare, kAdifCnty, kAdifDxcc, kAdifQslRcvd, kAdifQslSent,
+  kAdifLotwQslRcvd, kAdifEqslQslRcvd,
+  kAdifOwnEmpty,                    // APP_ZARO_EMPTY
+  kAdifOwn,                         // APP_ZARO_CALL .. APP_ZARO_GRID, in the log's field order
+  kAdifOwnHex = kAdifOwn + 12,      // APP_ZARO_CALL_CP932 ..
+  kAdifSlotCount = kAdifOwnHex + 12,
+};
+
+// The slot of a field name in capitals, or -1 for a name the import does
+// not read.
+int adif_slot(std::string_view upper_name);
+// The same for a name of len bytes given as three words, its bytes in
+// order from the lowest byte of the first, the rest zero (as a reader makes
+// them on the way); -1 for len past 24.
+int adif_slot_words(unsigned long long w0, unsigned long long w1, unsigned long long w2, size_t len);
+// True for a name in capitals that a LoTW report's fields have (APP_LOTW_...).
+inline bool adif_lotw_name(std::string_view upper_name) { return upper_name.substr(0, 9) == "APP_LOTW_"; }
+
+// One record as the import reads it: the value of each slot's first field.
+// The values point into the text read, or into the reader's own copies
+// (AdifFile::owned), and live as long as those.
+struct AdifFields {
+  std::string_view value[kAdifSlotCount];
+  unsigned long long have = 0;  // bit s: slot s has a field
+  long position = 0;            // 1 for the file's first record
+  long offset = 0;              // byte where the record begins
+  const std::string_view* find(int slot) const { return have >> slot & 1 ? &value[slot] : nullptr; }
+  void set(int slot, std::string_view v) {
+    if (slot < 0 || (have >> slot & 1)) return;
+    have |= 1ULL << slot;
+    value[slot] = v;
+  }
+};
+static_assert(kAdifSlotCount <= 64);
+
+// The fields of an AdifRecord as the import reads them (its values must
+// outlive the result).
+AdifFields adif_fields_of(const AdifRecord& r);
+
+// What a reader found besides the records it hands over one by one.
 struct AdifFile {
-  std::vector<AdifField> header;
-  std::vector<AdifRecord> records;
+  long records = 0;                // records handed over
+  bool lotw = false;               // an APP_LoTW_ field in the header or a record: a LoTW report
   std::vector<std::string> notes;  // lines for the report: what was passed over and why
+  std::deque<std::string> owned;   // values that are not the text's own bytes (cleared per record)
 };
 
 // The value of the first field of that name, or nullptr.

@@ -3,6 +3,7 @@
 // <APP PROGRAMID=".." FIELDNAME=".." TYPE="..">.
 #pragma once
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,20 @@ namespace zaro {
 // Reads a whole .adx text with expat. Element names in any letter case; an
 // application field comes back as APP_PROGRAMID_FIELDNAME; USERDEF fields
 // keep their own names. False (with *err naming the line) for a text that is
-// not well-formed XML (invalid UTF-8, unbalanced elements) or not ADX.
-bool adx_read(std::string_view text, AdifFile* file, std::string* err);
+// not well-formed XML (invalid UTF-8, unbalanced elements) or not ADX. Each
+// record goes to `each` as it is read (its values live until `each`
+// returns); where reading starts over, the records come again from the one
+// of position 1, and what went before is void; after a false, what went
+// there is not to be used.
+bool adx_read(std::string_view text, AdifFile* file, std::string* err,
+              const std::function<void(const AdifFields&)>& each);
+
+// The two readers adx_read is made of: its own, for the text as zaro and
+// most programs write it (false, having read nothing that counts, where the
+// text holds anything it does not read: see adx.cc), and expat.
+bool adx_read_own(std::string_view text, AdifFile* file, const std::function<void(const AdifFields&)>& each);
+bool adx_read_expat(std::string_view text, AdifFile* file, std::string* err,
+                    const std::function<void(const AdifFields&)>& each);
 
 std::string adx_header(const std::string& created_utc);
 // The text as XML character data: & < > " as entities, CR LF and tab as

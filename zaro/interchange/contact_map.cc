@@ -53,7 +53,7 @@ std::string upper(std::string s) {
 
 bool empty_text(std::string_view t) { return t.empty() || t[0] == kEmptyMark; }
 
-bool all_digits(const std::string& s) {
+bool all_digits(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s) {
     if (c < '0' || c > '9') return false;
@@ -61,7 +61,7 @@ bool all_digits(const std::string& s) {
   return true;
 }
 
-bool unhex(const std::string& h, std::string* out) {
+bool unhex(std::string_view h, std::string* out) {
   if (h.size() % 2) return false;
   out->clear();
   for (size_t i = 0; i < h.size(); i += 2) {
@@ -77,22 +77,43 @@ bool unhex(const std::string& h, std::string* out) {
   return true;
 }
 
-bool yes(const std::string* v) { return v && !v->empty() && ((*v)[0] == 'Y' || (*v)[0] == 'y'); }
-bool is(const std::string* v, char c) { return v && v->size() == 1 && ((*v)[0] | 0x20) == (c | 0x20); }
+bool yes(const std::string_view* v) { return v && !v->empty() && ((*v)[0] == 'Y' || (*v)[0] == 'y'); }
+bool is(const std::string_view* v, char c) { return v && v->size() == 1 && ((*v)[0] | 0x20) == (c | 0x20); }
+
+bool ascii7(std::string_view s) {
+  for (unsigned char c : s) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
 
 // A value out of ADIF for field f: UTF-8 to CP932 and cut to the field.
-std::string take(int f, const std::string& utf8, std::vector<std::string>* notes) {
+std::string take(int f, std::string_view utf8, std::vector<std::string>* notes) {
+  if (ascii7(utf8)) {  // the same bytes in CP932
+    // Text that fits and has no zero byte is the field's as it stands.
+    if (utf8.size() <= static_cast<size_t>(field_width(f)) && utf8.find('\0') == std::string_view::npos) {
+      return std::string(utf8);
+    }
+    return fit_field(f, utf8, kFieldWhat[f], notes);
+  }
   bool changed = false;
   std::string t = utf8_to_cp932_lossy(utf8, &changed);
   if (changed) notes->push_back(std::string(kFieldWhat[f]) + ": \"?\" for characters CP932 cannot hold");
   return fit_field(f, t, kFieldWhat[f], notes);
 }
 
+int digits_value(std::string_view s) {
+  int v = 0;
+  for (char c : s) v = v * 10 + (c - '0');
+  return v;
+}
+
 }  // namespace
 
-std::string utf8_to_cp932_lossy(const std::string& utf8, bool* changed) {
+std::string utf8_to_cp932_lossy(std::string_view utf8, bool* changed) {
   std::string out;
   *changed = false;
+  if (ascii7(utf8)) return std::string(utf8);  // ASCII is the same bytes in CP932
   if (utf8_to_cp932(utf8, out)) return out;
   out.clear();
   size_t i = 0;
@@ -113,18 +134,18 @@ std::string utf8_to_cp932_lossy(const std::string& utf8, bool* changed) {
   return out;
 }
 
-std::string fit_field(int f, const std::string& text, const char* what, std::vector<std::string>* notes) {
+std::string fit_field(int f, std::string_view text, const char* what, std::vector<std::string>* notes) {
   // A zero byte would end the text in its field.
-  std::string cp932 = text.substr(0, text.find('\0'));
+  std::string_view cp932 = text.substr(0, text.find('\0'));
   if (cp932.size() != text.size()) notes->push_back(std::string(what) + " holds a zero byte; taken up to it");
   // Cut as the field will hold it: a lead byte left alone at the end is
   // dropped even from a text that fits.
   size_t w = static_cast<size_t>(field_width(f));
   size_t n = cp932_cut(cp932.data(), cp932.size(), w);
-  if (n == cp932.size()) return cp932;
+  if (n == cp932.size()) return std::string(cp932);
   notes->push_back(std::string(what) + " cut to " + std::to_string(n) + " bytes (it had " +
                    std::to_string(cp932.size()) + ")");
-  return cp932.substr(0, n);
+  return std::string(cp932.substr(0, n));
 }
 
 std::string frq_mode_text(bool has_hz, long long hz, const Band* band, const std::string& mode) {
@@ -147,7 +168,7 @@ bool japanese_call(const std::string& call) {
   return (call[0] == '7' || call[0] == '8') && b >= 'J' && b <= 'N';
 }
 
-bool parse_hhmm(const std::string& s, CivilTime* t) {
+bool parse_hhmm(std::string_view s, CivilTime* t) {
   if (s.size() != 4 && s.size() != 6) return false;
   for (char c : s) {
     if (c < '0' || c > '9') return false;
@@ -392,20 +413,19 @@ ExportedContact contact_to_adif(const LogTexts& t, const StationZone& zone) {
   return e;
 }
 
-bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, ImportedContact* out,
-                     std::string* why) {
-  const std::vector<AdifField>& fs = r.fields;
-  ImportedContact c;
+bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, ImportedContact* out, std::string* why) {
+  const StationZone& zone = times.zone();
+  ImportedContact& c = *out;
+  c = ImportedContact();
   std::string empties;
-  if (const std::string* v = adif_find(fs, "APP_ZARO_EMPTY")) empties = "," + *v + ",";
+  if (const std::string_view* v = fs.find(kAdifOwnEmpty)) empties.append(",").append(*v).append(",");
+  std::string bytes;
   for (int f = 0; f < kFieldCount; ++f) {
-    std::string name = std::string("APP_ZARO_") + kOwnNames[f];
-    std::string bytes;
-    if (const std::string* h = adif_find(fs, name + "_CP932"); h && unhex(*h, &bytes)) {
+    if (const std::string_view* h = fs.find(kAdifOwnHex + f); h && unhex(*h, &bytes)) {
       c.texts[f] = fit_field(f, bytes, kFieldWhat[f], &c.notes);
-    } else if (const std::string* v = adif_find(fs, name)) {
+    } else if (const std::string_view* v = fs.find(kAdifOwn + f)) {
       c.texts[f] = take(f, *v, &c.notes);
-    } else if (empties.find(std::string(",").append(kOwnNames[f]).append(",")) != std::string::npos) {
+    } else if (!empties.empty() && empties.find(std::string(",").append(kOwnNames[f]).append(",")) != std::string::npos) {
       c.texts[f].clear();
     } else {
       continue;
@@ -418,24 +438,24 @@ bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, Im
   for (int f = 0; f < kFieldCount; ++f) c.from_zaro = c.from_zaro && c.own[f];
 
   // The start in UTC: from QSO_DATE and TIME_ON, or from zaro's own texts.
-  const std::string* date = adif_find(fs, "QSO_DATE");
-  const std::string* time = adif_find(fs, "TIME_ON");
+  const std::string_view* date = fs.find(kAdifQsoDate);
+  const std::string_view* time = fs.find(kAdifTimeOn);
   CivilTime u;
   bool have_time = false;
   if (date && time) {
     if (date->size() != 8 || !all_digits(*date)) {
-      *why = "QSO_DATE " + *date + " is not a date YYYYMMDD";
+      *why = "QSO_DATE " + std::string(*date) + " is not a date YYYYMMDD";
       return false;
     }
-    u.year = std::stoi(date->substr(0, 4));
-    u.month = std::stoi(date->substr(4, 2));
-    u.day = std::stoi(date->substr(6, 2));
+    u.year = digits_value(date->substr(0, 4));
+    u.month = digits_value(date->substr(4, 2));
+    u.day = digits_value(date->substr(6, 2));
     if (!parse_hhmm(*time, &u)) {
-      *why = "TIME_ON " + *time + " is not a time HHMM or HHMMSS";
+      *why = "TIME_ON " + std::string(*time) + " is not a time HHMM or HHMMSS";
       return false;
     }
     if (!civil_valid(u)) {
-      *why = "QSO_DATE " + *date + " is not a day of the calendar";
+      *why = "QSO_DATE " + std::string(*date) + " is not a day of the calendar";
       return false;
     }
     c.utc = civil_to_seconds(u);
@@ -444,7 +464,7 @@ bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, Im
     CivilTime local;
     long long s;
     if (parse_log_date(c.texts[kFieldDate], &local) && parse_log_time(c.texts[kFieldTime], &local) &&
-        zone.local_to_utc(local, &s)) {
+        times.to_utc(local, &s)) {
       c.utc = s;
     }
     have_time = true;  // zaro's own record: its texts stand, whatever they say
@@ -453,61 +473,60 @@ bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, Im
     *why = std::string("no ") + (!date ? "QSO_DATE" : "TIME_ON");
     return false;
   }
-  const std::string* call = adif_find(fs, "CALL");
+  const std::string_view* call = fs.find(kAdifCall);
   if (!c.own[kFieldCall]) {
     if (!call || call->empty()) {
       *why = "no CALL";
       return false;
     }
-    c.texts[kFieldCall] = take(kFieldCall, upper(*call), &c.notes);
+    c.texts[kFieldCall] = take(kFieldCall, upper(std::string(*call)), &c.notes);
   }
   if (!c.from_zaro) {
     // Date and Time as the start says them: a record that is not wholly
     // zaro's own is found again by its time.
     CivilTime local = zone.utc_to_local(c.utc);
-    c.texts[kFieldDate] = log_date_text(local);
-    c.texts[kFieldTime] = log_time_text(local);
+    c.texts[kFieldDate] = local_date_text(local);
+    c.texts[kFieldTime] = local_time_text(local);
   }
   if (!c.own[kFieldFrq]) {
     long long hz = 0;
-    const std::string* freq = adif_find(fs, "FREQ");
+    const std::string_view* freq = fs.find(kAdifFreq);
     bool has_hz = freq && parse_mhz(*freq, &hz);
     const Band* band = nullptr;
-    if (const std::string* b = adif_find(fs, "BAND")) band = band_by_name(*b);
+    if (const std::string_view* b = fs.find(kAdifBand)) band = band_by_name(*b);
     if (has_hz && !band) band = band_of_hz(hz);
-    const std::string* sub = adif_find(fs, "SUBMODE");
-    const std::string* mode = adif_find(fs, "MODE");
-    std::string m = sub && !sub->empty() ? *sub : mode ? *mode : "";
+    const std::string_view* sub = fs.find(kAdifSubmode);
+    const std::string_view* mode = fs.find(kAdifMode);
+    std::string_view m = sub && !sub->empty() ? *sub : mode ? *mode : std::string_view();
     bool changed = false;
-    m = upper(utf8_to_cp932_lossy(m, &changed));
-    std::string t = frq_mode_text(has_hz, hz, band, m);
+    std::string t = frq_mode_text(has_hz, hz, band, upper(utf8_to_cp932_lossy(m, &changed)));
     t = fit_field(kFieldFrq, t, "Frq&Mode", &c.notes);
     c.texts[kFieldFrq] = t.empty() ? "*" : t;
   }
-  auto text_of = [&](int f, const char* intl, const char* plain) {
+  auto text_of = [&](int f, int intl, int plain) {
     if (c.own[f]) return;
-    const std::string* v = intl ? adif_find(fs, intl) : nullptr;
-    if (!v || v->empty()) v = adif_find(fs, plain);
+    const std::string_view* v = intl >= 0 ? fs.find(intl) : nullptr;
+    if (!v || v->empty()) v = fs.find(plain);
     c.texts[f] = v && !v->empty() ? take(f, *v, &c.notes) : "*";
   };
-  text_of(kFieldHrs, nullptr, "RST_SENT");
-  text_of(kFieldMrs, nullptr, "RST_RCVD");
-  text_of(kFieldQra, "NAME_INTL", "NAME");
-  text_of(kFieldQth, "QTH_INTL", "QTH");
-  text_of(kFieldMemo, "COMMENT_INTL", "COMMENT");
-  text_of(kFieldGrid, nullptr, "GRIDSQUARE");
+  text_of(kFieldHrs, -1, kAdifRstSent);
+  text_of(kFieldMrs, -1, kAdifRstRcvd);
+  text_of(kFieldQra, kAdifNameIntl, kAdifName);
+  text_of(kFieldQth, kAdifQthIntl, kAdifQth);
+  text_of(kFieldMemo, kAdifCommentIntl, kAdifComment);
+  text_of(kFieldGrid, -1, kAdifGridsquare);
   if (!c.own[kFieldJccg]) {
-    const std::string* cnty = adif_find(fs, "CNTY");
-    const std::string* dxcc = adif_find(fs, "DXCC");
+    const std::string_view* cnty = fs.find(kAdifCnty);
+    const std::string_view* dxcc = fs.find(kAdifDxcc);
     bool ja = (dxcc && *dxcc == "339") || japanese_call(c.texts[kFieldCall]);
     c.texts[kFieldJccg] = ja && cnty && all_digits(*cnty) ? fit_field(kFieldJccg, *cnty, "JccG", &c.notes) : "*";
   }
 
-  const std::string* qsl_rcvd = adif_find(fs, "QSL_RCVD");
-  const std::string* qsl_sent = adif_find(fs, "QSL_SENT");
-  if (yes(adif_find(fs, "LOTW_QSL_RCVD")) || (lotw && yes(qsl_rcvd))) {
+  const std::string_view* qsl_rcvd = fs.find(kAdifQslRcvd);
+  const std::string_view* qsl_sent = fs.find(kAdifQslSent);
+  if (yes(fs.find(kAdifLotwQslRcvd)) || (lotw && yes(qsl_rcvd))) {
     c.confirm = 'L';
-  } else if (yes(adif_find(fs, "EQSL_QSL_RCVD"))) {
+  } else if (yes(fs.find(kAdifEqslQslRcvd))) {
     c.confirm = 'E';
   }
   if (!lotw && yes(qsl_rcvd)) c.confirm = '*';  // a card: the strongest of the marks
@@ -518,8 +537,13 @@ bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, Im
     if (yes(qsl_sent)) q[2] = '*';
     c.texts[kFieldQsl] = q;
   }
-  *out = std::move(c);
   return true;
+}
+
+bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, ImportedContact* out,
+                     std::string* why) {
+  LocalTimes times(zone);
+  return adif_to_contact(adif_fields_of(r), lotw, times, out, why);
 }
 
 }  // namespace zaro

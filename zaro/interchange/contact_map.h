@@ -12,11 +12,13 @@
 #pragma once
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/band.h"
 #include "zaro/interchange/adif_record.h"
 #include "zaro/interchange/export_text.h"
+#include "zaro/interchange/local_times.h"
 #include "zaro/interchange/log_records.h"
 #include "zaro/interchange/station_time.h"
 
@@ -48,23 +50,25 @@ struct ImportedContact {
 // lotw: the file is a LoTW report (APP_LoTW_ fields in its header or
 // records), whose QSL_RCVD Y is a LoTW confirmation. False with *why for a
 // record that cannot be a contact (no CALL, QSO_DATE or TIME_ON, or one that
-// does not parse).
+// does not parse); *out may be left part made then. The second form takes
+// the record's fields by name.
+bool adif_to_contact(const AdifFields& r, bool lotw, LocalTimes& times, ImportedContact* out, std::string* why);
 bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, ImportedContact* out,
                      std::string* why);
 
 // Pieces shared with the CSV.
 // The text for field f, cut to its width at a character boundary; a note
 // when cut.
-std::string fit_field(int f, const std::string& cp932, const char* what, std::vector<std::string>* notes);
+std::string fit_field(int f, std::string_view cp932, const char* what, std::vector<std::string>* notes);
 // UTF-8 to CP932, "?" for each character CP932 has no form for (and each
 // byte that is not UTF-8); *changed tells whether any was.
-std::string utf8_to_cp932_lossy(const std::string& utf8, bool* changed);
+std::string utf8_to_cp932_lossy(std::string_view utf8, bool* changed);
 // Frq&Mode from a frequency (or, without one, a band) and a mode, within 12
 // bytes: the band and the mode kept whole, decimals dropped first.
 std::string frq_mode_text(bool has_hz, long long hz, const Band* band, const std::string& mode);
 // A Japanese call sign (JA-JS, 7J-7N, 8J-8N).
 bool japanese_call(const std::string& call);
 // A QSO time written HHMM or HHMMSS.
-bool parse_hhmm(const std::string& s, CivilTime* t);
+bool parse_hhmm(std::string_view s, CivilTime* t);
 
 }  // namespace zaro

@@ -1,7 +1,7 @@
 #include "zaro/interchange/import.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <unordered_map>
 
 #include "common/band.h"
 #include "zaro/interchange/adif.h"
@@ -33,19 +33,29 @@ struct Key {
   long long utc = 0;
 };
 
-Key key_of(const LogTexts& t, const StationZone& zone) {
-  Key k;
+// The band and mode group of Frq&Mode.
+void band_of(const LogTexts& t, Key* k) {
   FrqMode fm = parse_frq_mode(t[kFieldFrq]);
-  k.band = fm.band;
-  k.group = mode_group(fm.mode);
+  k->band = fm.band;
+  k->group = mode_group(fm.mode);
+}
+
+// The start, from Date and Time.
+void time_of(const LogTexts& t, LocalTimes& times, Key* k) {
   CivilTime local;
-  k.timed = parse_log_date(t[kFieldDate], &local) && parse_log_time(t[kFieldTime], &local) &&
-            zone.local_to_utc(local, &k.utc);
+  k->timed = parse_log_date(t[kFieldDate], &local) && parse_log_time(t[kFieldTime], &local) &&
+             times.to_utc(local, &k->utc);
+}
+
+Key key_of(const LogTexts& t, LocalTimes& times) {
+  Key k;
+  band_of(t, &k);
+  time_of(t, times, &k);
   return k;
 }
 
 struct Contact {
-  LogTexts texts;
+  LogTexts* texts = nullptr;  // the log's record as read, or the file's contact
   Key key;
   int16_t record;  // its record number once in the log
   bool changed = false;
@@ -54,22 +64,53 @@ struct Contact {
 // One contact of the file, ready to be matched.
 struct Incoming {
   ImportedContact c;
-  std::string where;  // "record 3 (byte 120)", "line 3"
+  long position = 0;  // record position, or line
+  long offset = -1;   // the record's first byte; -1 for a line of the CSV
 };
 
-bool lotw_report(const AdifFile& f) {
-  auto has_lotw = [](const std::vector<AdifField>& fs) {
-    for (const AdifField& x : fs) {
-      if (x.name.compare(0, 9, "APP_LOTW_") == 0) return true;
-    }
-    return false;
-  };
-  if (has_lotw(f.header)) return true;
-  for (const AdifRecord& r : f.records) {
-    if (has_lotw(r.fields)) return true;
-  }
-  return false;
+// "record 3 (byte 120)", "line 3"
+std::string where(long position, long offset) {
+  if (offset < 0) return "line " + std::to_string(position);
+  return "record " + std::to_string(position) + " (byte " + std::to_string(offset) + ")";
 }
+std::string where(const Incoming& x) { return where(x.position, x.offset); }
+
+// Contacts by call sign, letter case aside.
+class CallIndex {
+ public:
+  explicit CallIndex(size_t most) {
+    size_t n = 16;
+    while (n < most * 2) n *= 2;
+    head_.assign(n, -1);
+    calls_.reserve(most);
+    next_.reserve(most);
+  }
+  // Contact i (the next number) has this call sign.
+  void add(const std::string& call) {
+    std::string u = upper(call);
+    size_t h = hash(u);
+    next_.push_back(head_[h]);
+    head_[h] = static_cast<long>(calls_.size());
+    calls_.push_back(std::move(u));
+  }
+  // f(i) for each contact i with the call sign.
+  template <class F>
+  void each(const std::string& call, F f) const {
+    std::string u = upper(call);
+    for (long i = head_[hash(u)]; i >= 0; i = next_[static_cast<size_t>(i)]) {
+      if (calls_[static_cast<size_t>(i)] == u) f(static_cast<size_t>(i));
+    }
+  }
+
+ private:
+  size_t hash(const std::string& s) const {
+    size_t h = 1469598103934665603ULL;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
+    return (h ^ (h >> 29)) & (head_.size() - 1);
+  }
+  std::vector<long> head_, next_;
+  std::vector<std::string> calls_;
+};
 
 // The Qsl a record is added with: its received mark set as a later file
 // would set it.
@@ -121,41 +162,61 @@ const char* format_name(Format f) {
 
 ImportResult import_text(LogStore& log, std::string_view text, Format format, const StationZone& zone) {
   ImportResult r;
+  LocalTimes times(zone);
   // The whole text first.
   std::vector<Incoming> in;
+  // Room for as many contacts as the text can hold at the least bytes a
+  // record takes as zaro writes it (untouched room costs nothing).
+  in.reserve(std::min<size_t>(text.size() / (format == Format::kCsv ? 40 : 200) + 16, 65536));
+  std::vector<std::string> refused;  // a line for each record that is no contact
   if (format == Format::kAdi || format == Format::kAdx) {
     AdifFile file;
-    bool ok = format == Format::kAdi ? adi_read(text, &file, &r.error) : adx_read(text, &file, &r.error);
-    if (!ok) return r;
-    for (const std::string& n : file.notes) r.lines.push_back(n);
-    bool lotw = lotw_report(file);
-    r.records = static_cast<long>(file.records.size());
-    for (const AdifRecord& rec : file.records) {
-      Incoming x;
-      x.where = "record " + std::to_string(rec.position) + " (byte " + std::to_string(rec.offset) + ")";
-      std::string why;
-      if (!adif_to_contact(rec, lotw, zone, &x.c, &why)) {
-        ++r.refused;
-        r.lines.push_back(x.where + ": refused: " + why);
-        continue;
-      }
-      in.push_back(std::move(x));
+    // Whether the file is a LoTW report is known at its end: a report is
+    // read again as one.
+    auto read = [&](bool lotw) {
+      in.clear();
+      refused.clear();
+      r.refused = 0;
+      auto each = [&](const AdifFields& rec) {
+        if (rec.position == 1) {  // the reader started over
+          in.clear();
+          refused.clear();
+          r.refused = 0;
+        }
+        Incoming& x = in.emplace_back();
+        std::string why;
+        if (!adif_to_contact(rec, lotw, times, &x.c, &why)) {
+          in.pop_back();
+          ++r.refused;
+          refused.push_back(where(rec.position, rec.offset) + ": refused: " + why);
+          return;
+        }
+        x.position = rec.position;
+        x.offset = rec.offset;
+      };
+      return format == Format::kAdi ? adi_read(text, &file, &r.error, each) : adx_read(text, &file, &r.error, each);
+    };
+    bool ok = read(false);
+    if (ok && file.lotw) ok = read(true);
+    if (!ok) {
+      r.refused = 0;
+      return r;
     }
+    r.lines = std::move(file.notes);
+    r.records = file.records;
   } else if (format == Format::kCsv) {
-    std::vector<CsvRow> rows = ja_csv_split(text);
-    r.records = static_cast<long>(rows.size());
-    for (const CsvRow& row : rows) {
-      Incoming x;
-      x.where = "line " + std::to_string(row.line);
+    r.records = ja_csv_split(text, [&](const CsvRow& row) {
+      Incoming& x = in.emplace_back();
       std::string why;
-      if (!ja_csv_to_contact(row, zone, &x.c, &why)) {
+      if (!ja_csv_to_contact(row, times, &x.c, &why)) {
+        in.pop_back();
         ++r.refused;
-        r.lines.push_back(x.where + ": refused: " + why);
-        continue;
+        refused.push_back(where(row.line, -1) + ": refused: " + why);
+        return;
       }
-      in.push_back(std::move(x));
-    }
-    if (rows.empty()) {
+      x.position = row.line;
+    });
+    if (r.records == 0) {
       r.error = "no lines in the file";
       return r;
     }
@@ -163,6 +224,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     r.error = "not ADIF (.adi), ADX (.adx) or the Japanese logger's CSV (.csv)";
     return r;
   }
+  for (std::string& l : refused) r.lines.push_back(std::move(l));
   r.read = true;
 
   std::vector<LogTexts> old;
@@ -172,13 +234,13 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   }
   std::vector<Contact> contacts;
   contacts.reserve(old.size() + in.size());
-  std::unordered_multimap<std::string, size_t> by_call;
+  CallIndex by_call(old.size() + in.size());
   for (size_t i = 0; i < old.size(); ++i) {
     Contact c;
-    c.key = key_of(old[i], zone);
-    c.texts = std::move(old[i]);
+    c.key = key_of(old[i], times);
+    c.texts = &old[i];
     c.record = static_cast<int16_t>(i);
-    by_call.emplace(upper(c.texts[kFieldCall]), i);
+    by_call.add((*c.texts)[kFieldCall]);
     contacts.push_back(std::move(c));
   }
   const size_t old_count = contacts.size();
@@ -197,51 +259,47 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   auto own_match = [&](const ImportedContact& c) {
     long best = -1;
     bool best_qsl = false;
-    auto range = by_call.equal_range(upper(c.texts[kFieldCall]));
-    for (auto it = range.first; it != range.second; ++it) {
-      if (claimed[it->second]) continue;
-      const Contact& o = contacts[it->second];
-      bool same = true;
-      for (int f = 0; f < kFieldCount && same; ++f) {
-        if (f != kFieldQsl && c.texts[f] != o.texts[f]) same = false;
+    by_call.each(c.texts[kFieldCall], [&](size_t i) {
+      if (claimed[i]) return;
+      const Contact& o = contacts[i];
+      for (int f = 0; f < kFieldCount; ++f) {
+        if (f != kFieldQsl && c.texts[f] != (*o.texts)[f]) return;
       }
-      if (!same) continue;
       // The copy with the Qsl the record is added with first (the one it
       // became, read again), then the first.
-      bool qsl = o.texts[kFieldQsl] == added_qsl(c);
-      if (best < 0 || (qsl && !best_qsl) || (qsl == best_qsl && it->second < static_cast<size_t>(best))) {
-        best = static_cast<long>(it->second);
+      bool qsl = (*o.texts)[kFieldQsl] == added_qsl(c);
+      if (best < 0 || (qsl && !best_qsl) || (qsl == best_qsl && i < static_cast<size_t>(best))) {
+        best = static_cast<long>(i);
         best_qsl = qsl;
       }
-    }
+    });
     return best;
   };
   auto match = [&](const ImportedContact& c, const Key& k) {
     long best = -1;
     long long best_gap = 0;
     int best_same = 0;
-    auto range = by_call.equal_range(upper(c.texts[kFieldCall]));
-    for (auto it = range.first; it != range.second; ++it) {
-      const Contact& o = contacts[it->second];
-      if (!o.key.timed || o.key.band != k.band) continue;
-      if (o.key.group != ModeGroup::kUnknown && k.group != ModeGroup::kUnknown && o.key.group != k.group) continue;
+    by_call.each(c.texts[kFieldCall], [&](size_t i) {
+      const Contact& o = contacts[i];
+      if (!o.key.timed || o.key.band != k.band) return;
+      if (o.key.group != ModeGroup::kUnknown && k.group != ModeGroup::kUnknown && o.key.group != k.group) return;
       long long gap = o.key.utc > k.utc ? o.key.utc - k.utc : k.utc - o.key.utc;
-      if (gap > kMatchSeconds) continue;
+      if (gap > kMatchSeconds) return;
       // The contact with the very same texts first (the one this record
       // became, read again: its Qsl too, as it was added), then the nearest
       // in time, then the first.
       int same = 2;
       for (int f = 0; f < kFieldCount && same; ++f) {
-        if (f != kFieldQsl && c.texts[f] != o.texts[f]) same = 0;
+        if (f != kFieldQsl && c.texts[f] != (*o.texts)[f]) same = 0;
       }
-      if (same && o.texts[kFieldQsl] != added_qsl(c)) same = 1;
+      if (same && (*o.texts)[kFieldQsl] != added_qsl(c)) same = 1;
       if (best < 0 || same > best_same ||
-          (same == best_same && (gap < best_gap || (gap == best_gap && it->second < static_cast<size_t>(best))))) {
-        best = static_cast<long>(it->second);
+          (same == best_same && (gap < best_gap || (gap == best_gap && i < static_cast<size_t>(best))))) {
+        best = static_cast<long>(i);
         best_gap = gap;
         best_same = same;
       }
-    }
+    });
     return best;
   };
   std::vector<Key> keys(in.size());
@@ -250,8 +308,8 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   for (size_t i = 0; i < in.size(); ++i) {
     Incoming& x = in[i];
     ImportedContact& c = x.c;
-    for (const std::string& n : c.notes) r.lines.push_back(x.where + ": " + who(c) + ": " + n);
-    keys[i] = key_of(c.texts, zone);
+    for (const std::string& n : c.notes) r.lines.push_back(where(x) + ": " + who(c) + ": " + n);
+    band_of(c.texts, &keys[i]);
     keys[i].utc = c.utc;
     keys[i].timed = true;
     long m = c.from_zaro ? own_match(c) : match(c, keys[i]);
@@ -267,12 +325,16 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       ++r.not_fitted;
       continue;
     }
+    // The contact of a record that matched nothing is not looked at again:
+    // its texts, with the Qsl it is added with, go to the log.
     Contact n;
-    n.texts = c.texts;
-    n.texts[kFieldQsl] = added_qsl(c);
-    n.key = key_of(n.texts, zone);  // as it will read back from the log
+    c.texts[kFieldQsl] = added_qsl(c);
+    n.texts = &c.texts;
+    n.key.band = keys[i].band;  // Frq&Mode as it is in the file
+    n.key.group = keys[i].group;
+    time_of(*n.texts, times, &n.key);  // as it will read back from the log
     n.record = static_cast<int16_t>(contacts.size());
-    by_call.emplace(upper(n.texts[kFieldCall]), contacts.size());
+    by_call.add((*n.texts)[kFieldCall]);
     claimed[contacts.size()] = c.from_zaro;
     contacts.push_back(std::move(n));
   }
@@ -280,14 +342,14 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     if (!matched[i]) continue;
     const ImportedContact& c = in[i].c;
     long best = !c.confirm ? -1 : c.from_zaro ? own_of[i] : match(c, keys[i]);
-    std::string* q = best >= 0 ? &contacts[static_cast<size_t>(best)].texts[kFieldQsl] : nullptr;
+    std::string* q = best >= 0 ? &(*contacts[static_cast<size_t>(best)].texts)[kFieldQsl] : nullptr;
     if (q && q->size() >= 2 && (*q)[1] == '-') {
       Contact& o = contacts[static_cast<size_t>(best)];
       (*q)[1] = c.confirm;
       o.changed = true;
       ++r.confirmed;
-      r.lines.push_back(in[i].where + ": " + who(c) + ": confirms record " + std::to_string(o.record) + " (" +
-                        o.texts[kFieldDate] + " " + o.texts[kFieldTime] + "), Qsl " + *q);
+      r.lines.push_back(where(in[i]) + ": " + who(c) + ": confirms record " + std::to_string(o.record) + " (" +
+                        (*o.texts)[kFieldDate] + " " + (*o.texts)[kFieldTime] + "), Qsl " + *q);
     } else {
       ++r.already;
     }
@@ -296,11 +358,14 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   // Only now the log: the confirmations of its own records, then the new ones.
   for (size_t i = 0; i < old_count; ++i) {
     if (!contacts[i].changed) continue;
-    if (!log_records_set_qsl(log, contacts[i].record, contacts[i].texts[kFieldQsl], &r.error)) return r;
+    if (!log_records_set_qsl(log, contacts[i].record, (*contacts[i].texts)[kFieldQsl], &r.error)) return r;
   }
-  for (size_t i = old_count; i < contacts.size(); ++i) {
-    if (!log_records_append(log, contacts[i].texts, &r.error)) return r;
-    ++r.added;
+  if (contacts.size() > old_count) {
+    bool ok = log_records_append_all(
+        log, static_cast<long>(contacts.size() - old_count),
+        [&](long i) -> const LogTexts& { return *contacts[old_count + static_cast<size_t>(i)].texts; }, &r.added,
+        &r.error);
+    if (!ok) return r;
   }
   if (contacts.size() > old_count || r.confirmed) log_records_sync(log, &r.error);
   return r;

@@ -4,6 +4,8 @@
 // letter, sent mark, received mark), Name, QTH, Remarks1, Remarks2, Flag,
 // and in later versions a 16th field.
 #pragma once
+#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,13 +24,17 @@ void ja_csv_line(const LogTextViews& t, TextOut* out, std::vector<std::string>* 
 
 struct CsvRow {
   long line = 0;  // 1 for the file's first line
-  std::vector<std::string> fields;
+  std::vector<std::string_view> fields;  // into the text, or into own
+  std::deque<std::string> own;           // fields that are not the text's bytes as they stand ("" inside)
 };
-// Splits the whole text into lines of fields (empty lines skipped).
-std::vector<CsvRow> ja_csv_split(std::string_view text);
+// Splits the whole text into lines of fields (empty lines skipped), each
+// row to `each` as it is split (its fields live until `each` returns); how
+// many rows.
+long ja_csv_split(std::string_view text, const std::function<void(const CsvRow&)>& each);
 
 // One row as a contact. False (with *why) for a row that is not one: not 15
-// or 16 fields, no Call, a Date or Time that does not parse.
-bool ja_csv_to_contact(const CsvRow& row, const StationZone& zone, ImportedContact* out, std::string* why);
+// or 16 fields, no Call, a Date or Time that does not parse; *out may be
+// left part made then.
+bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* out, std::string* why);
 
 }  // namespace zaro

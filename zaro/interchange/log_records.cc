@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "common/field.h"
 #include "zaro/log_store.h"
@@ -151,6 +152,44 @@ bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err) 
     return false;
   }
   ++log.count;
+  return true;
+}
+
+bool log_records_append_all(LogStore& log, long n, const std::function<const LogTexts&(long i)>& texts,
+                            long* appended, std::string* err) {
+  *appended = 0;
+  long room = kMaxRecords - log.count;
+  long fit = n < room ? n : room;
+  constexpr long kBlock = 2048;
+  std::vector<unsigned char> entries(static_cast<size_t>(kBlock) * kIndexEntrySize);
+  std::vector<unsigned char> records(static_cast<size_t>(kBlock) * kDataRecordSize);
+  for (long i = 0; i < fit;) {
+    long m = fit - i < kBlock ? fit - i : kBlock;
+    std::memset(entries.data(), 0, static_cast<size_t>(m) * kIndexEntrySize);
+    std::memset(records.data(), 0, static_cast<size_t>(m) * kDataRecordSize);
+    for (long k = 0; k < m; ++k) {
+      const LogTexts& t = texts(i + k);
+      unsigned char* entry = &entries[static_cast<size_t>(k) * kIndexEntrySize];
+      unsigned char* record = &records[static_cast<size_t>(k) * kDataRecordSize];
+      for (int f = 0; f < kFieldCount; ++f) {
+        unsigned char* base = f == kFieldCall ? entry : record;
+        field_put(reinterpret_cast<char*>(base) + kFieldSlots[f].offset, static_cast<size_t>(kFieldSlots[f].width),
+                  t[f].data(), t[f].size());
+      }
+    }
+    int done = 0;
+    LogStatus st = log_store_append_block(log, entries.data(), records.data(), static_cast<int>(m), &done);
+    *appended += done;
+    if (!st.ok()) {
+      *err = st.detail;
+      return false;
+    }
+    i += m;
+  }
+  if (fit < n) {
+    *err = "the log holds " + std::to_string(kMaxRecords) + " records and takes no more";
+    return false;
+  }
   return true;
 }
 

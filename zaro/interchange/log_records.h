@@ -41,6 +41,15 @@ bool log_records_scan(const LogStore& log, const std::function<void(const LogTex
 // next opening does not count.
 bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err);
 
+// Appends n records as records log.count on, texts(i) the texts of the i-th
+// (each cut as log_records_append cuts them), a block of many records at a
+// time (log_store_append_block): what reaches the disk is what n calls of
+// log_records_append could have left. *appended: how many went in. False
+// (with *err) as log_records_append: the log full (what fits is appended
+// first) or a write failed.
+bool log_records_append_all(LogStore& log, long n, const std::function<const LogTexts&(long i)>& texts,
+                            long* appended, std::string* err);
+
 // Rewrites the Qsl field of record n with qsl.
 bool log_records_set_qsl(LogStore& log, int16_t n, const std::string& qsl, std::string* err);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/helpers/interchange_log.h"
+#include "zaro/log_store.h"
 
 using namespace zaro;
 using ixtest::TempLog;
@@ -57,6 +58,72 @@ TEST_F(LogRecords, ScanGivesWhatReadGives) {
       EXPECT_EQ(got.size(), 1300u);  // the records before the one it lacks
     }
   }
+}
+
+class LogRecordsAppend : public ixtest::Dir {};
+
+std::vector<LogTexts> made(int n, int from = 0) {
+  std::vector<LogTexts> all;
+  for (int i = from; i < from + n; ++i) {
+    all.push_back(ixtest::texts({"JA" + std::to_string(i), "Jan/05/1994", "12:34", "7.050_CW", "599", "579",
+                                 i % 3 ? "TARO" : "\x8E\x52\x93\x63", "TOKYO", "", "a memo that is cut at its width" + std::to_string(i),
+                                 "J--", "PM95"}));
+  }
+  return all;
+}
+
+// Many records at once (more than one block, and a block cut short) leave
+// the very bytes that one record at a time leaves, after records already
+// there, and the copy of the index stays equal to the file.
+TEST_F(LogRecordsAppend, BlocksLeaveTheBytesOfOneAtATime) {
+  for (int n : {1, 2047, 2048, 2049, 2 * 2048 + 3}) {
+    SCOPED_TRACE(n);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    TempLog one(dir_, "ONE"), all(dir_, "ALL");
+    std::vector<LogTexts> first = made(3, 100000), rest = made(n);
+    std::string err;
+    for (const LogTexts& t : first) {
+      ASSERT_TRUE(log_records_append(one.log(), t, &err)) << err;
+      ASSERT_TRUE(log_records_append(all.log(), t, &err)) << err;
+    }
+    long held = 0;
+    log_index_entries(all.log(), &held);  // the copy of the index, read before the appends
+    for (const LogTexts& t : rest) ASSERT_TRUE(log_records_append(one.log(), t, &err)) << err;
+    long appended = 0;
+    ASSERT_TRUE(log_records_append_all(all.log(), n, [&](long i) -> const LogTexts& { return rest[static_cast<size_t>(i)]; },
+                                       &appended, &err))
+        << err;
+    EXPECT_EQ(appended, n);
+    EXPECT_EQ(all.log().count, one.log().count);
+    EXPECT_EQ(all.bytes(), one.bytes());
+    const unsigned char* copy = log_index_entries(all.log(), &held);
+    ASSERT_EQ(held, all.log().count);
+    std::string file = read_file(all.log().idx_name);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy), static_cast<size_t>(held) * kIndexEntrySize), file);
+  }
+}
+
+// A log that takes only some of them: those first, then the log full.
+TEST_F(LogRecordsAppend, AFullLogTakesWhatFitsAndSaysSo) {
+  TempLog l(dir_, "F");
+  std::vector<LogTexts> rest = made(kMaxRecords - 2);
+  std::string err;
+  long appended = 0;
+  ASSERT_TRUE(log_records_append_all(l.log(), kMaxRecords - 2,
+                                     [&](long i) -> const LogTexts& { return rest[static_cast<size_t>(i)]; }, &appended,
+                                     &err))
+      << err;
+  std::vector<LogTexts> more = made(5, 900000);
+  EXPECT_FALSE(log_records_append_all(l.log(), 5, [&](long i) -> const LogTexts& { return more[static_cast<size_t>(i)]; },
+                                      &appended, &err));
+  EXPECT_EQ(appended, 2);
+  EXPECT_EQ(err, "the log holds 32767 records and takes no more");
+  EXPECT_EQ(l.log().count, kMaxRecords);
+  std::vector<LogTexts> back = l.records();
+  ASSERT_EQ(back.size(), static_cast<size_t>(kMaxRecords));
+  EXPECT_EQ(back[kMaxRecords - 1][kFieldCall], "JA900001");
+  EXPECT_EQ(back[kMaxRecords - 3][kFieldCall], "JA32764");
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#include "zaro/interchange/local_times.h"
+
+namespace zaro {
+
+std::string local_date_text(const CivilTime& t) {
+  if (t.month < 1 || t.month > 12 || t.day < 0 || t.day > 99 || t.year < 0 || t.year > 9999) return log_date_text(t);
+  static const char kMonths[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char b[11] = {kMonths[t.month - 1][0], kMonths[t.month - 1][1], kMonths[t.month - 1][2], '/',
+                static_cast<char>('0' + t.day / 10), static_cast<char>('0' + t.day % 10), '/',
+                static_cast<char>('0' + t.year / 1000), static_cast<char>('0' + t.year / 100 % 10),
+                static_cast<char>('0' + t.year / 10 % 10), static_cast<char>('0' + t.year % 10)};
+  return std::string(b, sizeof b);
+}
+
+std::string local_time_text(const CivilTime& t) {
+  if (t.hour < 0 || t.hour > 99 || t.minute < 0 || t.minute > 99) return log_time_text(t);
+  char b[5] = {static_cast<char>('0' + t.hour / 10), static_cast<char>('0' + t.hour % 10), ':',
+               static_cast<char>('0' + t.minute / 10), static_cast<char>('0' + t.minute % 10)};
+  return std::string(b, sizeof b);
+}
+
+bool LocalTimes::to_utc(const CivilTime& local, long long* utc) {
+  if (!civil_valid(local)) return false;
+  const long long as_utc = civil_to_seconds(local);
+  if (auto it = known_.find(as_utc); it != known_.end()) {
+    *utc = it->second;
+    return true;
+  }
+  if (have_offset_) {
+    long long u = as_utc - offset_;
+    CivilTime back = zone_.utc_to_local(u);
+    if (back.year == local.year && back.month == local.month && back.day == local.day && back.hour == local.hour &&
+        back.minute == local.minute && back.second == local.second) {
+      known_.emplace(as_utc, u);
+      *utc = u;
+      return true;
+    }
+  }
+  long long u;
+  if (!zone_.local_to_utc(local, &u)) return false;
+  have_offset_ = true;
+  offset_ = as_utc - u;
+  known_.emplace(as_utc, u);
+  *utc = u;
+  return true;
+}
+
+}  // namespace zaro

@@ -1,0 +1,64 @@
+#include "zaro/interchange/local_times.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace zaro;
+
+namespace {
+
+// Every local time of a stretch, taken in a row as an import takes them,
+// comes out as the zone's own conversion says, wherever the zone's clock
+// shows it once: across both changes of a year with summer time, in a zone
+// without, and at a fixed offset. A time the clock never shows is refused
+// as the zone refuses it, or given as the zone gives it.
+TEST(LocalTimes, AgreeWithTheZoneWhereItsClockShowsATimeOnce) {
+  for (const char* name : {"America/New_York", "Asia/Tokyo", "+0530", "Australia/Lord_Howe"}) {
+    StationZone zone;
+    std::string err;
+    ASSERT_TRUE(zone.set(name, &err)) << err;
+    LocalTimes times(zone);
+    long checked = 0;
+    for (long long u = civil_to_seconds({2026, 1, 1, 0, 0, 0}); u < civil_to_seconds({2027, 1, 1, 0, 0, 0});
+         u += 7 * 60 + 13) {
+      CivilTime local = zone.utc_to_local(u);
+      // The same local time one hour either side: the clocks show it twice.
+      bool twice = false;
+      for (long long d : {-5400LL, -3600LL, -1800LL, 1800LL, 3600LL, 5400LL}) {
+        CivilTime o = zone.utc_to_local(u + d);
+        if (o.year == local.year && o.month == local.month && o.day == local.day && o.hour == local.hour &&
+            o.minute == local.minute && o.second == local.second) {
+          twice = true;
+        }
+      }
+      if (twice) continue;
+      long long want = 0, got = 0;
+      ASSERT_TRUE(zone.local_to_utc(local, &want));
+      ASSERT_TRUE(times.to_utc(local, &got)) << name << " " << u;
+      ASSERT_EQ(got, want) << name << " " << u;
+      ASSERT_EQ(got, u) << name;
+      ++checked;
+    }
+    EXPECT_GT(checked, 70000) << name;
+    // 02:30 on the day New York's clocks go forward is no time there.
+    CivilTime gap{2026, 3, 8, 2, 30, 0};
+    long long want = 0, got = 0;
+    bool zone_says = zone.local_to_utc(gap, &want);
+    ASSERT_EQ(times.to_utc(gap, &got), zone_says) << name;
+    if (zone_says) {
+      EXPECT_EQ(got, want) << name;
+    }
+    EXPECT_FALSE(times.to_utc({2026, 2, 29, 12, 0, 0}, &got)) << name;
+  }
+}
+
+TEST(LocalTimes, TextsAsTheLogWritesThem) {
+  for (CivilTime t : {CivilTime{1994, 1, 5, 0, 0, 0}, CivilTime{2026, 12, 31, 23, 59, 59}, CivilTime{1, 2, 9, 9, 5, 0},
+                      CivilTime{9999, 11, 30, 12, 34, 56}, CivilTime{12345, 13, 0, 100, -1, 0}}) {
+    EXPECT_EQ(local_date_text(t), log_date_text(t));
+    EXPECT_EQ(local_time_text(t), log_time_text(t));
+  }
+}
+
+}  // namespace
