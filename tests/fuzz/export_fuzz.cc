@@ -52,12 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(r.ok && r.exported == static_cast<long>(n), "every record is exported");
     std::string err;
     zaro::AdifFile back;
+    auto each = [](const zaro::AdifFields&) {};
     if (f == zaro::Format::kAdi) {
-      fuzz::require(n == 0 || zaro::adi_read(r.text, &back, &err), "the .adi file reads back");
-      fuzz::require(back.records.size() == n, "the .adi file holds every record");
+      fuzz::require(n == 0 || zaro::adi_read(r.text, &back, &err, each), "the .adi file reads back");
+      fuzz::require(static_cast<size_t>(back.records) == n, "the .adi file holds every record");
     } else if (f == zaro::Format::kAdx) {
-      fuzz::require(zaro::adx_read(r.text, &back, &err), "the .adx file reads back");
-      fuzz::require(back.records.size() == n, "the .adx file holds every record");
+      fuzz::require(zaro::adx_read(r.text, &back, &err, each), "the .adx file reads back");
+      fuzz::require(static_cast<size_t>(back.records) == n, "the .adx file holds every record");
     } else if (!line_breaks) {
       size_t lines = 0;
       for (size_t at = 0; (at = r.text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
