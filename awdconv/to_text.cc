@@ -37,12 +37,13 @@ bool aja_to_text(const std::string& list_name, const std::string& text_name) {
   constexpr long kBlock = 1024;  // a block of about 64 KB, used again for each
   std::vector<unsigned char> block(static_cast<size_t>(kBlock) * aja::kRecordSize);
   BlockWriter text(out);
-  std::string line;
+  char line[aja::kLineMax + 2];
   for (long first = 0; ok && first < records; first += kBlock) {
     long want = std::min(kBlock, records - first);
     long got = rec_read_block(in, first, aja::kRecordSize, block.data(), want);
     for (long i = 0; ok && i < got; ++i) {
-      if (!aja::record_to_line(block.data() + i * aja::kRecordSize, line)) {
+      const size_t n = aja::record_to_text(block.data() + i * aja::kRecordSize, line);
+      if (n == aja::kNoLine) {
         // The lines before it are written first, as they would have been one by one.
         if (!text.flush()) break;
         // Record numbers are counted from 1, as the operator counts lines.
@@ -50,8 +51,9 @@ bool aja_to_text(const std::string& list_name, const std::string& text_name) {
                      first + i + 1);  // "%ld件目に異常があります"
         ok = false;
       } else {
-        line += "\r\n";
-        if (!text.add(line.data(), line.size())) break;
+        line[n] = '\r';
+        line[n + 1] = '\n';
+        if (!text.add(line, n + 2)) break;
       }
     }
     if (ok && !text.flush()) {

@@ -37,19 +37,21 @@ int club_to_text() {
   constexpr long kBlock = 1024;  // a block of about 64 KB, used again for each
   std::vector<unsigned char> block(static_cast<size_t>(kBlock) * club::kRecordSize);
   BlockWriter text(out);
-  std::string line;
+  char line[club::kLineMax + 2];
   for (long first = 0; ok && first < records; first += kBlock) {
     long want = std::min(kBlock, records - first);
     long got = rec_read_block(in, first, club::kRecordSize, block.data(), want);
     for (long i = 0; ok && i < got; ++i) {
-      if (!club::record_to_line(block.data() + i * club::kRecordSize, line)) {
+      const size_t n = club::record_to_text(block.data() + i * club::kRecordSize, line);
+      if (n == club::kNoLine) {
         // The lines before it are written first, as they would have been one by one.
         if (!text.flush()) break;
         cp932_printf("%ld record error\n", first + i + 1);  // counted from 1, like lines
         ok = false;
       } else {
-        line += "\r\n";
-        if (!text.add(line.data(), line.size())) break;
+        line[n] = '\r';
+        line[n + 1] = '\n';
+        if (!text.add(line, n + 2)) break;
       }
     }
     if (ok && !text.flush()) {

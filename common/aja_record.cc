@@ -25,28 +25,26 @@ bool line_to_record(std::string_view line, unsigned char rec[kRecordSize]) {
   return true;
 }
 
-namespace {
-
-// Appends the text of one field to line; false when it cannot stand in a line.
-bool take_field(const unsigned char* f, size_t max, bool comma_ok, std::string& line) {
-  const char* s = reinterpret_cast<const char*>(f);
-  const void* z = std::memchr(s, 0, max + 1);
-  if (!z) return false;
-  size_t n = static_cast<size_t>(static_cast<const char*>(z) - s);
-  if (!cp932_field_text(s, n, comma_ok)) return false;
-  line.append(s, n);
-  return true;
+size_t record_to_text(const unsigned char rec[kRecordSize], char* out) {
+  // Each field's zero byte within its width (the field's bytes after it are
+  // not looked at).
+  size_t n = cp932_field_copy(rec + kCodeAt, kCodeMax + 1, true, false, out);
+  if (n == kNoFieldText) return kNoLine;
+  out[n++] = ',';
+  size_t m = cp932_field_copy(rec + kNameAt, kNameMax + 1, true, false, out + n);
+  if (m == kNoFieldText) return kNoLine;
+  n += m;
+  out[n++] = ',';
+  m = cp932_field_copy(rec + kReadingAt, kReadingMax + 1, true, true, out + n);
+  if (m == kNoFieldText) return kNoLine;
+  return n + m;
 }
 
-}  // namespace
-
 bool record_to_line(const unsigned char rec[kRecordSize], std::string& line) {
-  line.clear();
-  if (!take_field(rec + kCodeAt, kCodeMax, false, line)) return false;
-  line += ',';
-  if (!take_field(rec + kNameAt, kNameMax, false, line)) return false;
-  line += ',';
-  return take_field(rec + kReadingAt, kReadingMax, true, line);
+  char text[kLineMax];
+  size_t n = record_to_text(rec, text);
+  line.assign(text, n == kNoLine ? 0 : n);
+  return n != kNoLine;
 }
 
 }  // namespace aja

@@ -24,16 +24,22 @@ bool line_to_record(std::string_view line, unsigned char rec[kRecordSize]) {
   return false;  // a comma after the memo starts a fifth field
 }
 
-bool record_to_line(const unsigned char rec[kRecordSize], std::string& line) {
-  line.clear();
+size_t record_to_text(const unsigned char rec[kRecordSize], char* out) {
+  size_t n = 0;
   for (size_t i = 0; i < kFields; ++i) {
-    const char* f = reinterpret_cast<const char*>(rec + kFieldAt[i]);
-    size_t n = field_len(f, kFieldWidth[i]);
-    if (!cp932_field_text(f, n, false)) return false;
-    if (i > 0) line += ',';
-    line.append(f, n);
+    if (i > 0) out[n++] = ',';
+    size_t m = cp932_field_copy(rec + kFieldAt[i], kFieldWidth[i], false, false, out + n);
+    if (m == kNoFieldText) return kNoLine;
+    n += m;
   }
-  return true;
+  return n;
+}
+
+bool record_to_line(const unsigned char rec[kRecordSize], std::string& line) {
+  char text[kLineMax];
+  size_t n = record_to_text(rec, text);
+  line.assign(text, n == kNoLine ? 0 : n);
+  return n != kNoLine;
 }
 
 }  // namespace club

@@ -31,5 +31,10 @@ bool line_to_record(std::string_view line, unsigned char rec[kRecordSize]);
 // into: bytes that are not CP932 text, a comma, a line feed or the
 // end-of-file mark.
 bool record_to_line(const unsigned char rec[kRecordSize], std::string& line);
+// The same line's bytes into out (room for kLineMax bytes): its length, or
+// kNoLine.
+constexpr size_t kLineMax = 9 + 8 + 32 + 32 + kFields - 1;
+constexpr size_t kNoLine = static_cast<size_t>(-1);
+size_t record_to_text(const unsigned char rec[kRecordSize], char* out);
 
 }  // namespace club

@@ -8,7 +8,12 @@
 // True when s[0..n) is such text. An empty text is well formed.
 bool cp932_well_formed(const char* s, size_t n);
 
-// True when s[0..n) is well-formed CP932 (as above) that can stand as a field
-// of a list's text line: no line break, no end-of-file mark (Ctrl-Z) and,
-// unless comma_ok, no comma. One pass over the bytes.
-bool cp932_field_text(const char* s, size_t n, bool comma_ok);
+// A field of a list record as the text of a line: its bytes up to its zero
+// byte, looked for among the first `limit` (without one there, the field is
+// no text when zero_needed, else the text is all `limit` bytes), copied to
+// out (room for limit bytes), when they are well-formed CP932 (as above) that
+// can stand in a line: no line break, no end-of-file mark (Ctrl-Z) and,
+// unless comma_ok, no comma. Returns the text's length, or kNoFieldText. One
+// pass over the bytes.
+constexpr size_t kNoFieldText = static_cast<size_t>(-1);
+size_t cp932_field_copy(const unsigned char* f, size_t limit, bool zero_needed, bool comma_ok, char* out);
