@@ -98,6 +98,32 @@ bool record_line(const unsigned char* entry, const unsigned char* record, char* 
 // "," after a character ends it, and the comma is dropped. Returns the number
 // of fields; their starts and lengths go to start/len (room for max fields;
 // fields beyond max are counted but not placed).
+// Where the first comma from i on is (s.size() for none), eight bytes a
+// step: the lowest zero byte of the word XOR commas is the first comma.
+size_t next_comma(std::string_view s, size_t i) {
+  const size_t n = s.size();
+  for (; i + 8 <= n; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, s.data() + i, 8);
+    if (uint64_t hit = zero_bytes(v ^ (kOneBits * ','))) return i + static_cast<size_t>(std::countr_zero(hit)) / 8;
+  }
+  while (i < n && s[i] != ',') ++i;
+  return i;
+}
+
+// True when every byte of s is below 0x80.
+bool ascii_only(std::string_view s) {
+  uint64_t any = 0;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t v;
+    std::memcpy(&v, s.data() + i, 8);
+    any |= v;
+  }
+  for (; i < s.size(); ++i) any |= static_cast<unsigned char>(s[i]);
+  return (any & kHighBits) == 0;
+}
+
 int split_line(std::string_view s, int max, size_t* start, size_t* len) {
   int nf = 0;
   size_t i = 0, n = s.size();
@@ -105,7 +131,7 @@ int split_line(std::string_view s, int max, size_t* start, size_t* len) {
   for (;;) {
     field_start = i;
     if (i < n) ++i;  // at least one character
-    while (i < n && s[i] != ',') ++i;
+    i = next_comma(s, i);
     if (nf < max) {
       start[nf] = field_start;
       len[nf] = i - field_start;
@@ -155,15 +181,15 @@ struct RestoreRecords {
   std::vector<unsigned char> entries, records;  // those of the first `room` lines
 };
 
-// One line of the text as the log's index entry and data record: each
+// One line of the text as the log's index entry and data record (both
+// given zeroed): each
 // field's text as the entry buffer holds it (at most kMaxField bytes, up to a
 // zero byte; a field the line does not give is "*"), stored within its width.
 void pack_line(std::string_view line, int nf, const size_t* start, const size_t* len, unsigned char* entry,
                unsigned char* record) {
   static constexpr char kEmpty[1] = {kEmptyMark};
   const bool zeros = std::memchr(line.data(), 0, line.size()) != nullptr;
-  std::memset(entry, 0, kIndexEntrySize);
-  std::memset(record, 0, kDataRecordSize);
+  const bool ascii = ascii_only(line);  // no double-byte character to keep whole
   for (int k = 0; k < kFieldCount; ++k) {
     const char* t = kEmpty;
     size_t n = 1;
@@ -177,7 +203,8 @@ void pack_line(std::string_view line, int nf, const size_t* start, const size_t*
     // Within the width and cut at a character's end, as field_put stores
     // it (the rest of the field stays zero).
     unsigned char* base = k == kFieldCall ? entry : record;
-    std::memcpy(base + kFieldSlots[k].offset, t, cp932_cut(t, n, static_cast<size_t>(kFieldSlots[k].width)));
+    const size_t width = static_cast<size_t>(kFieldSlots[k].width);
+    std::memcpy(base + kFieldSlots[k].offset, t, ascii ? (n < width ? n : width) : cp932_cut(t, n, width));
   }
 }
 
