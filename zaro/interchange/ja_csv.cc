@@ -231,17 +231,6 @@ long ja_csv_split(std::string_view s, const std::function<void(const CsvRow&)>& 
 
 namespace {
 
-bool digits_at(std::string_view s, size_t at, size_t n, int* out) {
-  if (at + n > s.size()) return false;
-  int v = 0;
-  for (size_t i = at; i < at + n; ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-  }
-  *out = v;
-  return true;
-}
-
 }  // namespace
 
 bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* out, std::string* why) {
@@ -285,12 +274,12 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
   int y;
   std::string_view d = f[1];
   bool date_ok = false;
-  if (d.size() == 8 && d[2] == '/' && d[5] == '/' && digits_at(d, 0, 2, &y) && digits_at(d, 3, 2, &t.month) &&
-      digits_at(d, 6, 2, &t.day)) {
+  if (d.size() == 8 && d[2] == '/' && d[5] == '/' && read_digits(d, 0, 2, &y) && read_digits(d, 3, 2, &t.month) &&
+      read_digits(d, 6, 2, &t.day)) {
     t.year = y < 70 ? 2000 + y : 1900 + y;
     date_ok = true;
-  } else if (d.size() == 10 && d[4] == '/' && d[7] == '/' && digits_at(d, 0, 4, &t.year) &&
-             digits_at(d, 5, 2, &t.month) && digits_at(d, 8, 2, &t.day)) {
+  } else if (d.size() == 10 && d[4] == '/' && d[7] == '/' && read_digits(d, 0, 4, &t.year) &&
+             read_digits(d, 5, 2, &t.month) && read_digits(d, 8, 2, &t.day)) {
     date_ok = true;
   }
   if (!date_ok) {

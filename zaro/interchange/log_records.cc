@@ -38,28 +38,14 @@ int field_width(int f) { return kFieldSlots[f].width; }
 bool log_records_read(const LogStore& log, std::vector<LogTexts>* out, std::string* err) {
   out->clear();
   out->reserve(static_cast<size_t>(log.count));
-  constexpr long kBlock = 1024;
-  std::vector<unsigned char> entries(kBlock * kIndexEntrySize), records(kBlock * kDataRecordSize);
-  for (long i = 0; i < log.count;) {
-    long want = log.count - i < kBlock ? log.count - i : kBlock;
-    long ne = read_records(*log.files, log.idx_fd, i, kIndexEntrySize, entries.data(), want);
-    long nr = ne > 0 ? read_records(*log.files, log.dat_fd, i, kDataRecordSize, records.data(), ne) : 0;
-    if (nr <= 0) {
-      *err = (ne <= 0 ? log.idx_name : log.dat_name) + ": read error at record " + std::to_string(i);
-      return false;
-    }
-    for (long k = 0; k < nr; ++k) {
-      LogTexts t;
-      for (int f = 0; f < kFieldCount; ++f) {
-        const unsigned char* base = f == kFieldCall ? &entries[k * kIndexEntrySize] : &records[k * kDataRecordSize];
-        const char* p = reinterpret_cast<const char*>(base) + kFieldSlots[f].offset;
-        t[f].assign(p, field_len(p, static_cast<size_t>(kFieldSlots[f].width)));
-      }
-      out->push_back(std::move(t));
-    }
-    i += nr;
-  }
-  return true;
+  return log_records_scan(
+      log,
+      [&](const LogTextViews& v) {
+        LogTexts t;
+        for (int f = 0; f < kFieldCount; ++f) t[f].assign(v[f]);
+        out->push_back(std::move(t));
+      },
+      err);
 }
 
 namespace {

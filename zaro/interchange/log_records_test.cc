@@ -1,6 +1,8 @@
 #include "zaro/interchange/log_records.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <random>
@@ -17,10 +19,12 @@ namespace {
 
 class LogRecords : public ixtest::Dir {};
 
-// The block reader gives each record's texts as the record reader does, over
-// records of any bytes (zero bytes anywhere, none in a field, fields full to
-// their width) in more than one block, and fails where it fails.
-TEST_F(LogRecords, ScanGivesWhatReadGives) {
+// The readers give each record's texts as the layout holds them (each
+// field's bytes up to its zero byte, or its whole width), over records of any
+// bytes (zero bytes anywhere, none in a field, fields full to their width) in
+// more than one block; a data file shorter than its index is a read error,
+// named at the first record it lacks, after the records before it.
+TEST_F(LogRecords, TheReadersGiveEachFieldsTextAsTheLayoutHoldsIt) {
   std::mt19937 rng(15);
   std::string idx, dat;
   const int n = 2500;
@@ -30,6 +34,16 @@ TEST_F(LogRecords, ScanGivesWhatReadGives) {
       (b < kIndexEntrySize ? idx : dat) += static_cast<char>(i % 7 == 0 ? 'x' : v);  // every 7th without zeros
     }
   }
+  std::vector<LogTexts> layout(n);
+  for (int i = 0; i < n; ++i) {
+    for (int f = 0; f < kFieldCount; ++f) {
+      const std::string& file = f == kFieldCall ? idx : dat;
+      const size_t at = static_cast<size_t>(i) * (f == kFieldCall ? kIndexEntrySize : kDataRecordSize) +
+                        static_cast<size_t>(kFieldSlots[f].offset);
+      std::string field = file.substr(at, static_cast<size_t>(kFieldSlots[f].width));
+      layout[static_cast<size_t>(i)][f] = field.substr(0, field.find('\0'));
+    }
+  }
   write_file(dir_ + "/T.DBC", idx);
   write_file(dir_ + "/T.DBL", dat);
   for (long cut : {0L, 1300L * kDataRecordSize + 5}) {
@@ -37,25 +51,30 @@ TEST_F(LogRecords, ScanGivesWhatReadGives) {
       ASSERT_EQ(truncate((dir_ + "/T.DBL").c_str(), cut), 0);
     }
     TempLog l(dir_);
-    std::vector<LogTexts> want;
-    std::string want_err, got_err;
-    bool want_ok = log_records_read(l.log(), &want, &want_err);
-    std::vector<LogTexts> got;
-    bool got_ok = log_records_scan(
+    std::vector<LogTexts> read;
+    std::string read_err, scan_err;
+    bool read_ok = log_records_read(l.log(), &read, &read_err);
+    std::vector<LogTexts> scanned;
+    bool scan_ok = log_records_scan(
         l.log(),
         [&](const LogTextViews& v) {
           LogTexts t;
           for (int f = 0; f < kFieldCount; ++f) t[f] = std::string(v[f]);
-          got.push_back(t);
+          scanned.push_back(t);
         },
-        &got_err);
-    EXPECT_EQ(got_ok, want_ok);
-    EXPECT_EQ(got_err, want_err);
-    if (want_ok) {
-      ASSERT_EQ(got.size(), static_cast<size_t>(n));
-      EXPECT_TRUE(got == want);
+        &scan_err);
+    if (!cut) {
+      ASSERT_TRUE(read_ok) << read_err;
+      ASSERT_TRUE(scan_ok) << scan_err;
+      EXPECT_TRUE(read == layout);
+      EXPECT_TRUE(scanned == layout);
     } else {
-      EXPECT_EQ(got.size(), 1300u);  // the records before the one it lacks
+      EXPECT_FALSE(read_ok);
+      EXPECT_FALSE(scan_ok);
+      EXPECT_NE(scan_err.find("T.DBL: read error at record 1300"), std::string::npos) << scan_err;
+      EXPECT_EQ(read_err, scan_err);
+      ASSERT_EQ(scanned.size(), 1300u);  // the records before the one it lacks
+      EXPECT_TRUE(std::equal(scanned.begin(), scanned.end(), layout.begin()));
     }
   }
 }

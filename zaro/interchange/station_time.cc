@@ -18,6 +18,19 @@ constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
+// A local time as mktime takes it, summer time left for it to find.
+struct tm tm_of(const CivilTime& c) {
+  struct tm tm = {};
+  tm.tm_year = c.year - 1900;
+  tm.tm_mon = c.month - 1;
+  tm.tm_mday = c.day;
+  tm.tm_hour = c.hour;
+  tm.tm_min = c.minute;
+  tm.tm_sec = c.second;
+  tm.tm_isdst = -1;
+  return tm;
+}
+
 // Days from 1970-01-01 to y-m-d (proleptic Gregorian).
 long long days_from_civil(long long y, unsigned m, unsigned d) {
   y -= m <= 2;
@@ -302,15 +315,7 @@ void StationZone::read_spans() {
 void StationZone::prime_mktime() const {
   for (const Prime& p : primes_) {
     if (p.offset != -last_shift_) continue;
-    CivilTime c = seconds_to_civil(p.local);
-    struct tm tm = {};
-    tm.tm_year = c.year - 1900;
-    tm.tm_mon = c.month - 1;
-    tm.tm_mday = c.day;
-    tm.tm_hour = c.hour;
-    tm.tm_min = c.minute;
-    tm.tm_sec = c.second;
-    tm.tm_isdst = -1;
+    struct tm tm = tm_of(seconds_to_civil(p.local));
     mktime(&tm);
     return;
   }
@@ -353,14 +358,7 @@ bool StationZone::local_to_utc(const CivilTime& local, long long* utc) const {
   }
   if (shift_known_ && !mktime_in_step_) prime_mktime();
   mktime_in_step_ = true;
-  struct tm tm = {};
-  tm.tm_year = local.year - 1900;
-  tm.tm_mon = local.month - 1;
-  tm.tm_mday = local.day;
-  tm.tm_hour = local.hour;
-  tm.tm_min = local.minute;
-  tm.tm_sec = local.second;
-  tm.tm_isdst = -1;
+  struct tm tm = tm_of(local);
   time_t t = mktime(&tm);
   if (t == static_cast<time_t>(-1) && !(tm.tm_year == 69 && tm.tm_mon == 11 && tm.tm_mday == 31)) return false;
   *utc = static_cast<long long>(t);
