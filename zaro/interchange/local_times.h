@@ -1,13 +1,9 @@
-// The station's local times as UTC, many in a row (an import's): each is
-// tried first at the offset the one before it had, and taken when the
-// zone's clock shows just that local time at the UTC it gives (one
-// localtime_r, where the zone's own conversion costs a mktime and a re-read
-// of the zone). A local time the clocks show once has one UTC, found either
-// way; one they show twice (the hour the clocks go back) is taken at the
-// offset before it, as mktime itself does when its first guess, the offset
-// of the conversion before, holds; one they never show goes to the zone. A
-// local time converted once is not converted again (a record's start is
-// converted as the file says it, and again from the texts it is added with).
+// The station's local times as UTC, many in a row (an import's), as the
+// zone's own conversion gives them (StationZone answers from its file's
+// offsets, and asks mktime only for an hour the clocks skip or repeat); a
+// local time converted once is not converted again, and keeps its first
+// answer (a record's start is converted as the file says it, and again from
+// the texts it is added with).
 #pragma once
 #include <string>
 #include <unordered_map>
@@ -31,8 +27,6 @@ class LocalTimes {
  private:
   const StationZone& zone_;
   std::unordered_map<long long, long long> known_;  // local times converted (as if UTC) and their UTC
-  bool have_offset_ = false;
-  long long offset_ = 0;  // seconds east of UTC at the last time converted
 };
 
 }  // namespace zaro
