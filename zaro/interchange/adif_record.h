@@ -76,14 +76,6 @@ struct AdifFile {
   std::deque<std::string> owned;   // values that are not the text's own bytes (cleared per record)
 };
 
-// The value of the first field of that name, or nullptr.
-inline const std::string* adif_find(const std::vector<AdifField>& fields, std::string_view name) {
-  for (const AdifField& f : fields) {
-    if (f.name == name) return &f.value;
-  }
-  return nullptr;
-}
-
 // True when every byte is printable ASCII (32-126), as ADIF's String holds.
 inline bool adif_ascii(std::string_view s) {
   for (unsigned char c : s) {
