@@ -1,15 +1,13 @@
 // AJA list file -> AJA text file.
 #include <unistd.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "awdconv/aja_convert.h"
 #include "common/aja_record.h"
-#include "common/block_writer.h"
 #include "common/cp932.h"
 #include "common/file_io.h"
+#include "common/list_to_text.h"
 #include "common/record_file.h"
 
 bool aja_to_text(const std::string& list_name, const std::string& text_name) {
@@ -32,37 +30,26 @@ bool aja_to_text(const std::string& list_name, const std::string& text_name) {
     cp932_printf("%s  read error", list_name.c_str());
     ok = false;
   }
-  // Records are read, and lines written, many at a time; whole lines only
-  // reach the file, even when a write fails part-way.
-  constexpr long kBlock = 1024;  // a block of about 64 KB, used again for each
-  std::vector<unsigned char> block(static_cast<size_t>(kBlock) * aja::kRecordSize);
-  BlockWriter text(out);
-  char line[aja::kLineMax + 2];
-  for (long first = 0; ok && first < records; first += kBlock) {
-    long want = std::min(kBlock, records - first);
-    long got = rec_read_block(in, first, aja::kRecordSize, block.data(), want);
-    for (long i = 0; ok && i < got; ++i) {
-      const size_t n = aja::record_to_text(block.data() + i * aja::kRecordSize, line);
-      if (n == aja::kNoLine) {
-        // The lines before it are written first, as they would have been one by one.
-        if (!text.flush()) break;
+  if (ok) {
+    const ListToText r = list_to_text(in, out, records, aja::kRecordSize, aja::kLineMax, aja::record_to_text,
+                                      aja::kNoLine);
+    switch (r.kind) {
+      case ListToText::kDone:
+        break;
+      case ListToText::kBadRecord:
         // Record numbers are counted from 1, as the operator counts lines.
         cp932_printf("%ld\x8C\x8F\x96\xDA\x82\xC9\x88\xD9\x8F\xED\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7",
-                     first + i + 1);  // "%ld件目に異常があります"
+                     r.record + 1);  // "%ld件目に異常があります"
         ok = false;
-      } else {
-        line[n] = '\r';
-        line[n + 1] = '\n';
-        if (!text.add(line, n + 2)) break;
-      }
-    }
-    if (ok && !text.flush()) {
-      cp932_printf("%s  write error", text_name.c_str());
-      ok = false;
-    }
-    if (ok && got < want) {
-      cp932_printf("%s  read error", list_name.c_str());
-      ok = false;
+        break;
+      case ListToText::kWriteError:
+        cp932_printf("%s  write error", text_name.c_str());
+        ok = false;
+        break;
+      case ListToText::kReadError:
+        cp932_printf("%s  read error", list_name.c_str());
+        ok = false;
+        break;
     }
   }
   if (ok && tail > 0) {

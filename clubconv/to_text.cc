@@ -1,15 +1,13 @@
 // club.dbl -> club.txt.
 #include <unistd.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "clubconv/club_convert.h"
-#include "common/block_writer.h"
 #include "common/club_record.h"
 #include "common/cp932.h"
 #include "common/file_io.h"
+#include "common/list_to_text.h"
 #include "common/record_file.h"
 
 int club_to_text() {
@@ -32,35 +30,24 @@ int club_to_text() {
   }
   long records = ok ? static_cast<long>(length / club::kRecordSize) : 0;
   long tail = ok ? static_cast<long>(length % club::kRecordSize) : 0;
-  // Records are read, and lines written, many at a time; whole lines only
-  // reach the file, even when a write fails part-way.
-  constexpr long kBlock = 1024;  // a block of about 64 KB, used again for each
-  std::vector<unsigned char> block(static_cast<size_t>(kBlock) * club::kRecordSize);
-  BlockWriter text(out);
-  char line[club::kLineMax + 2];
-  for (long first = 0; ok && first < records; first += kBlock) {
-    long want = std::min(kBlock, records - first);
-    long got = rec_read_block(in, first, club::kRecordSize, block.data(), want);
-    for (long i = 0; ok && i < got; ++i) {
-      const size_t n = club::record_to_text(block.data() + i * club::kRecordSize, line);
-      if (n == club::kNoLine) {
-        // The lines before it are written first, as they would have been one by one.
-        if (!text.flush()) break;
-        cp932_printf("%ld record error\n", first + i + 1);  // counted from 1, like lines
+  if (ok) {
+    const ListToText r = list_to_text(in, out, records, club::kRecordSize, club::kLineMax, club::record_to_text,
+                                      club::kNoLine);
+    switch (r.kind) {
+      case ListToText::kDone:
+        break;
+      case ListToText::kBadRecord:
+        cp932_printf("%ld record error\n", r.record + 1);  // counted from 1, like lines
         ok = false;
-      } else {
-        line[n] = '\r';
-        line[n + 1] = '\n';
-        if (!text.add(line, n + 2)) break;
-      }
-    }
-    if (ok && !text.flush()) {
-      cp932_printf("club.txt write error\n");
-      ok = false;
-    }
-    if (ok && got < want) {
-      cp932_printf("club.dbl read error\n");
-      ok = false;
+        break;
+      case ListToText::kWriteError:
+        cp932_printf("club.txt write error\n");
+        ok = false;
+        break;
+      case ListToText::kReadError:
+        cp932_printf("club.dbl read error\n");
+        ok = false;
+        break;
     }
   }
   close(in);

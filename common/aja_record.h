@@ -27,13 +27,11 @@ constexpr size_t kReadingAt = 40, kReadingSlot = 32, kReadingMax = 30;
 // CP932 text (a zero byte, a broken double-byte character).
 bool line_to_record(std::string_view line, unsigned char rec[kRecordSize]);
 
-// The text line (without its line end) of a record. False when the record
+// The text line (without its line end) of a record, its bytes into out
+// (room for kLineMax bytes): its length, or kNoLine when the record
 // holds something that no text line converts back into: a field without its
 // zero byte within its width, bytes that are not CP932 text, a line feed or
 // the end-of-file mark, or a comma in the code or the name.
-bool record_to_line(const unsigned char rec[kRecordSize], std::string& line);
-// The same line's bytes into out (room for kLineMax bytes): its length, or
-// kNoLine.
 constexpr size_t kLineMax = (kCodeMax + 1) + 1 + (kNameMax + 1) + 1 + (kReadingMax + 1);
 constexpr size_t kNoLine = static_cast<size_t>(-1);
 size_t record_to_text(const unsigned char rec[kRecordSize], char* out);

@@ -35,11 +35,4 @@ size_t record_to_text(const unsigned char rec[kRecordSize], char* out) {
   return n;
 }
 
-bool record_to_line(const unsigned char rec[kRecordSize], std::string& line) {
-  char text[kLineMax];
-  size_t n = record_to_text(rec, text);
-  line.assign(text, n == kNoLine ? 0 : n);
-  return n != kNoLine;
-}
-
 }  // namespace club

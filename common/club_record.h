@@ -27,12 +27,10 @@ constexpr size_t kFieldWidth[kFields] = {9, 8, 32, 32};
 bool line_to_record(std::string_view line, unsigned char rec[kRecordSize]);
 
 // The text line (without its line end) of a record, each field taken within
-// its width. False when a field holds something that no line converts back
-// into: bytes that are not CP932 text, a comma, a line feed or the
-// end-of-file mark.
-bool record_to_line(const unsigned char rec[kRecordSize], std::string& line);
-// The same line's bytes into out (room for kLineMax bytes): its length, or
-// kNoLine.
+// its width, its bytes into out (room for kLineMax bytes): its length, or
+// kNoLine when a field holds something that no line converts back into:
+// bytes that are not CP932 text, a comma, a line feed or the end-of-file
+// mark.
 constexpr size_t kLineMax = 9 + 8 + 32 + 32 + kFields - 1;
 constexpr size_t kNoLine = static_cast<size_t>(-1);
 size_t record_to_text(const unsigned char rec[kRecordSize], char* out);
