@@ -14,6 +14,9 @@
 
 #include "bench/full_log.h"
 #include "platform/program_exit.h"
+#include "zaro/interchange/adif.h"
+#include "zaro/interchange/adx.h"
+#include "zaro/interchange/ja_csv.h"
 #include "zaro/interchange_run.h"
 #include "zaro/state.h"
 
@@ -164,5 +167,56 @@ BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportAdiIntoEmptyLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportAdxIntoEmptyLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportCsvIntoEmptyLog)->Unit(benchmark::kMillisecond);
+
+// The readers alone, over the same files held in memory: what the import's
+// reading costs apart from making contacts, matching and writing. Each
+// record's call is touched, so that nothing is read for nothing.
+std::string whole_file(const std::string& name) {
+  std::string s(fs::file_size(name), '\0');
+  FILE* f = std::fopen(name.c_str(), "rb");
+  if (!f || std::fread(s.data(), 1, s.size(), f) != s.size()) std::abort();
+  std::fclose(f);
+  return s;
+}
+void BM_ReadAdiOnly(benchmark::State& state) {
+  setup_once();
+  std::string text = whole_file(g_dir + "/L.adi");
+  for (auto _ : state) {
+    AdifFile file;
+    std::string err;
+    size_t calls = 0;
+    adi_read(text, &file, &err, [&](const AdifFields& r) { calls += r.value[kAdifCall].size(); });
+    if (file.records != kRecords) state.SkipWithError("not every record read");
+    benchmark::DoNotOptimize(calls);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+void BM_ReadAdxOnly(benchmark::State& state) {
+  setup_once();
+  std::string text = whole_file(g_dir + "/L.adx");
+  for (auto _ : state) {
+    AdifFile file;
+    std::string err;
+    size_t calls = 0;
+    adx_read(text, &file, &err, [&](const AdifFields& r) { calls += r.value[kAdifCall].size(); });
+    if (file.records != kRecords) state.SkipWithError("not every record read");
+    benchmark::DoNotOptimize(calls);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+void BM_SplitCsvOnly(benchmark::State& state) {
+  setup_once();
+  std::string text = whole_file(g_dir + "/L.csv");
+  for (auto _ : state) {
+    size_t calls = 0;
+    long rows = ja_csv_split(text, [&](const CsvRow& r) { calls += r.fields[0].size(); });
+    if (rows != kRecords) state.SkipWithError("not every line split");
+    benchmark::DoNotOptimize(calls);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadAdiOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAdxOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitCsvOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
