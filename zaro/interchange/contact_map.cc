@@ -161,7 +161,7 @@ std::string frq_mode_text(bool has_hz, long long hz, const Band* band, const std
   return mode;
 }
 
-bool japanese_call(const std::string& call) {
+bool japanese_call(std::string_view call) {
   if (call.size() < 2) return false;
   char a = static_cast<char>(call[0] & ~0x20), b = static_cast<char>(call[1] & ~0x20);
   if (a == 'J' && b >= 'A' && b <= 'S') return true;
@@ -342,7 +342,7 @@ int contact_fields(const LogTextViews& t, const StationZone& zone, Sink* out, st
   text_fields(out, adx, "NAME", "NAME_INTL", t[kFieldQra]);
   text_fields(out, adx, "QTH", "QTH_INTL", t[kFieldQth]);
   std::string_view code = t[kFieldJccg];
-  if (japanese_call(std::string(call)) && digits_only(code) && code.size() >= 4) {
+  if (japanese_call(call) && digits_only(code) && code.size() >= 4) {
     out->field("CNTY", code, false);
     out->field("STATE", code.substr(0, 2), false);
     out->field("DXCC", "339", false);
@@ -422,11 +422,11 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
   std::string bytes;
   for (int f = 0; f < kFieldCount; ++f) {
     if (const std::string_view* h = fs.find(kAdifOwnHex + f); h && unhex(*h, &bytes)) {
-      c.texts[f] = fit_field(f, bytes, kFieldWhat[f], &c.notes);
+      c.texts.set(f, fit_field(f, bytes, kFieldWhat[f], &c.notes));
     } else if (const std::string_view* v = fs.find(kAdifOwn + f)) {
-      c.texts[f] = take(f, *v, &c.notes);
+      c.texts.set(f, take(f, *v, &c.notes));
     } else if (!empties.empty() && empties.find(std::string(",").append(kOwnNames[f]).append(",")) != std::string::npos) {
-      c.texts[f].clear();
+      c.texts.set(f, {});
     } else {
       continue;
     }
@@ -479,14 +479,14 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
       *why = "no CALL";
       return false;
     }
-    c.texts[kFieldCall] = take(kFieldCall, upper(std::string(*call)), &c.notes);
+    c.texts.set(kFieldCall, take(kFieldCall, upper(std::string(*call)), &c.notes));
   }
   if (!c.from_zaro) {
     // Date and Time as the start says them: a record that is not wholly
     // zaro's own is found again by its time.
     CivilTime local = zone.utc_to_local(c.utc);
-    c.texts[kFieldDate] = local_date_text(local);
-    c.texts[kFieldTime] = local_time_text(local);
+    c.texts.set(kFieldDate, local_date_text(local));
+    c.texts.set(kFieldTime, local_time_text(local));
   }
   if (!c.own[kFieldFrq]) {
     long long hz = 0;
@@ -501,13 +501,13 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
     bool changed = false;
     std::string t = frq_mode_text(has_hz, hz, band, upper(utf8_to_cp932_lossy(m, &changed)));
     t = fit_field(kFieldFrq, t, "Frq&Mode", &c.notes);
-    c.texts[kFieldFrq] = t.empty() ? "*" : t;
+    c.texts.set(kFieldFrq, t.empty() ? "*" : t);
   }
   auto text_of = [&](int f, int intl, int plain) {
     if (c.own[f]) return;
     const std::string_view* v = intl >= 0 ? fs.find(intl) : nullptr;
     if (!v || v->empty()) v = fs.find(plain);
-    c.texts[f] = v && !v->empty() ? take(f, *v, &c.notes) : "*";
+    c.texts.set(f, v && !v->empty() ? take(f, *v, &c.notes) : "*");
   };
   text_of(kFieldHrs, -1, kAdifRstSent);
   text_of(kFieldMrs, -1, kAdifRstRcvd);
@@ -519,7 +519,7 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
     const std::string_view* cnty = fs.find(kAdifCnty);
     const std::string_view* dxcc = fs.find(kAdifDxcc);
     bool ja = (dxcc && *dxcc == "339") || japanese_call(c.texts[kFieldCall]);
-    c.texts[kFieldJccg] = ja && cnty && all_digits(*cnty) ? fit_field(kFieldJccg, *cnty, "JccG", &c.notes) : "*";
+    c.texts.set(kFieldJccg, ja && cnty && all_digits(*cnty) ? fit_field(kFieldJccg, *cnty, "JccG", &c.notes) : "*");
   }
 
   const std::string_view* qsl_rcvd = fs.find(kAdifQslRcvd);
@@ -535,7 +535,7 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
     if (is(qsl_sent, 'I') && is(qsl_rcvd, 'I')) q[0] = 'N';
     if (c.confirm) q[1] = c.confirm;
     if (yes(qsl_sent)) q[2] = '*';
-    c.texts[kFieldQsl] = q;
+    c.texts.set(kFieldQsl, q);
   }
   return true;
 }

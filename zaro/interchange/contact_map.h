@@ -39,7 +39,7 @@ int contact_fields(const LogTextViews& t, const StationZone& zone, Sink* out, st
 // What an import knows of one contact: its texts for the log, what it may
 // confirm, and what matching compares.
 struct ImportedContact {
-  LogTexts texts;
+  RecordImage texts;  // as the log files will hold them
   std::array<bool, kFieldCount> own{};  // the text came from zaro's own APP_ZARO_ field
   bool from_zaro = false;           // all twelve did
   char confirm = 0;                 // 'L' LoTW, 'E' eQSL, '*' a card; 0 none
@@ -67,7 +67,7 @@ std::string utf8_to_cp932_lossy(std::string_view utf8, bool* changed);
 // bytes: the band and the mode kept whole, decimals dropped first.
 std::string frq_mode_text(bool has_hz, long long hz, const Band* band, const std::string& mode);
 // A Japanese call sign (JA-JS, 7J-7N, 8J-8N).
-bool japanese_call(const std::string& call);
+bool japanese_call(std::string_view call);
 // A QSO time written HHMM or HHMMSS.
 bool parse_hhmm(std::string_view s, CivilTime* t);
 

@@ -1,7 +1,9 @@
 #include "zaro/interchange/import.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "common/band.h"
 #include "zaro/interchange/adif.h"
@@ -34,20 +36,20 @@ struct Key {
 };
 
 // The band and mode group of Frq&Mode.
-void band_of(const LogTexts& t, Key* k) {
+void band_of(const RecordImage& t, Key* k) {
   FrqMode fm = parse_frq_mode(t[kFieldFrq]);
   k->band = fm.band;
   k->group = mode_group(fm.mode);
 }
 
 // The start, from Date and Time.
-void time_of(const LogTexts& t, LocalTimes& times, Key* k) {
+void time_of(const RecordImage& t, LocalTimes& times, Key* k) {
   CivilTime local;
   k->timed = parse_log_date(t[kFieldDate], &local) && parse_log_time(t[kFieldTime], &local) &&
              times.to_utc(local, &k->utc);
 }
 
-Key key_of(const LogTexts& t, LocalTimes& times) {
+Key key_of(const RecordImage& t, LocalTimes& times) {
   Key k;
   band_of(t, &k);
   time_of(t, times, &k);
@@ -55,7 +57,7 @@ Key key_of(const LogTexts& t, LocalTimes& times) {
 }
 
 struct Contact {
-  LogTexts* texts = nullptr;  // the log's record as read, or the file's contact
+  RecordImage* texts = nullptr;  // the log's record as read, or the file's contact
   Key key;
   int16_t record;  // its record number once in the log
   bool changed = false;
@@ -75,52 +77,74 @@ std::string where(long position, long offset) {
 }
 std::string where(const Incoming& x) { return where(x.position, x.offset); }
 
-// Contacts by call sign, letter case aside.
+// Contacts by call sign, letter case aside. A call sign is at most its
+// field's twelve bytes: each contact's is held in capitals in two words
+// beside its link, so that a look-up reads one head and one entry for each
+// contact of the chain.
 class CallIndex {
  public:
   explicit CallIndex(size_t most) {
     size_t n = 16;
     while (n < most * 2) n *= 2;
     head_.assign(n, -1);
-    calls_.reserve(most);
-    next_.reserve(most);
+    entries_.reserve(most);
   }
   // Contact i (the next number) has this call sign.
-  void add(const std::string& call) {
-    std::string u = upper(call);
-    size_t h = hash(u);
-    next_.push_back(head_[h]);
-    head_[h] = static_cast<long>(calls_.size());
-    calls_.push_back(std::move(u));
+  void add(std::string_view call) {
+    Entry e;
+    fold(call, &e);
+    size_t h = hash(e);
+    e.next = head_[h];
+    head_[h] = static_cast<int32_t>(entries_.size());
+    entries_.push_back(e);
   }
   // f(i) for each contact i with the call sign.
   template <class F>
-  void each(const std::string& call, F f) const {
-    std::string u = upper(call);
-    for (long i = head_[hash(u)]; i >= 0; i = next_[static_cast<size_t>(i)]) {
-      if (calls_[static_cast<size_t>(i)] == u) f(static_cast<size_t>(i));
+  void each(std::string_view call, F f) const {
+    Entry k;
+    fold(call, &k);
+    for (int32_t i = head_[hash(k)]; i >= 0; i = entries_[static_cast<size_t>(i)].next) {
+      const Entry& e = entries_[static_cast<size_t>(i)];
+      if (e.low == k.low && e.high == k.high) f(static_cast<size_t>(i));
     }
   }
 
  private:
-  size_t hash(const std::string& s) const {
-    size_t h = 1469598103934665603ULL;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
-    return (h ^ (h >> 29)) & (head_.size() - 1);
+  struct Entry {
+    uint64_t low = 0;   // bytes 0-7, in capitals, zero past the end
+    uint32_t high = 0;  // bytes 8-11
+    int32_t next = -1;  // the contact before it in its chain
+  };
+  static void fold(std::string_view call, Entry* e) {
+    unsigned char b[12] = {};
+    size_t n = call.size() < 12 ? call.size() : 12;
+    for (size_t i = 0; i < n; ++i) {
+      unsigned char c = static_cast<unsigned char>(call[i]);
+      b[i] = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+    }
+    std::memcpy(&e->low, b, 8);
+    std::memcpy(&e->high, b + 8, 4);
   }
-  std::vector<long> head_, next_;
-  std::vector<std::string> calls_;
+  size_t hash(const Entry& e) const {
+    uint64_t h = (e.low ^ (static_cast<uint64_t>(e.high) << 21)) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<size_t>(h >> 32) & (head_.size() - 1);
+  }
+  std::vector<int32_t> head_;
+  std::vector<Entry> entries_;
 };
 
 // The Qsl a record is added with: its received mark set as a later file
 // would set it.
 std::string added_qsl(const ImportedContact& c) {
-  std::string q = c.texts[kFieldQsl];
+  std::string q(c.texts[kFieldQsl]);
   if (c.confirm && q.size() >= 2 && q[1] == '-') q[1] = c.confirm;
   return q;
 }
 
-std::string who(const ImportedContact& c) { return c.texts[kFieldCall] + " " + c.texts[kFieldDate] + " " + c.texts[kFieldTime]; }
+std::string who(const ImportedContact& c) {
+  return std::string(c.texts[kFieldCall]) + " " + std::string(c.texts[kFieldDate]) + " " +
+         std::string(c.texts[kFieldTime]);
+}
 
 }  // namespace
 
@@ -227,8 +251,9 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   for (std::string& l : refused) r.lines.push_back(std::move(l));
   r.read = true;
 
-  std::vector<LogTexts> old;
-  if (!log_records_read(log, &old, &r.error)) {
+  std::vector<RecordImage> old;
+  old.reserve(static_cast<size_t>(log.count));
+  if (!log_records_scan(log, [&](const LogTextViews& v) { old.emplace_back(v); }, &r.error)) {
     r.read = false;
     return r;
   }
@@ -328,7 +353,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     // The contact of a record that matched nothing is not looked at again:
     // its texts, with the Qsl it is added with, go to the log.
     Contact n;
-    c.texts[kFieldQsl] = added_qsl(c);
+    c.texts.set(kFieldQsl, added_qsl(c));
     n.texts = &c.texts;
     n.key.band = keys[i].band;  // Frq&Mode as it is in the file
     n.key.group = keys[i].group;
@@ -342,14 +367,15 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     if (!matched[i]) continue;
     const ImportedContact& c = in[i].c;
     long best = !c.confirm ? -1 : c.from_zaro ? own_of[i] : match(c, keys[i]);
-    std::string* q = best >= 0 ? &(*contacts[static_cast<size_t>(best)].texts)[kFieldQsl] : nullptr;
-    if (q && q->size() >= 2 && (*q)[1] == '-') {
+    RecordImage* o_texts = best >= 0 ? contacts[static_cast<size_t>(best)].texts : nullptr;
+    if (o_texts && (*o_texts)[kFieldQsl].size() >= 2 && (*o_texts)[kFieldQsl][1] == '-') {
       Contact& o = contacts[static_cast<size_t>(best)];
-      (*q)[1] = c.confirm;
+      o_texts->set_byte(kFieldQsl, 1, c.confirm);
       o.changed = true;
       ++r.confirmed;
       r.lines.push_back(where(in[i]) + ": " + who(c) + ": confirms record " + std::to_string(o.record) + " (" +
-                        (*o.texts)[kFieldDate] + " " + (*o.texts)[kFieldTime] + "), Qsl " + *q);
+                        std::string((*o.texts)[kFieldDate]) + " " + std::string((*o.texts)[kFieldTime]) + "), Qsl " +
+                        std::string((*o.texts)[kFieldQsl]));
     } else {
       ++r.already;
     }
@@ -358,12 +384,12 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   // Only now the log: the confirmations of its own records, then the new ones.
   for (size_t i = 0; i < old_count; ++i) {
     if (!contacts[i].changed) continue;
-    if (!log_records_set_qsl(log, contacts[i].record, (*contacts[i].texts)[kFieldQsl], &r.error)) return r;
+    if (!log_records_set_qsl(log, contacts[i].record, std::string((*contacts[i].texts)[kFieldQsl]), &r.error)) return r;
   }
   if (contacts.size() > old_count) {
     bool ok = log_records_append_all(
         log, static_cast<long>(contacts.size() - old_count),
-        [&](long i) -> const LogTexts& { return *contacts[old_count + static_cast<size_t>(i)].texts; }, &r.added,
+        [&](long i) -> const RecordImage& { return *contacts[old_count + static_cast<size_t>(i)].texts; }, &r.added,
         &r.error);
     if (!ok) return r;
   }

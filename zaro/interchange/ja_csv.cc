@@ -304,11 +304,11 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
     return false;
   }
   auto text = [&](int field, std::string_view v, const char* what) {
-    c.texts[field] = v.empty() ? std::string("*") : fit_field(field, v, what, &c.notes);
+    c.texts.set(field, v.empty() ? std::string("*") : fit_field(field, v, what, &c.notes));
   };
   text(kFieldCall, upper(std::string(f[0])), "Call");
-  c.texts[kFieldDate] = local_date_text(t);
-  c.texts[kFieldTime] = local_time_text(t);
+  c.texts.set(kFieldDate, local_date_text(t));
+  c.texts.set(kFieldTime, local_time_text(t));
   text(kFieldHrs, f[3], "His");
   text(kFieldMrs, f[4], "My");
   std::string frq(f[5]);
@@ -324,14 +324,14 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
   text(kFieldJccg, f[7], "Code");
   text(kFieldGrid, f[8], "GL");
   if (f[9].empty()) {
-    c.texts[kFieldQsl] = "*";
+    c.texts.set(kFieldQsl, "*");
   } else {
     std::string q(f[9]);
     q.resize(3, ' ');
     char route = q[0] == ' ' ? 'J' : q[0];
     char sent = q[1] == ' ' ? '-' : q[1];
     char rcvd = q[2] == ' ' ? '-' : q[2];
-    c.texts[kFieldQsl] = fit_field(kFieldQsl, std::string(1, route) + rcvd + sent, "QSL", &c.notes);
+    c.texts.set(kFieldQsl, fit_field(kFieldQsl, std::string(1, route) + rcvd + sent, "QSL", &c.notes));
     if (rcvd != '-') c.confirm = rcvd == 'L' || rcvd == 'E' ? rcvd : '*';
     if (f[9].size() > 3) c.notes.push_back("QSL " + std::string(f[9]) + " has more than three characters; the first three taken");
   }

@@ -35,6 +35,18 @@ bool write_record(FileSystem& files, int fd, long n, size_t size, const unsigned
 
 int field_width(int f) { return kFieldSlots[f].width; }
 
+RecordImage::RecordImage(const LogTextViews& t) {
+  for (int f = 0; f < kFieldCount; ++f) set(f, t[f]);
+}
+
+void RecordImage::set(int f, std::string_view t) {
+  char* slot = reinterpret_cast<char*>(f == kFieldCall ? entry_ : record_) + kFieldSlots[f].offset;
+  size_t n = field_put(slot, static_cast<size_t>(kFieldSlots[f].width), t.data(), t.size());
+  // A zero byte ends the text as the files read it.
+  const void* zero = n ? std::memchr(slot, 0, n) : nullptr;
+  len_[f] = static_cast<uint8_t>(zero ? static_cast<const char*>(zero) - slot : static_cast<long>(n));
+}
+
 bool log_records_read(const LogStore& log, std::vector<LogTexts>* out, std::string* err) {
   out->clear();
   out->reserve(static_cast<size_t>(log.count));
@@ -141,7 +153,7 @@ bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err) 
   return true;
 }
 
-bool log_records_append_all(LogStore& log, long n, const std::function<const LogTexts&(long i)>& texts,
+bool log_records_append_all(LogStore& log, long n, const std::function<const RecordImage&(long i)>& record,
                             long* appended, std::string* err) {
   *appended = 0;
   long room = kMaxRecords - log.count;
@@ -151,17 +163,10 @@ bool log_records_append_all(LogStore& log, long n, const std::function<const Log
   std::vector<unsigned char> records(static_cast<size_t>(kBlock) * kDataRecordSize);
   for (long i = 0; i < fit;) {
     long m = fit - i < kBlock ? fit - i : kBlock;
-    std::memset(entries.data(), 0, static_cast<size_t>(m) * kIndexEntrySize);
-    std::memset(records.data(), 0, static_cast<size_t>(m) * kDataRecordSize);
     for (long k = 0; k < m; ++k) {
-      const LogTexts& t = texts(i + k);
-      unsigned char* entry = &entries[static_cast<size_t>(k) * kIndexEntrySize];
-      unsigned char* record = &records[static_cast<size_t>(k) * kDataRecordSize];
-      for (int f = 0; f < kFieldCount; ++f) {
-        unsigned char* base = f == kFieldCall ? entry : record;
-        field_put(reinterpret_cast<char*>(base) + kFieldSlots[f].offset, static_cast<size_t>(kFieldSlots[f].width),
-                  t[f].data(), t[f].size());
-      }
+      const RecordImage& r = record(i + k);
+      std::memcpy(&entries[static_cast<size_t>(k) * kIndexEntrySize], r.entry(), kIndexEntrySize);
+      std::memcpy(&records[static_cast<size_t>(k) * kDataRecordSize], r.record(), kDataRecordSize);
     }
     int done = 0;
     LogStatus st = log_store_append_block(log, entries.data(), records.data(), static_cast<int>(m), &done);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zaro/log_store.h"
 #include "zaro/state.h"
 
 namespace zaro {
@@ -25,6 +26,35 @@ using LogTextViews = std::array<std::string_view, kFieldCount>;
 
 // The width of field f in the log files (Call 12, Date 12, Time 6 ...).
 int field_width(int f);
+
+// A record's twelve texts as the log files hold them: Call in its index
+// entry, the others in its data record, each cut to its field's width at a
+// character boundary with zero bytes after it (as log_records_append writes
+// them), and each text's length. An import holds its contacts so: a text is
+// cut once, and a record goes to the files as it is held.
+class RecordImage {
+ public:
+  RecordImage() = default;  // every text empty
+  explicit RecordImage(const LogTextViews& t);
+  // Field f's text: its bytes up to its zero byte or its width.
+  std::string_view operator[](int f) const {
+    return {reinterpret_cast<const char*>(f == kFieldCall ? entry_ : record_) + kFieldSlots[f].offset, len_[f]};
+  }
+  // Field f holds t from now on, cut as the field holds it.
+  void set(int f, std::string_view t);
+  // The byte at i of field f's text (i below its length) becomes c.
+  void set_byte(int f, size_t i, char c) {
+    (f == kFieldCall ? entry_ : record_)[kFieldSlots[f].offset + static_cast<int>(i)] = static_cast<unsigned char>(c);
+  }
+  // The bytes as the files hold them (the entry's record number aside).
+  const unsigned char* entry() const { return entry_; }
+  const unsigned char* record() const { return record_; }
+
+ private:
+  unsigned char entry_[kIndexEntrySize] = {};
+  unsigned char record_[kDataRecordSize] = {};
+  uint8_t len_[kFieldCount] = {};
+};
 
 // Every record of the log, in record order. False (with *err) when a record
 // could not be read.
@@ -41,13 +71,12 @@ bool log_records_scan(const LogStore& log, const std::function<void(const LogTex
 // next opening does not count.
 bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err);
 
-// Appends n records as records log.count on, texts(i) the texts of the i-th
-// (each cut as log_records_append cuts them), a block of many records at a
+// Appends n records as records log.count on, record(i) the i-th, a block of many records at a
 // time (log_store_append_block): what reaches the disk is what n calls of
 // log_records_append could have left. *appended: how many went in. False
 // (with *err) as log_records_append: the log full (what fits is appended
 // first) or a write failed.
-bool log_records_append_all(LogStore& log, long n, const std::function<const LogTexts&(long i)>& texts,
+bool log_records_append_all(LogStore& log, long n, const std::function<const RecordImage&(long i)>& record,
                             long* appended, std::string* err);
 
 // Rewrites the Qsl field of record n with qsl.

@@ -91,6 +91,17 @@ std::vector<LogTexts> made(int n, int from = 0) {
   return all;
 }
 
+// The same texts as the import holds them.
+std::vector<RecordImage> images_of(const std::vector<LogTexts>& all) {
+  std::vector<RecordImage> out;
+  for (const LogTexts& t : all) {
+    LogTextViews v;
+    for (int f = 0; f < kFieldCount; ++f) v[f] = t[f];
+    out.emplace_back(v);
+  }
+  return out;
+}
+
 // Many records at once (more than one block, and a block cut short) leave
 // the very bytes that one record at a time leaves, after records already
 // there, and the copy of the index stays equal to the file.
@@ -110,7 +121,9 @@ TEST_F(LogRecordsAppend, BlocksLeaveTheBytesOfOneAtATime) {
     log_index_entries(all.log(), &held);  // the copy of the index, read before the appends
     for (const LogTexts& t : rest) ASSERT_TRUE(log_records_append(one.log(), t, &err)) << err;
     long appended = 0;
-    ASSERT_TRUE(log_records_append_all(all.log(), n, [&](long i) -> const LogTexts& { return rest[static_cast<size_t>(i)]; },
+    std::vector<RecordImage> images = images_of(rest);
+    ASSERT_TRUE(log_records_append_all(all.log(), n,
+                                       [&](long i) -> const RecordImage& { return images[static_cast<size_t>(i)]; },
                                        &appended, &err))
         << err;
     EXPECT_EQ(appended, n);
@@ -126,15 +139,15 @@ TEST_F(LogRecordsAppend, BlocksLeaveTheBytesOfOneAtATime) {
 // A log that takes only some of them: those first, then the log full.
 TEST_F(LogRecordsAppend, AFullLogTakesWhatFitsAndSaysSo) {
   TempLog l(dir_, "F");
-  std::vector<LogTexts> rest = made(kMaxRecords - 2);
+  std::vector<RecordImage> rest = images_of(made(kMaxRecords - 2));
   std::string err;
   long appended = 0;
   ASSERT_TRUE(log_records_append_all(l.log(), kMaxRecords - 2,
-                                     [&](long i) -> const LogTexts& { return rest[static_cast<size_t>(i)]; }, &appended,
+                                     [&](long i) -> const RecordImage& { return rest[static_cast<size_t>(i)]; }, &appended,
                                      &err))
       << err;
-  std::vector<LogTexts> more = made(5, 900000);
-  EXPECT_FALSE(log_records_append_all(l.log(), 5, [&](long i) -> const LogTexts& { return more[static_cast<size_t>(i)]; },
+  std::vector<RecordImage> more = images_of(made(5, 900000));
+  EXPECT_FALSE(log_records_append_all(l.log(), 5, [&](long i) -> const RecordImage& { return more[static_cast<size_t>(i)]; },
                                       &appended, &err));
   EXPECT_EQ(appended, 2);
   EXPECT_EQ(err, "the log holds 32767 records and takes no more");
