@@ -87,19 +87,17 @@ bool ascii7(std::string_view s) {
   return true;
 }
 
-// A value out of ADIF for field f: UTF-8 to CP932 and cut to the field.
-std::string take(int f, std::string_view utf8, std::vector<std::string>* notes) {
-  if (ascii7(utf8)) {  // the same bytes in CP932
-    // Text that fits and has no zero byte is the field's as it stands.
-    if (utf8.size() <= static_cast<size_t>(field_width(f)) && utf8.find('\0') == std::string_view::npos) {
-      return std::string(utf8);
-    }
-    return fit_field(f, utf8, kFieldWhat[f], notes);
+// Field f of *t holds a value out of ADIF: UTF-8 to CP932 and cut to the
+// field (ASCII is the same bytes in CP932).
+void take(RecordImage* t, int f, std::string_view utf8, std::vector<std::string>* notes) {
+  if (ascii7(utf8)) {
+    put_fitted(t, f, utf8, kFieldWhat[f], notes);
+    return;
   }
   bool changed = false;
-  std::string t = utf8_to_cp932_lossy(utf8, &changed);
+  std::string cp932 = utf8_to_cp932_lossy(utf8, &changed);
   if (changed) notes->push_back(std::string(kFieldWhat[f]) + ": \"?\" for characters CP932 cannot hold");
-  return fit_field(f, t, kFieldWhat[f], notes);
+  put_fitted(t, f, cp932, kFieldWhat[f], notes);
 }
 
 int digits_value(std::string_view s) {
@@ -136,7 +134,9 @@ std::string utf8_to_cp932_lossy(std::string_view utf8, bool* changed) {
 
 std::string fit_field(int f, std::string_view text, const char* what, std::vector<std::string>* notes) {
   // A zero byte would end the text in its field.
-  std::string_view cp932 = text.substr(0, text.find('\0'));
+  size_t zero = 0;
+  while (zero < text.size() && text[zero] != 0) ++zero;
+  std::string_view cp932 = text.substr(0, zero);
   if (cp932.size() != text.size()) notes->push_back(std::string(what) + " holds a zero byte; taken up to it");
   // Cut as the field will hold it: a lead byte left alone at the end is
   // dropped even from a text that fits.
@@ -146,6 +146,20 @@ std::string fit_field(int f, std::string_view text, const char* what, std::vecto
   notes->push_back(std::string(what) + " cut to " + std::to_string(n) + " bytes (it had " +
                    std::to_string(cp932.size()) + ")");
   return std::string(cp932.substr(0, n));
+}
+
+void put_fitted(RecordImage* t, int f, std::string_view text, const char* what, std::vector<std::string>* notes) {
+  // ASCII that fits, without a zero byte, is the field's as it stands (the
+  // most); the rest is cut as fit_field cuts it.
+  if (text.size() <= static_cast<size_t>(field_width(f))) {
+    bool plain = true;
+    for (char c : text) plain = plain && c != 0 && static_cast<unsigned char>(c) < 0x80;
+    if (plain) {
+      t->set(f, text);
+      return;
+    }
+  }
+  t->set(f, fit_field(f, text, what, notes));
 }
 
 std::string frq_mode_text(bool has_hz, long long hz, const Band* band, const std::string& mode) {
@@ -422,9 +436,9 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
   std::string bytes;
   for (int f = 0; f < kFieldCount; ++f) {
     if (const std::string_view* h = fs.find(kAdifOwnHex + f); h && unhex(*h, &bytes)) {
-      c.texts.set(f, fit_field(f, bytes, kFieldWhat[f], &c.notes));
+      put_fitted(&c.texts, f, bytes, kFieldWhat[f], &c.notes);
     } else if (const std::string_view* v = fs.find(kAdifOwn + f)) {
-      c.texts.set(f, take(f, *v, &c.notes));
+      take(&c.texts, f, *v, &c.notes);
     } else if (!empties.empty() && empties.find(std::string(",").append(kOwnNames[f]).append(",")) != std::string::npos) {
       c.texts.set(f, {});
     } else {
@@ -479,7 +493,7 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
       *why = "no CALL";
       return false;
     }
-    c.texts.set(kFieldCall, take(kFieldCall, upper(std::string(*call)), &c.notes));
+    take(&c.texts, kFieldCall, upper(std::string(*call)), &c.notes);
   }
   if (!c.from_zaro) {
     // Date and Time as the start says them: a record that is not wholly
@@ -507,7 +521,11 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
     if (c.own[f]) return;
     const std::string_view* v = intl >= 0 ? fs.find(intl) : nullptr;
     if (!v || v->empty()) v = fs.find(plain);
-    c.texts.set(f, v && !v->empty() ? take(f, *v, &c.notes) : "*");
+    if (v && !v->empty()) {
+      take(&c.texts, f, *v, &c.notes);
+    } else {
+      c.texts.set(f, "*");
+    }
   };
   text_of(kFieldHrs, -1, kAdifRstSent);
   text_of(kFieldMrs, -1, kAdifRstRcvd);
@@ -519,7 +537,11 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
     const std::string_view* cnty = fs.find(kAdifCnty);
     const std::string_view* dxcc = fs.find(kAdifDxcc);
     bool ja = (dxcc && *dxcc == "339") || japanese_call(c.texts[kFieldCall]);
-    c.texts.set(kFieldJccg, ja && cnty && all_digits(*cnty) ? fit_field(kFieldJccg, *cnty, "JccG", &c.notes) : "*");
+    if (ja && cnty && all_digits(*cnty)) {
+      put_fitted(&c.texts, kFieldJccg, *cnty, "JccG", &c.notes);
+    } else {
+      c.texts.set(kFieldJccg, "*");
+    }
   }
 
   const std::string_view* qsl_rcvd = fs.find(kAdifQslRcvd);

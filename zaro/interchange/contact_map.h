@@ -60,6 +60,9 @@ bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, Im
 // The text for field f, cut to its width at a character boundary; a note
 // when cut.
 std::string fit_field(int f, std::string_view cp932, const char* what, std::vector<std::string>* notes);
+// Field f of *t holds text as fit_field makes it (and its note); a text that
+// fits as it stands is stored with no copy made.
+void put_fitted(RecordImage* t, int f, std::string_view text, const char* what, std::vector<std::string>* notes);
 // UTF-8 to CP932, "?" for each character CP932 has no form for (and each
 // byte that is not UTF-8); *changed tells whether any was.
 std::string utf8_to_cp932_lossy(std::string_view utf8, bool* changed);

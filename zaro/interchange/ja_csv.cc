@@ -304,7 +304,11 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
     return false;
   }
   auto text = [&](int field, std::string_view v, const char* what) {
-    c.texts.set(field, v.empty() ? std::string("*") : fit_field(field, v, what, &c.notes));
+    if (v.empty()) {
+      c.texts.set(field, "*");
+    } else {
+      put_fitted(&c.texts, field, v, what, &c.notes);
+    }
   };
   text(kFieldCall, upper(std::string(f[0])), "Call");
   c.texts.set(kFieldDate, local_date_text(t));
@@ -331,7 +335,8 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
     char route = q[0] == ' ' ? 'J' : q[0];
     char sent = q[1] == ' ' ? '-' : q[1];
     char rcvd = q[2] == ' ' ? '-' : q[2];
-    c.texts.set(kFieldQsl, fit_field(kFieldQsl, std::string(1, route) + rcvd + sent, "QSL", &c.notes));
+    const char qsl[3] = {route, rcvd, sent};
+    put_fitted(&c.texts, kFieldQsl, std::string_view(qsl, 3), "QSL", &c.notes);
     if (rcvd != '-') c.confirm = rcvd == 'L' || rcvd == 'E' ? rcvd : '*';
     if (f[9].size() > 3) c.notes.push_back("QSL " + std::string(f[9]) + " has more than three characters; the first three taken");
   }

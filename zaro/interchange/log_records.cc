@@ -40,11 +40,17 @@ RecordImage::RecordImage(const LogTextViews& t) {
 }
 
 void RecordImage::set(int f, std::string_view t) {
-  char* slot = reinterpret_cast<char*>(f == kFieldCall ? entry_ : record_) + kFieldSlots[f].offset;
-  size_t n = field_put(slot, static_cast<size_t>(kFieldSlots[f].width), t.data(), t.size());
-  // A zero byte ends the text as the files read it.
-  const void* zero = n ? std::memchr(slot, 0, n) : nullptr;
-  len_[f] = static_cast<uint8_t>(zero ? static_cast<const char*>(zero) - slot : static_cast<long>(n));
+  // As field_put stores it (a text is a few bytes: a loop, no library call).
+  unsigned char* slot = (f == kFieldCall ? entry_ : record_) + kFieldSlots[f].offset;
+  const size_t w = static_cast<size_t>(kFieldSlots[f].width);
+  const size_t n = cp932_cut(t.data(), t.size(), w);
+  size_t len = n;  // a zero byte ends the text as the files read it
+  for (size_t i = 0; i < n; ++i) {
+    slot[i] = static_cast<unsigned char>(t[i]);
+    if (t[i] == 0 && len == n) len = i;
+  }
+  for (size_t i = n; i < w; ++i) slot[i] = 0;
+  len_[f] = static_cast<uint8_t>(len);
 }
 
 bool log_records_read(const LogStore& log, std::vector<LogTexts>* out, std::string* err) {
