@@ -357,7 +357,15 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     n.texts = &c.texts;
     n.key.band = keys[i].band;  // Frq&Mode as it is in the file
     n.key.group = keys[i].group;
-    time_of(*n.texts, times, &n.key);  // as it will read back from the log
+    // Its start as it will read back from the log.
+    CivilTime local;
+    if (c.utc_from_local && parse_log_date(c.texts[kFieldDate], &local) && parse_log_time(c.texts[kFieldTime], &local) &&
+        civil_valid(local) && civil_to_seconds(local) == c.local) {
+      n.key.timed = true;  // the answer LocalTimes keeps for it
+      n.key.utc = c.utc;
+    } else {
+      time_of(*n.texts, times, &n.key);
+    }
     n.record = static_cast<int16_t>(contacts.size());
     by_call.add((*n.texts)[kFieldCall]);
     claimed[contacts.size()] = c.from_zaro;

@@ -302,6 +302,9 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
   } else if (!times.to_utc(t, &c.utc)) {
     *why = "Time " + std::string(f[2]) + " is not a local time";
     return false;
+  } else {
+    c.utc_from_local = true;
+    c.local = civil_to_seconds(t);
   }
   auto text = [&](int field, std::string_view v, const char* what) {
     if (v.empty()) {

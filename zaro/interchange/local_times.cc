@@ -20,16 +20,34 @@ std::string local_time_text(const CivilTime& t) {
   return std::string(b, sizeof b);
 }
 
+LocalTimes::Known* LocalTimes::slot_of(long long local) {
+  const size_t mask = known_.size() - 1;
+  size_t i = static_cast<size_t>((static_cast<unsigned long long>(local) * 0x9E3779B97F4A7C15ULL) >> 40) & mask;
+  while (known_[i].local != kFree && known_[i].local != local) i = (i + 1) & mask;
+  return &known_[i];
+}
+
+void LocalTimes::grow() {
+  std::vector<Known> old = std::move(known_);
+  known_.assign(old.empty() ? 1024 : old.size() * 2, Known{kFree, 0});
+  for (const Known& k : old) {
+    if (k.local != kFree) *slot_of(k.local) = k;
+  }
+}
+
 bool LocalTimes::to_utc(const CivilTime& local, long long* utc) {
   if (!civil_valid(local)) return false;
   const long long as_utc = civil_to_seconds(local);
-  if (auto it = known_.find(as_utc); it != known_.end()) {
-    *utc = it->second;
+  if (used_ * 2 >= known_.size()) grow();  // at most half full
+  Known* k = slot_of(as_utc);
+  if (k->local == as_utc) {
+    *utc = k->utc;
     return true;
   }
   long long u;
   if (!zone_.local_to_utc(local, &u)) return false;
-  known_.emplace(as_utc, u);
+  *k = Known{as_utc, u};
+  ++used_;
   *utc = u;
   return true;
 }

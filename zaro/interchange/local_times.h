@@ -6,7 +6,7 @@
 // the texts it is added with).
 #pragma once
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "zaro/interchange/station_time.h"
 
@@ -25,8 +25,19 @@ class LocalTimes {
   const StationZone& zone() const { return zone_; }
 
  private:
+  // The local times converted (as if UTC, civil_to_seconds) and their UTC,
+  // in a table of open addressing: an import converts one or two times a
+  // record, and a map of nodes costs a cache miss or three per look-up.
+  struct Known {
+    long long local;  // kFree for a free slot
+    long long utc;
+  };
+  static constexpr long long kFree = -0x7FFFFFFFFFFFFFFFLL - 1;
+  Known* slot_of(long long local);
+  void grow();
   const StationZone& zone_;
-  std::unordered_map<long long, long long> known_;  // local times converted (as if UTC) and their UTC
+  std::vector<Known> known_;
+  size_t used_ = 0;
 };
 
 }  // namespace zaro

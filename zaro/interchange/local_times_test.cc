@@ -53,6 +53,30 @@ TEST(LocalTimes, AgreeWithTheZoneWhereItsClockShowsATimeOnce) {
   }
 }
 
+// A local time converted again keeps its first answer, after thousands of
+// others have been converted in between (the table has grown meanwhile):
+// here the hour New York's clocks repeat, first converted among summer
+// times, then again after winter times, where the zone asked afresh may
+// give the other reading.
+TEST(LocalTimes, ATimeConvertedAgainKeepsItsFirstAnswer) {
+  StationZone zone;
+  std::string err;
+  ASSERT_TRUE(zone.set("America/New_York", &err)) << err;
+  LocalTimes times(zone);
+  const CivilTime twice{2026, 11, 1, 1, 30, 0};
+  long long u = 0, first = 0, again = 0;
+  ASSERT_TRUE(times.to_utc({2026, 7, 1, 12, 0, 0}, &u));
+  ASSERT_TRUE(times.to_utc(twice, &first));
+  EXPECT_TRUE(first == civil_to_seconds(twice) + 4 * 3600 || first == civil_to_seconds(twice) + 5 * 3600) << first;
+  for (int m = 0; m < 5000; ++m) {
+    CivilTime winter{2026, 12, 1 + m / 1440, m / 60 % 24, m % 60, 0};
+    ASSERT_TRUE(times.to_utc(winter, &u));
+    ASSERT_EQ(u, civil_to_seconds(winter) + 5 * 3600);
+  }
+  ASSERT_TRUE(times.to_utc(twice, &again));
+  EXPECT_EQ(again, first);
+}
+
 TEST(LocalTimes, TextsAsTheLogWritesThem) {
   for (CivilTime t : {CivilTime{1994, 1, 5, 0, 0, 0}, CivilTime{2026, 12, 31, 23, 59, 59}, CivilTime{1, 2, 9, 9, 5, 0},
                       CivilTime{9999, 11, 30, 12, 34, 56}, CivilTime{12345, 13, 0, 100, -1, 0}}) {
