@@ -430,7 +430,6 @@ ExportedContact contact_to_adif(const LogTexts& t, const StationZone& zone) {
 bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, ImportedContact* out, std::string* why) {
   const StationZone& zone = times.zone();
   ImportedContact& c = *out;
-  c = ImportedContact();
   std::string empties;
   if (const std::string_view* v = fs.find(kAdifOwnEmpty)) empties.append(",").append(*v).append(",");
   std::string bytes;

@@ -52,8 +52,9 @@ struct ImportedContact {
   std::vector<std::string> notes;   // texts cut or changed on the way
 };
 
-// lotw: the file is a LoTW report (APP_LoTW_ fields in its header or
-// records), whose QSL_RCVD Y is a LoTW confirmation. False with *why for a
+// *out: a contact as ImportedContact() makes it, filled in here (an import
+// makes each in its place). lotw: the file is a LoTW report (APP_LoTW_
+// fields in its header or records), whose QSL_RCVD Y is a LoTW confirmation. False with *why for a
 // record that cannot be a contact (no CALL, QSO_DATE or TIME_ON, or one that
 // does not parse); *out may be left part made then. The second form takes
 // the record's fields by name.

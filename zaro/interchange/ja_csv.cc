@@ -241,7 +241,6 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
     return false;
   }
   ImportedContact& c = *out;
-  c = ImportedContact();
   std::string_view f[16];
   std::string made[16];  // fields changed on the way
   // A text of another encoding (a UTF-8 file) is taken as UTF-8; a zero byte

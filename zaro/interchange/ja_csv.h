@@ -32,7 +32,7 @@ struct CsvRow {
 // many rows.
 long ja_csv_split(std::string_view text, const std::function<void(const CsvRow&)>& each);
 
-// One row as a contact. False (with *why) for a row that is not one: not 15
+// One row as a contact, *out one as ImportedContact() makes it. False (with *why) for a row that is not one: not 15
 // or 16 fields, no Call, a Date or Time that does not parse; *out may be
 // left part made then.
 bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* out, std::string* why);

@@ -40,15 +40,23 @@ RecordImage::RecordImage(const LogTextViews& t) {
 }
 
 void RecordImage::set(int f, std::string_view t) {
-  // As field_put stores it (a text is a few bytes: a loop, no library call).
+  // As field_put stores it (a text is a few bytes: loops, no library call).
   unsigned char* slot = (f == kFieldCall ? entry_ : record_) + kFieldSlots[f].offset;
   const size_t w = static_cast<size_t>(kFieldSlots[f].width);
-  const size_t n = cp932_cut(t.data(), t.size(), w);
-  size_t len = n;  // a zero byte ends the text as the files read it
-  for (size_t i = 0; i < n; ++i) {
-    slot[i] = static_cast<unsigned char>(t[i]);
-    if (t[i] == 0 && len == n) len = i;
+  size_t n = 0;  // ASCII that fits needs no cut
+  while (n < t.size() && n < w && static_cast<unsigned char>(t[n]) - 1u < 0x7Fu) ++n;
+  size_t len = n;
+  if (n < t.size()) {  // a byte past ASCII, a zero byte, or more than fits
+    n = cp932_cut(t.data(), t.size(), w);
+    len = n;
+    for (size_t i = 0; i < n; ++i) {
+      if (t[i] == 0) {  // a zero byte ends the text as the files read it
+        len = i;
+        break;
+      }
+    }
   }
+  std::memcpy(slot, t.data(), n);
   for (size_t i = n; i < w; ++i) slot[i] = 0;
   len_[f] = static_cast<uint8_t>(len);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/field.h"
 #include "tests/helpers/interchange_log.h"
 #include "zaro/log_store.h"
 
@@ -76,6 +77,30 @@ TEST_F(LogRecords, TheReadersGiveEachFieldsTextAsTheLayoutHoldsIt) {
       ASSERT_EQ(scanned.size(), 1300u);  // the records before the one it lacks
       EXPECT_TRUE(std::equal(scanned.begin(), scanned.end(), layout.begin()));
     }
+  }
+}
+
+// A record held for writing stores each text as field_put stores it in the
+// files, and gives back the text the files would read: over texts of any
+// bytes (ASCII, CP932 lead bytes alone or paired, zero bytes) of every
+// length from nothing to past the widest field, set over earlier texts.
+TEST(RecordImage, HoldsEachTextAsTheFilesHoldIt) {
+  std::mt19937 rng(7);
+  const unsigned char kBytes[] = {'A', 'z', '0', ' ', '*', 0, 0x81, 0x8E, 0x9F, 0xE0, 0xFC, 0x52, 0x40, 0xA1, 0x7F, 0x80};
+  RecordImage image;
+  for (int round = 0; round < 20000; ++round) {
+    int f = static_cast<int>(rng() % kFieldCount);
+    std::string t(rng() % 40, '\0');
+    bool ascii = rng() % 2;
+    for (char& c : t) c = static_cast<char>(ascii ? 'A' + rng() % 26 : kBytes[rng() % sizeof kBytes]);
+    image.set(f, t);
+    const unsigned char* base = f == kFieldCall ? image.entry() : image.record();
+    const size_t w = static_cast<size_t>(kFieldSlots[f].width);
+    char want[32];
+    field_put(want, w, t.data(), t.size());
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(base) + kFieldSlots[f].offset, w), std::string(want, w))
+        << f << " " << t;
+    ASSERT_EQ(image[f], std::string_view(want, field_len(want, w))) << f << " " << t;
   }
 }
 
