@@ -153,9 +153,14 @@ void put_fitted(RecordImage* t, int f, std::string_view text, const char* what, 
   // most); the rest is cut as fit_field cuts it.
   if (text.size() <= static_cast<size_t>(field_width(f))) {
     bool plain = true;
-    for (char c : text) plain = plain && c != 0 && static_cast<unsigned char>(c) < 0x80;
+    for (char c : text) {
+      if (c == 0 || static_cast<unsigned char>(c) >= 0x80) {
+        plain = false;
+        break;
+      }
+    }
     if (plain) {
-      t->set(f, text);
+      t->set_fitting(f, text);
       return;
     }
   }

@@ -192,6 +192,8 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   // Room for as many contacts as the text can hold at the least bytes a
   // record takes as zaro writes it (untouched room costs nothing).
   in.reserve(std::min<size_t>(text.size() / (format == Format::kCsv ? 40 : 200) + 16, 65536));
+  // A start or two for each: the file's records, and the log's own.
+  times.reserve(std::min<size_t>(in.capacity(), kMaxRecords) + static_cast<size_t>(log.count));
   std::vector<std::string> refused;  // a line for each record that is no contact
   if (format == Format::kAdi || format == Format::kAdx) {
     AdifFile file;

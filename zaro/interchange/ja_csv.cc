@@ -245,10 +245,15 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
   std::string made[16];  // fields changed on the way
   // A text of another encoding (a UTF-8 file) is taken as UTF-8; a zero byte
   // would end the text in its field.
-  for (size_t k = 0; k < in.size(); ++k) {
-    std::string_view v = in[k];
+  for (size_t k = 0; k < 16; ++k) {  // all sixteen (the last empty in a row of 15)
+    std::string_view v = k < in.size() ? in[k] : std::string_view();
     bool plain = true;  // ASCII without a zero byte: CP932 as it stands
-    for (char ch : v) plain = plain && ch != 0 && static_cast<unsigned char>(ch) < 0x80;
+    for (char ch : v) {
+      if (ch == 0 || static_cast<unsigned char>(ch) >= 0x80) {
+        plain = false;
+        break;
+      }
+    }
     if (plain) {
       f[k] = v;
       continue;

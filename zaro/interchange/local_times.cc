@@ -27,9 +27,15 @@ LocalTimes::Known* LocalTimes::slot_of(long long local) {
   return &known_[i];
 }
 
-void LocalTimes::grow() {
+void LocalTimes::reserve(size_t n) {
+  size_t size = known_.empty() ? 1024 : known_.size();
+  while (size < n * 2) size *= 2;
+  if (size > known_.size()) grow(size);
+}
+
+void LocalTimes::grow(size_t size) {
   std::vector<Known> old = std::move(known_);
-  known_.assign(old.empty() ? 1024 : old.size() * 2, Known{kFree, 0});
+  known_.assign(size, Known{kFree, 0});
   for (const Known& k : old) {
     if (k.local != kFree) *slot_of(k.local) = k;
   }
@@ -38,7 +44,7 @@ void LocalTimes::grow() {
 bool LocalTimes::to_utc(const CivilTime& local, long long* utc) {
   if (!civil_valid(local)) return false;
   const long long as_utc = civil_to_seconds(local);
-  if (used_ * 2 >= known_.size()) grow();  // at most half full
+  if (used_ * 2 >= known_.size()) grow(known_.empty() ? 1024 : known_.size() * 2);  // at most half full
   Known* k = slot_of(as_utc);
   if (k->local == as_utc) {
     *utc = k->utc;

@@ -23,6 +23,8 @@ class LocalTimes {
   // As StationZone::local_to_utc.
   bool to_utc(const CivilTime& local, long long* utc);
   const StationZone& zone() const { return zone_; }
+  // Room for n local times before the table grows.
+  void reserve(size_t n);
 
  private:
   // The local times converted (as if UTC, civil_to_seconds) and their UTC,
@@ -34,7 +36,7 @@ class LocalTimes {
   };
   static constexpr long long kFree = -0x7FFFFFFFFFFFFFFFLL - 1;
   Known* slot_of(long long local);
-  void grow();
+  void grow(size_t size);
   const StationZone& zone_;
   std::vector<Known> known_;
   size_t used_ = 0;

@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,15 @@ class RecordImage {
   }
   // Field f holds t from now on, cut as the field holds it.
   void set(int f, std::string_view t);
+  // The same for a text known to fit as it stands: ASCII without a zero
+  // byte, no longer than the field.
+  void set_fitting(int f, std::string_view t) {
+    unsigned char* slot = (f == kFieldCall ? entry_ : record_) + kFieldSlots[f].offset;
+    const size_t w = static_cast<size_t>(kFieldSlots[f].width);
+    std::memcpy(slot, t.data(), t.size());
+    for (size_t i = t.size(); i < w; ++i) slot[i] = 0;
+    len_[f] = static_cast<uint8_t>(t.size());
+  }
   // The byte at i of field f's text (i below its length) becomes c.
   void set_byte(int f, size_t i, char c) {
     (f == kFieldCall ? entry_ : record_)[kFieldSlots[f].offset + static_cast<int>(i)] = static_cast<unsigned char>(c);
