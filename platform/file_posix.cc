@@ -42,6 +42,8 @@ class PosixFiles : public FileSystem {
     size_t got = 0;
     while (got < n) {
       ssize_t r = pread(fd, static_cast<char*>(buf) + got, n - got, static_cast<off_t>(at + static_cast<long long>(got)));
+      // A file that cannot seek (a pipe) is read in order, where it stands.
+      if (r < 0 && errno == ESPIPE) r = ::read(fd, static_cast<char*>(buf) + got, n - got);
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) return got > 0 ? static_cast<long>(got) : -1;
       if (r == 0) break;

@@ -4,9 +4,13 @@
 // test itself with npm ci from tests/node).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/cp932.h"
@@ -190,6 +194,35 @@ TEST_F(InterchangeRun, AnExportReplacesTheOldFileWhole) {
   for (const auto& e : fs::directory_iterator(dir_)) {
     EXPECT_EQ(e.path().filename().string().find(".zaro-"), std::string::npos) << e.path();
   }
+}
+
+// A file read whole, one read as a stream to its end (a pipe, which has no
+// size), and one bigger than a read's buffer give the same log.
+TEST_F(InterchangeRun, APipeIsImportedAsTheFileItself) {
+  std::string text;
+  for (int i = 0; i < 1200; ++i) {  // past 64 KB as ADIF
+    text += "JA" + std::to_string(1000 + i) + ",Dec/21/2026,08:30,7.050_CW,599,579,TARO,TOKYO,1001,*,J--,PM95\r\n";
+  }
+  make_log(text);
+  ASSERT_EQ(zaro({"/e", "T.CFG", "all.adi"}).exit_code, 1);
+  ASSERT_GT(fs::file_size(path("all.adi")), 200000u);
+  write_file(path("F.CFG"), "DATA_PATH=./\r\n");
+  write_file(path("P.CFG"), "DATA_PATH=./\r\n");
+  ProcessResult from_file = zaro({"/i", "F.CFG", "all.adi"});
+  ASSERT_EQ(from_file.exit_code, 1) << from_file.out;
+  EXPECT_NE(from_file.out.find("1200 records: 1200 added"), std::string::npos) << from_file.out;
+  ASSERT_EQ(mkfifo(path("pipe.adi").c_str(), 0600), 0);
+  const std::string all = read_file(path("all.adi"));
+  std::thread writer([&] {
+    std::ofstream out(path("pipe.adi"), std::ios::binary);
+    out << all;
+  });
+  ProcessResult from_pipe = zaro({"/i", "P.CFG", "pipe.adi"});
+  writer.join();
+  ASSERT_EQ(from_pipe.exit_code, 1) << from_pipe.out;
+  EXPECT_NE(from_pipe.out.find("1200 records: 1200 added"), std::string::npos) << from_pipe.out;
+  EXPECT_TRUE(log_bytes("P") == log_bytes("F"));
+  EXPECT_TRUE(log_bytes("F") == log_bytes("T"));
 }
 
 TEST_F(InterchangeRun, ALotwReportTakenBack) {

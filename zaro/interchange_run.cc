@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/cp932.h"
 #include "common/dos_path.h"
@@ -50,32 +52,44 @@ std::string now_utc() {
   return b;
 }
 
+// The whole file's bytes: read at once into memory that is not filled
+// first (a full log's .adx is tens of megabytes), or, for a file that grew
+// while it was read or one without a size (a pipe), gathered in a string.
+struct WholeFile {
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+  std::string gathered;
+  bool in_data = true;
+  std::string_view bytes() const { return in_data ? std::string_view(data.get(), size) : std::string_view(gathered); }
+};
+
 // The whole file, its name matched without regard to letter case as DOS did.
-// A file with a size is read at once into a string of that size (and on,
-// should it have grown); one without, such as a pipe, as a stream to its end.
-bool read_whole(FileSystem& files, const std::string& name, std::string* out) {
-  out->clear();
-  int fd = files.open(dos_find(name), FileMode::kRead);
+bool read_whole(FileSystem& files, const std::string& name, WholeFile* out) {
+  int fd = files.open(dos_find(name), FileMode::kReadAny);  // a pipe too
   if (fd < 0) return false;
   long long size = files.length(fd);
   if (size > 0) {
-    out->resize(static_cast<size_t>(size));
-    long n = files.read_at(fd, 0, out->data(), out->size());
-    size_t got = n > 0 ? static_cast<size_t>(n) : 0;
-    out->resize(got);
+    out->data = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
+    long n = files.read_at(fd, 0, out->data.get(), static_cast<size_t>(size));
+    out->size = n > 0 ? static_cast<size_t>(n) : 0;
     char buf[65536];
-    while (n > 0 && (n = files.read_at(fd, static_cast<long long>(got), buf, sizeof buf)) > 0) {
-      out->append(buf, static_cast<size_t>(n));
-      got += static_cast<size_t>(n);
+    while (n > 0 && (n = files.read_at(fd, static_cast<long long>(out->size + out->gathered.size()), buf, sizeof buf)) > 0) {
+      if (out->in_data) {
+        out->gathered.assign(out->data.get(), out->size);
+        out->in_data = false;
+      }
+      out->gathered.append(buf, static_cast<size_t>(n));
     }
+    if (!out->in_data) out->size = 0;
     files.close(fd);
     return n == 0;
   }
+  out->in_data = false;
   FILE* f = file_stream(files, fd, "rb");
   if (!f) return false;
   char buf[65536];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->gathered.append(buf, n);
   bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;
@@ -113,8 +127,9 @@ void import_run(State& s, const char* file_name) {
   if (is_log_file(s.log, name)) {
     refuse(text::kOwnFile, name + " is a file of the log itself; the log is unchanged");
   }
-  std::string bytes;
-  if (!read_whole(*s.files, name, &bytes)) refuse(text::kCannotRead, name + " cannot be read; the log is unchanged");
+  WholeFile file;
+  if (!read_whole(*s.files, name, &file)) refuse(text::kCannotRead, name + " cannot be read; the log is unchanged");
+  const std::string_view bytes = file.bytes();
   Format format = format_of_text(bytes, format_of_name(name));
   if (format == Format::kUnknown) {
     refuse(text::kNoFormat, name + " is not ADIF (.adi), ADX (.adx) or the Japanese logger's CSV (.csv); the log is unchanged");
