@@ -90,8 +90,22 @@ bool ascii7(std::string_view s) {
 // Field f of *t holds a value out of ADIF: UTF-8 to CP932 and cut to the
 // field (ASCII is the same bytes in CP932).
 void take(RecordImage* t, int f, std::string_view utf8, std::vector<std::string>* notes) {
-  if (ascii7(utf8)) {
-    put_fitted(t, f, utf8, kFieldWhat[f], notes);
+  // One look at the bytes: ASCII (the same bytes in CP932) that fits with
+  // no zero byte is the field's as it stands, the most there are.
+  bool ascii = true, zero = false;
+  for (char c : utf8) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+    zero = zero || c == 0;
+  }
+  if (ascii) {
+    if (!zero && utf8.size() <= static_cast<size_t>(field_width(f))) {
+      t->set_fitting(f, utf8);
+    } else {
+      t->set(f, fit_field(f, utf8, kFieldWhat[f], notes));
+    }
     return;
   }
   bool changed = false;

@@ -49,16 +49,10 @@ void time_of(const RecordImage& t, LocalTimes& times, Key* k) {
              times.to_utc(local, &k->utc);
 }
 
-Key key_of(const RecordImage& t, LocalTimes& times) {
-  Key k;
-  band_of(t, &k);
-  time_of(t, times, &k);
-  return k;
-}
-
 struct Contact {
   RecordImage* texts = nullptr;  // the log's record as read, or the file's contact
-  Key key;
+  const ImportedContact* from = nullptr;  // the file's contact it was added from
+  Key key;  // made when first wanted (see keys_made)
   int16_t record;  // its record number once in the log
   bool changed = false;
 };
@@ -264,7 +258,6 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   CallIndex by_call(old.size() + in.size());
   for (size_t i = 0; i < old.size(); ++i) {
     Contact c;
-    c.key = key_of(old[i], times);
     c.texts = &old[i];
     c.record = static_cast<int16_t>(i);
     by_call.add((*c.texts)[kFieldCall]);
@@ -302,7 +295,29 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     });
     return best;
   };
+  // What matching by time compares of each contact is made only when a
+  // record is to be matched so (zaro's own records never are), for every
+  // contact up to then and in their order, so that the local times are
+  // converted in the order they would be converted one by one.
+  size_t keys_made = 0;
+  auto make_keys = [&] {
+    for (; keys_made < contacts.size(); ++keys_made) {
+      Contact& o = contacts[keys_made];
+      band_of(*o.texts, &o.key);  // Frq&Mode as it is in the file
+      // The start as it reads from the log.
+      CivilTime local;
+      if (o.from && o.from->utc_from_local && parse_log_date((*o.texts)[kFieldDate], &local) &&
+          parse_log_time((*o.texts)[kFieldTime], &local) && civil_valid(local) &&
+          civil_to_seconds(local) == o.from->local) {
+        o.key.timed = true;  // the answer LocalTimes keeps for it
+        o.key.utc = o.from->utc;
+      } else {
+        time_of(*o.texts, times, &o.key);
+      }
+    }
+  };
   auto match = [&](const ImportedContact& c, const Key& k) {
+    make_keys();
     long best = -1;
     long long best_gap = 0;
     int best_same = 0;
@@ -336,9 +351,11 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     Incoming& x = in[i];
     ImportedContact& c = x.c;
     for (const std::string& n : c.notes) r.lines.push_back(where(x) + ": " + who(c) + ": " + n);
-    band_of(c.texts, &keys[i]);
-    keys[i].utc = c.utc;
-    keys[i].timed = true;
+    if (!c.from_zaro) {
+      band_of(c.texts, &keys[i]);
+      keys[i].utc = c.utc;
+      keys[i].timed = true;
+    }
     long m = c.from_zaro ? own_match(c) : match(c, keys[i]);
     if (m >= 0) {
       matched[i] = true;
@@ -357,17 +374,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     Contact n;
     c.texts.set(kFieldQsl, added_qsl(c));
     n.texts = &c.texts;
-    n.key.band = keys[i].band;  // Frq&Mode as it is in the file
-    n.key.group = keys[i].group;
-    // Its start as it will read back from the log.
-    CivilTime local;
-    if (c.utc_from_local && parse_log_date(c.texts[kFieldDate], &local) && parse_log_time(c.texts[kFieldTime], &local) &&
-        civil_valid(local) && civil_to_seconds(local) == c.local) {
-      n.key.timed = true;  // the answer LocalTimes keeps for it
-      n.key.utc = c.utc;
-    } else {
-      time_of(*n.texts, times, &n.key);
-    }
+    n.from = &c;
     n.record = static_cast<int16_t>(contacts.size());
     by_call.add((*n.texts)[kFieldCall]);
     claimed[contacts.size()] = c.from_zaro;
