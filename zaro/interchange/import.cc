@@ -53,6 +53,7 @@ struct Contact {
   RecordImage* texts = nullptr;  // the log's record as read, or the file's contact
   const ImportedContact* from = nullptr;  // the file's contact it was added from
   Key key;  // made when first wanted (see keys_made)
+  bool banded = false;  // key.band and key.group made already
   int16_t record;  // its record number once in the log
   bool changed = false;
 };
@@ -303,7 +304,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   auto make_keys = [&] {
     for (; keys_made < contacts.size(); ++keys_made) {
       Contact& o = contacts[keys_made];
-      band_of(*o.texts, &o.key);  // Frq&Mode as it is in the file
+      if (!o.banded) band_of(*o.texts, &o.key);  // Frq&Mode as it is in the file
       // The start as it reads from the log.
       CivilTime local;
       if (o.from && o.from->utc_from_local && parse_log_date((*o.texts)[kFieldDate], &local) &&
@@ -375,6 +376,11 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     c.texts.set(kFieldQsl, added_qsl(c));
     n.texts = &c.texts;
     n.from = &c;
+    if (!c.from_zaro) {  // its Frq&Mode read already
+      n.key.band = keys[i].band;
+      n.key.group = keys[i].group;
+      n.banded = true;
+    }
     n.record = static_cast<int16_t>(contacts.size());
     by_call.add((*n.texts)[kFieldCall]);
     claimed[contacts.size()] = c.from_zaro;

@@ -57,8 +57,9 @@ void RecordImage::set(int f, std::string_view t) {
     }
   }
   std::memcpy(slot, t.data(), n);
-  for (size_t i = n; i < w; ++i) slot[i] = 0;
+  for (size_t i = n; i < used_[f]; ++i) slot[i] = 0;
   len_[f] = static_cast<uint8_t>(len);
+  used_[f] = static_cast<uint8_t>(n);
 }
 
 bool log_records_read(const LogStore& log, std::vector<LogTexts>* out, std::string* err) {

@@ -47,12 +47,13 @@ class RecordImage {
   // byte, no longer than the field.
   void set_fitting(int f, std::string_view t) {
     unsigned char* slot = (f == kFieldCall ? entry_ : record_) + kFieldSlots[f].offset;
-    const size_t w = static_cast<size_t>(kFieldSlots[f].width);
     std::memcpy(slot, t.data(), t.size());
-    for (size_t i = t.size(); i < w; ++i) slot[i] = 0;
-    len_[f] = static_cast<uint8_t>(t.size());
+    // Past what was stored the slot holds zero bytes already.
+    for (size_t i = t.size(); i < used_[f]; ++i) slot[i] = 0;
+    len_[f] = used_[f] = static_cast<uint8_t>(t.size());
   }
-  // The byte at i of field f's text (i below its length) becomes c.
+  // The byte at i of field f's text (i below its length) becomes c (not a
+  // zero byte).
   void set_byte(int f, size_t i, char c) {
     (f == kFieldCall ? entry_ : record_)[kFieldSlots[f].offset + static_cast<int>(i)] = static_cast<unsigned char>(c);
   }
@@ -64,6 +65,7 @@ class RecordImage {
   unsigned char entry_[kIndexEntrySize] = {};
   unsigned char record_[kDataRecordSize] = {};
   uint8_t len_[kFieldCount] = {};
+  uint8_t used_[kFieldCount] = {};  // bytes stored in the slot, a zero byte among them or not; zero bytes after
 };
 
 // Every record of the log, in record order. False (with *err) when a record
