@@ -242,6 +242,7 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
   }
   ImportedContact& c = *out;
   std::string_view f[16];
+  bool plain_field[16];  // ASCII without a zero byte
   std::string made[16];  // fields changed on the way
   // A text of another encoding (a UTF-8 file) is taken as UTF-8; a zero byte
   // would end the text in its field.
@@ -254,6 +255,7 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
         break;
       }
     }
+    plain_field[k] = plain;
     if (plain) {
       f[k] = v;
       continue;
@@ -290,11 +292,11 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
     *why = "Date " + std::string(d) + " is not yy/mm/dd";
     return false;
   }
-  std::string tm(f[2]);
+  std::string_view tm = f[2];
   char zone_letter = 'J';
   if (!tm.empty() && (tm.back() == 'J' || tm.back() == 'U' || tm.back() == 'j' || tm.back() == 'u')) {
     zone_letter = static_cast<char>(tm.back() & ~0x20);
-    tm.pop_back();
+    tm.remove_suffix(1);
   }
   if (!parse_log_time(tm, &t) || !civil_valid(t)) {
     *why = "Date " + std::string(d) + " and Time " + std::string(f[2]) + " are not a day and a time HH:MM";
@@ -310,18 +312,28 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
     c.utc_from_local = true;
     c.local = civil_to_seconds(t);
   }
-  auto text = [&](int field, std::string_view v, const char* what) {
+  // A text as its field holds it; plain: ASCII without a zero byte.
+  auto text = [&](int field, std::string_view v, bool plain, const char* what) {
     if (v.empty()) {
-      c.texts.set(field, "*");
+      c.texts.set_fitting(field, "*");
+    } else if (plain && v.size() <= static_cast<size_t>(field_width(field))) {
+      c.texts.set_fitting(field, v);
     } else {
       put_fitted(&c.texts, field, v, what, &c.notes);
     }
   };
-  text(kFieldCall, upper(std::string(f[0])), "Call");
+  auto field = [&](int to, int k, const char* what) { text(to, f[k], plain_field[k], what); };
+  if (plain_field[0] && f[0].size() <= 12) {  // the most: a call sign in capitals as it stands
+    char call[12];
+    for (size_t i = 0; i < f[0].size(); ++i) call[i] = f[0][i] >= 'a' && f[0][i] <= 'z' ? static_cast<char>(f[0][i] - 32) : f[0][i];
+    c.texts.set_fitting(kFieldCall, std::string_view(call, f[0].size()));
+  } else {
+    text(kFieldCall, upper(std::string(f[0])), false, "Call");
+  }
   c.texts.set(kFieldDate, local_date_text(t));
   c.texts.set(kFieldTime, local_time_text(t));
-  text(kFieldHrs, f[3], "His");
-  text(kFieldMrs, f[4], "My");
+  field(kFieldHrs, 3, "His");
+  field(kFieldMrs, 4, "My");
   std::string frq(f[5]);
   if (!f[6].empty()) frq.append("_").append(f[6]);
   if (frq.size() > 12) {
@@ -331,11 +343,11 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
       if (!made_frq.empty() && made_frq.size() <= 12) frq = made_frq;
     }
   }
-  text(kFieldFrq, frq, "Freq and Mode");
-  text(kFieldJccg, f[7], "Code");
-  text(kFieldGrid, f[8], "GL");
+  text(kFieldFrq, frq, plain_field[5] && plain_field[6], "Freq and Mode");
+  field(kFieldJccg, 7, "Code");
+  field(kFieldGrid, 8, "GL");
   if (f[9].empty()) {
-    c.texts.set(kFieldQsl, "*");
+    c.texts.set_fitting(kFieldQsl, "*");
   } else {
     std::string q(f[9]);
     q.resize(3, ' ');
@@ -347,11 +359,15 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
     if (rcvd != '-') c.confirm = rcvd == 'L' || rcvd == 'E' ? rcvd : '*';
     if (f[9].size() > 3) c.notes.push_back("QSL " + std::string(f[9]) + " has more than three characters; the first three taken");
   }
-  text(kFieldQra, f[10], "Name");
-  text(kFieldQth, f[11], "QTH");
-  std::string memo(f[12]);
-  if (!f[13].empty()) memo.append(memo.empty() ? "" : " ").append(f[13]);
-  text(kFieldMemo, memo, "Remarks");
+  field(kFieldQra, 10, "Name");
+  field(kFieldQth, 11, "QTH");
+  if (f[13].empty()) {
+    field(kFieldMemo, 12, "Remarks");
+  } else {
+    std::string memo(f[12]);
+    memo.append(memo.empty() ? "" : " ").append(f[13]);
+    text(kFieldMemo, memo, plain_field[12] && plain_field[13], "Remarks");
+  }
   return true;
 }
 
