@@ -2,13 +2,13 @@
 
 #include <cstdio>
 #include <ctime>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "common/cp932.h"
 #include "common/dos_path.h"
 #include "platform/file.h"
+#include "platform/file_buffer.h"
 #include "platform/program_exit.h"
 #include "platform/speech.h"
 #include "zaro/interchange/export.h"
@@ -52,15 +52,15 @@ std::string now_utc() {
   return b;
 }
 
-// The whole file's bytes: read at once into memory that is not filled
-// first (a full log's .adx is tens of megabytes), or, for a file that grew
-// while it was read or one without a size (a pipe), gathered in a string.
+// The whole file's bytes: read at once into a FileBuffer (a full log's .adx
+// is tens of megabytes), or, for a file that grew while it was read or one
+// without a size (a pipe), gathered in a string.
 struct WholeFile {
-  std::unique_ptr<char[]> data;
+  FileBuffer data;
   size_t size = 0;
   std::string gathered;
   bool in_data = true;
-  std::string_view bytes() const { return in_data ? std::string_view(data.get(), size) : std::string_view(gathered); }
+  std::string_view bytes() const { return in_data ? std::string_view(data.data(), size) : std::string_view(gathered); }
 };
 
 // The whole file, its name matched without regard to letter case as DOS did.
@@ -69,13 +69,16 @@ bool read_whole(FileSystem& files, const std::string& name, WholeFile* out) {
   if (fd < 0) return false;
   long long size = files.length(fd);
   if (size > 0) {
-    out->data = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
-    long n = files.read_at(fd, 0, out->data.get(), static_cast<size_t>(size));
+    if (!out->data.make(static_cast<size_t>(size))) {
+      files.close(fd);
+      return false;
+    }
+    long n = files.read_at(fd, 0, out->data.data(), static_cast<size_t>(size));
     out->size = n > 0 ? static_cast<size_t>(n) : 0;
     char buf[65536];
     while (n > 0 && (n = files.read_at(fd, static_cast<long long>(out->size + out->gathered.size()), buf, sizeof buf)) > 0) {
       if (out->in_data) {
-        out->gathered.assign(out->data.get(), out->size);
+        out->gathered.assign(out->data.data(), out->size);
         out->in_data = false;
       }
       out->gathered.append(buf, static_cast<size_t>(n));
