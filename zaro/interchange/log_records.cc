@@ -56,7 +56,7 @@ void RecordImage::set(int f, std::string_view t) {
       }
     }
   }
-  std::memcpy(slot, t.data(), n);
+  if (n) std::memcpy(slot, t.data(), n);  // an empty view may point nowhere
   for (size_t i = n; i < used_[f]; ++i) slot[i] = 0;
   len_[f] = static_cast<uint8_t>(len);
   used_[f] = static_cast<uint8_t>(n);
