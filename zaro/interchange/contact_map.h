@@ -44,11 +44,10 @@ struct ImportedContact {
   bool from_zaro = false;           // all twelve did
   char confirm = 0;                 // 'L' LoTW, 'E' eQSL, '*' a card; 0 none
   long long utc = 0;                // start, UTC seconds
-  // utc is what LocalTimes gave for this local time (civil_to_seconds of
-  // it), when it was made so: the same local time read back from the texts
-  // needs no second look-up.
+  // utc is what LocalTimes gave for this local time, when it was made so:
+  // the same local time read back from the texts needs no second look-up.
   bool utc_from_local = false;
-  long long local = 0;
+  CivilTime local;
   std::vector<std::string> notes;   // texts cut or changed on the way
 };
 

@@ -49,6 +49,11 @@ void time_of(const RecordImage& t, LocalTimes& times, Key* k) {
              times.to_utc(local, &k->utc);
 }
 
+bool same_civil(const CivilTime& a, const CivilTime& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
+         a.second == b.second;
+}
+
 struct Contact {
   RecordImage* texts = nullptr;  // the log's record as read, or the file's contact
   const ImportedContact* from = nullptr;  // the file's contact it was added from
@@ -308,8 +313,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       // The start as it reads from the log.
       CivilTime local;
       if (o.from && o.from->utc_from_local && parse_log_date((*o.texts)[kFieldDate], &local) &&
-          parse_log_time((*o.texts)[kFieldTime], &local) && civil_valid(local) &&
-          civil_to_seconds(local) == o.from->local) {
+          parse_log_time((*o.texts)[kFieldTime], &local) && same_civil(local, o.from->local)) {
         o.key.timed = true;  // the answer LocalTimes keeps for it
         o.key.utc = o.from->utc;
       } else {

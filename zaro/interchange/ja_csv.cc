@@ -310,7 +310,7 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
     return false;
   } else {
     c.utc_from_local = true;
-    c.local = civil_to_seconds(t);
+    c.local = t;
   }
   // A text as its field holds it; plain: ASCII without a zero byte.
   auto text = [&](int field, std::string_view v, bool plain, const char* what) {
