@@ -109,14 +109,26 @@ int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
   for (size_t i = 0; i < n; ++i) folded[i] = ascii_upper(static_cast<unsigned char>(keyword[i]));
   const bool in_entry = f == kFieldCall;
   const size_t at = static_cast<size_t>(kFieldSlots[f].offset), width = static_cast<size_t>(kFieldSlots[f].width);
+  // A keyword of at most eight bytes is looked for in the first eight bytes
+  // of the field as one word (of a Call, as the copy of the index holds
+  // them): letters (in capitals in the keyword) made small on both sides,
+  // every other byte compared as it is. The keyword holds no zero byte, so
+  // that a field that ends before it differs there.
+  const bool by_word = keyword_len <= 8 && (in_entry || width >= 8);
+  uint64_t word = 0, care = 0, letters = 0;
+  for (size_t i = 0; by_word && i < keyword_len; ++i) {
+    const bool is_letter = folded[i] >= 'A' && folded[i] <= 'Z';
+    word |= static_cast<uint64_t>(is_letter ? folded[i] | 0x20 : folded[i]) << (8 * i);
+    care |= 0xFFULL << (8 * i);
+    if (is_letter) letters |= 0x20ULL << (8 * i);
+  }
   int matches = 0;
   size_t pending = 0;  // bytes of g_out not yet handed to out
   // The index entries from the store's copy, the records from the data file.
   long held = 0;
-  const unsigned char* index = log_index_entries(log, &held);
+  const IndexCopy& index = log_index_copy(log, &held);
   for (int first = 0; first < log.count; first += kBlock) {
     const int want = log.count - first < kBlock ? log.count - first : kBlock;
-    const unsigned char* entries = index + static_cast<size_t>(first) * kIndexEntrySize;
     long got_e = held - first < 0 ? 0 : held - first;
     // A count on Call looks at the index alone: of the data file only the
     // last block is read, for the record the buffers end holding (the records
@@ -130,21 +142,34 @@ int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
     for (int j = 0; j < want; ++j) {
       const int16_t i = static_cast<int16_t>(first + j);
       bool match;
+      unsigned char entry[kIndexEntrySize];
       if (j < got_e && j < got_r) {
         // Looked at where it was read; the two buffers get a record only when
         // it is written out, and the last one at the end, as reading each
         // in turn would leave them.
-        const unsigned char* base = in_entry ? entries + j * kIndexEntrySize : g_records + j * kDataRecordSize;
-        match = field_begins_with(base + at, width, folded, keyword_len);
+        if (by_word) {
+          uint64_t w;
+          if (in_entry) {
+            w = index.head(i);
+          } else {
+            std::memcpy(&w, g_records + j * kDataRecordSize + at, 8);
+          }
+          match = (((w | letters) ^ word) & care) == 0;
+        } else {
+          if (in_entry) index.entry(i, entry);
+          const unsigned char* base = in_entry ? entry : g_records + j * kDataRecordSize;
+          match = field_begins_with(base + at, width, folded, keyword_len);
+        }
         if ((match && out) || i == log.count - 1) {
-          std::memcpy(log.index_entry, entries + j * kIndexEntrySize, kIndexEntrySize);
+          index.entry(i, entry);
+          std::memcpy(log.index_entry, entry, kIndexEntrySize);
           if (!records_skipped) std::memcpy(log.record, g_records + j * kDataRecordSize, kDataRecordSize);
         }
       } else {
         // Not read with its block: each buffer as read entry and read record
         // leave it (a record that could not be read leaves it as it was).
         if (j < got_e) {
-          std::memcpy(log.index_entry, entries + j * kIndexEntrySize, kIndexEntrySize);
+          index.entry(i, log.index_entry);
         } else {
           log_read_entry(log, i);
         }

@@ -22,6 +22,8 @@
 
 namespace zaro {
 
+static_assert(IndexCopy::kEntrySize == kIndexEntrySize);
+
 const FieldSlot kFieldSlots[kFieldCount] = {
     {2, 12},  {0, 12},  {12, 6},  {18, 12}, {30, 4},   {34, 4},
     {38, 10}, {48, 32}, {80, 8},  {88, 32}, {120, 4},  {124, 7},
@@ -33,15 +35,12 @@ namespace {
 // Forgets the copy of the index: the next search reads it from the file.
 void drop_index_copy(LogStore& log) {
   log.index_copy.clear();
-  log.index_copy.shrink_to_fit();
   log.index_held = false;
 }
 
 // The copy of the index after entries [n, ...) were cut from the file.
 void index_cut(LogStore& log, long n) {
-  if (log.index_held && log.index_copy.size() > static_cast<size_t>(n) * kIndexEntrySize) {
-    log.index_copy.resize(static_cast<size_t>(n) * kIndexEntrySize);
-  }
+  if (log.index_held) log.index_copy.cut(n);
 }
 
 std::string errtext(int e) { return std::strerror(e); }
@@ -160,27 +159,22 @@ bool call_matches(const unsigned char* call, const Pattern& p) {
   return true;
 }
 
-// The first entry from j on (of the got entries of block) whose Call
+// The first entry from j on (of the first got of the copy) whose Call
 // matches, or got. The first eight bytes of each Call are looked at first:
 // nearly every entry differs from the pattern there.
-long next_match(const unsigned char* block, long j, long got, const Pattern& p) {
+long next_match(const IndexCopy& index, long j, long got, const Pattern& p) {
   if (p.never) return got;
   // Four entries a step, one branch for the four while none of them can match.
-  auto differs = [&](long k) {
-    uint64_t w;
-    std::memcpy(&w, block + k * kIndexEntrySize + 2, 8);
-    return (((w | p.letter[0]) ^ p.want[0]) & p.care[0]) != 0;
-  };
+  auto differs = [&](long k) { return (((index.head(k) | p.letter[0]) ^ p.want[0]) & p.care[0]) != 0; };
   for (; j + 4 <= got; j += 4) {
     if (differs(j) & differs(j + 1) & differs(j + 2) & differs(j + 3)) continue;
     break;
   }
   for (; j < got; ++j) {
-    const unsigned char* call = block + j * kIndexEntrySize + 2;
-    uint64_t w;
-    std::memcpy(&w, call, 8);
-    if (((w | p.letter[0]) ^ p.want[0]) & p.care[0]) continue;
-    if (call_matches(call, p)) return j;
+    if (differs(j)) continue;
+    unsigned char e[kIndexEntrySize];
+    index.entry(j, e);
+    if (call_matches(e + 2, p)) return j;
   }
   return got;
 }
@@ -397,8 +391,8 @@ LogStatus log_store_append_block(LogStore& log, unsigned char* entries, const un
     log.current = log.count;
     return LogStatus{};
   }
-  if (log.index_held && log.index_copy.size() == static_cast<size_t>(first) * kIndexEntrySize) {
-    log.index_copy.insert(log.index_copy.end(), entries, entries + static_cast<size_t>(n) * kIndexEntrySize);
+  if (log.index_held && log.index_copy.size() == first) {
+    log.index_copy.append(entries, n);
   } else {
     drop_index_copy(log);
   }
@@ -423,22 +417,31 @@ LogStatus log_store_rewrite_entry(LogStore& log) {
 
 LogStatus log_store_rewrite_record(LogStore& log) { return write_entry(log, log.record, log.dat_fd, kDataRecordSize, log.dat_name); }
 
-const unsigned char* log_index_entries(LogStore& log, long* n) {
+const IndexCopy& log_index_copy(LogStore& log, long* n) {
   if (!log.index_held && log.idx_fd >= 0) {
     // Read once: every whole entry of the file, as the searches would read
-    // it (a torn last entry is not taken).
+    // it (a torn last entry is not taken), a block at a time.
     long long len = log.files->length(log.idx_fd);
     long want = len < 0 ? 0 : static_cast<long>(len / kIndexEntrySize);
     if (want > kMaxRecords) want = kMaxRecords;
-    log.index_copy.resize(static_cast<size_t>(want) * kIndexEntrySize);
-    long got = read_recs(*log.files, log.idx_fd, 0, kIndexEntrySize, log.index_copy.data(), want);
-    log.index_copy.resize(static_cast<size_t>(got) * kIndexEntrySize);
+    log.index_copy.clear();
+    // Room for some appends too (a run adds contacts one at a time).
+    log.index_copy.reserve(want + want / 16 + 64);
+    constexpr long kBlock = 512;
+    unsigned char block[kBlock * kIndexEntrySize];
+    long got = 0;
+    while (got < want) {
+      long m = read_recs(*log.files, log.idx_fd, got, kIndexEntrySize, block, want - got < kBlock ? want - got : kBlock);
+      if (m <= 0) break;
+      log.index_copy.append(block, m);
+      got += m;
+    }
     // A read that failed is tried again at the next search.
     log.index_held = got == want;
   }
-  long held = static_cast<long>(log.index_copy.size() / kIndexEntrySize);
+  long held = log.index_copy.size();
   *n = held < log.count ? held : log.count;
-  return log.index_copy.data();
+  return log.index_copy;
 }
 
 void log_index_written(LogStore& log, long n, const unsigned char* entry) {
@@ -447,11 +450,10 @@ void log_index_written(LogStore& log, long n, const unsigned char* entry) {
     drop_index_copy(log);
     return;
   }
-  const size_t at = static_cast<size_t>(n) * kIndexEntrySize;
-  if (at + kIndexEntrySize <= log.index_copy.size()) {
-    std::memcpy(log.index_copy.data() + at, entry, kIndexEntrySize);
-  } else if (at == log.index_copy.size() && n < kMaxRecords) {
-    log.index_copy.insert(log.index_copy.end(), entry, entry + kIndexEntrySize);
+  if (n < log.index_copy.size()) {
+    log.index_copy.set(n, entry);
+  } else if (n == log.index_copy.size() && n < kMaxRecords) {
+    log.index_copy.append(entry, 1);
   } else {
     drop_index_copy(log);  // past a gap: read again from the file when next searched
   }
@@ -462,19 +464,19 @@ LogMatch log_find(LogStore& log, const char* pattern, int16_t start, bool all) {
   Pattern p;
   make_pattern(pattern, &p);
   long got = 0;
-  const unsigned char* index = log_index_entries(log, &got);
+  const IndexCopy& index = log_index_copy(log, &got);
   const long i = start < 0 ? 0 : start;
   if (i < got) {
     m.looked = true;
     for (long j = i; (j = next_match(index, j, got, p)) < got; ++j) {
       m.n = static_cast<int16_t>(j);
       m.found.push_back(m.n);
-      std::memcpy(m.entry, index + j * kIndexEntrySize, kIndexEntrySize);
       if (!all) break;
     }
+    if (m.n >= 0) index.entry(m.n, m.entry);
     // The last entry looked at: the one found first, or the last of all.
     const long last = m.n >= 0 && !all ? m.n : got - 1;
-    std::memcpy(m.last_entry, index + last * kIndexEntrySize, kIndexEntrySize);
+    index.entry(last, m.last_entry);
   }
   if (m.n >= 0) {
     m.record_read = log.files->read_at(log.dat_fd, static_cast<long long>(m.n) * kDataRecordSize, m.record, kDataRecordSize) ==

@@ -102,9 +102,9 @@ LogMatch log_find(LogStore& log, const char* pattern, int16_t start, bool all);
 // With found, every matching record number up to it is put there, in order.
 int16_t log_search(LogStore& log, const char* pattern, int16_t start, bool all,
                    std::vector<int16_t>* found = nullptr);
-// The first *n index entries as the file holds them (*n at most the record
-// count), from the store's copy, read from the file when not yet held.
-const unsigned char* log_index_entries(LogStore& log, long* n);
+// The store's copy of the index, read from the file when not yet held; *n:
+// how many of its first entries are the log's (at most the record count).
+const IndexCopy& log_index_copy(LogStore& log, long* n);
 // An index entry written at entry n by a writer other than this store's own
 // (the import's append): the copy takes it, so that it stays equal to the file.
 // entry null: the write failed, the file may hold part of it, and the copy is

@@ -556,7 +556,9 @@ TEST_F(LogStore, TheCopyOfTheIndexStaysEqualToTheFileAfterEveryWrite) {
     // Held still, equal to the file, without being read again.
     ASSERT_TRUE(g.log.index_held);
     const std::string file = read_file(idx());
-    EXPECT_EQ(std::string(g.log.index_copy.begin(), g.log.index_copy.end()), file.substr(0, file.size() / 14 * 14));
+    std::string copy(static_cast<size_t>(g.log.index_copy.size()) * 14, '\0');
+    g.log.index_copy.entries(0, g.log.index_copy.size(), reinterpret_cast<unsigned char*>(copy.data()));
+    EXPECT_EQ(copy, file.substr(0, file.size() / 14 * 14));
     if (c.call) {
       EXPECT_EQ(zaro::log_search(zaro::g.log, c.call, 0, true), c.found) << c.call;
     }

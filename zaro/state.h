@@ -12,6 +12,7 @@
 #include "common/aja_record.h"
 #include "common/club_record.h"
 #include "platform/file.h"
+#include "zaro/index_copy.h"
 
 namespace zaro {
 
@@ -61,7 +62,7 @@ struct LogStore {
   // see them, read once at the first search and kept equal to the file by
   // every write through the store (zaro holds the log's lock: nothing else
   // writes it); index_held false until then and after the files are closed.
-  std::vector<unsigned char> index_copy;
+  IndexCopy index_copy;
   bool index_held = false;
 };
 

@@ -143,7 +143,7 @@ TEST_F(LogRecordsAppend, BlocksLeaveTheBytesOfOneAtATime) {
       ASSERT_TRUE(log_records_append(all.log(), t, &err)) << err;
     }
     long held = 0;
-    log_index_entries(all.log(), &held);  // the copy of the index, read before the appends
+    log_index_copy(all.log(), &held);  // the copy of the index, read before the appends
     for (const LogTexts& t : rest) ASSERT_TRUE(log_records_append(one.log(), t, &err)) << err;
     long appended = 0;
     std::vector<RecordImage> images = images_of(rest);
@@ -154,10 +154,11 @@ TEST_F(LogRecordsAppend, BlocksLeaveTheBytesOfOneAtATime) {
     EXPECT_EQ(appended, n);
     EXPECT_EQ(all.log().count, one.log().count);
     EXPECT_EQ(all.bytes(), one.bytes());
-    const unsigned char* copy = log_index_entries(all.log(), &held);
+    const IndexCopy& index = log_index_copy(all.log(), &held);
     ASSERT_EQ(held, all.log().count);
-    std::string file = read_file(all.log().idx_name);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy), static_cast<size_t>(held) * kIndexEntrySize), file);
+    std::string copy(static_cast<size_t>(held) * kIndexEntrySize, '\0');
+    index.entries(0, held, reinterpret_cast<unsigned char*>(copy.data()));
+    EXPECT_EQ(copy, read_file(all.log().idx_name));
   }
 }
 
