@@ -187,11 +187,13 @@ Word load(const unsigned char* p) {
   std::memcpy(&w, p, 8);
   return w;
 }
-constexpr Word word_of(const char (&s)[9]) {
+// The 8 bytes of s from at as a word.
+constexpr Word word_at(std::string_view s, size_t at) {
   Word w = 0;
-  for (int i = 0; i < 8; ++i) w |= static_cast<Word>(static_cast<unsigned char>(s[i])) << (8 * i);
+  for (size_t i = 0; i < 8; ++i) w |= static_cast<Word>(static_cast<unsigned char>(s[at + i])) << (8 * i);
   return w;
 }
+constexpr Word word_of(const char (&s)[9]) { return word_at(s, 0); }
 // The top bit of each byte of w below c (c at most 0x80). Only the lowest
 // byte so marked is sure (a borrow may mark bytes above it), and it is the
 // only one the reader looks at.
@@ -348,17 +350,20 @@ class OwnReader {
     size_t i = at, run = at;  // run: where the bytes not yet copied begin
     std::string* copy = nullptr;
     for (;;) {
-      while (i + 8 <= n_) {
+      // On to the next byte that needs a look.
+      if (i + 8 <= n_) {
         Word m = text_stops(load(u_ + i));
-        if (m) {
-          i += lowest(m);
-          break;
+        if (m == 0) {
+          i += 8;
+          continue;
         }
-        i += 8;
+        i += lowest(m);
+      } else {
+        while (i < n_ && !kTextStops.stop[u_[i]]) ++i;
+        if (i >= n_) break;
       }
-      while (i < n_ && !kTextStops.stop[u_[i]]) ++i;
-      if (i >= n_ || u_[i] == '<') break;
       unsigned char c = u_[i];
+      if (c == '<') break;
       if (c == '&') {
         char one;
         size_t used;
@@ -429,13 +434,19 @@ class OwnReader {
   }
 
   // The byte after the end tag of name at s[lt] ("<"), or kNone where
-  // there is none.
+  // there is none. The name is one of the text's own (its bytes lie before
+  // s[lt]).
   size_t end_tag(size_t lt, std::string_view name) const {
-    size_t e = lt + 2 + name.size();
-    if (e >= n_ || u_[lt + 1] != '/' || u_[e] != '>' || std::memcmp(u_ + lt + 2, name.data(), name.size()) != 0) {
-      return kNone;
+    size_t k = name.size(), e = lt + 2 + k;
+    if (e >= n_ || u_[lt + 1] != '/' || u_[e] != '>') return kNone;
+    const unsigned char *a = u_ + lt + 2, *b = reinterpret_cast<const unsigned char*>(name.data());
+    if (k <= 24 && lt + 26 <= n_) {  // as words: all 24 bytes from a and b lie in the text
+      const long l = static_cast<long>(k);
+      Word d = ((load(a) ^ load(b)) & first_bytes(l)) | ((load(a + 8) ^ load(b + 8)) & first_bytes(l - 8)) |
+               ((load(a + 16) ^ load(b + 16)) & first_bytes(l - 16));
+      return d == 0 ? e + 1 : kNone;
     }
-    return e + 1;
+    return std::memcmp(a, b, k) == 0 ? e + 1 : kNone;
   }
 
   // A field's name in capitals, into name_: an application field's as
@@ -500,6 +511,7 @@ class OwnReader {
   size_t record(size_t lt, const Tag& t) {
     record_.have = 0;
     record_.offset = static_cast<long>(lt);
+    field_number_ = 0;
     file_->owned.clear();
     bool lotw = false;
     size_t at = t.after;
@@ -552,7 +564,7 @@ class OwnReader {
   // read from words of the text in place: its element's name, the slot of
   // the field's name, whether that is a LoTW one, and the byte after. False
   // for any other form (start_tag reads those).
-  bool quick_tag(size_t lt, std::string_view* name, int* slot, bool* lotw, size_t* after) const {
+  bool quick_tag(size_t lt, std::string_view* name, int* slot, bool* lotw, size_t* after) {
     static constexpr char kApp[] = "APP PROGRAMID=\"ZARO\" FIELDNAME=\"";
     static constexpr char kType[] = "\" TYPE=\"S\">";
     constexpr size_t kAppSize = sizeof kApp - 1, kTypeSize = sizeof kType - 1;
@@ -560,7 +572,11 @@ class OwnReader {
     const unsigned char* p = u_ + lt + 1;
     Word w0 = load(p), w1 = load(p + 8), w2 = load(p + 16);
     if ((w0 & first_bytes(4)) == (word_of("APP     ") & first_bytes(4))) {
-      if (std::memcmp(p, kApp, kAppSize) != 0) return false;
+      static_assert(kAppSize == 32);
+      if ((load(p) ^ word_at(kApp, 0)) | (load(p + 8) ^ word_at(kApp, 8)) | (load(p + 16) ^ word_at(kApp, 16)) |
+          (load(p + 24) ^ word_at(kApp, 24))) {
+        return false;
+      }
       // FIELDNAME's value, up to 15 bytes: APP_ZARO_ and it fill the three words.
       Word g0 = load(p + kAppSize), g1 = load(p + kAppSize + 8);
       Word q = equal(g0, '"');
@@ -572,13 +588,15 @@ class OwnReader {
       } else {
         return false;
       }
-      if (std::memcmp(p + kAppSize + k, kType, kTypeSize) != 0) return false;
-      Word f0 = upper(g0) & first_bytes(static_cast<long>(k)), f1 = upper(g1) & first_bytes(static_cast<long>(k) - 8);
-      int s = adif_slot_words(word_of("APP_ZARO"), '_' | f0 << 8, f0 >> 56 | f1 << 8, 9 + k);
-      if (s < 0) return false;
+      static_assert(kTypeSize == 11);
+      const unsigned char* type = p + kAppSize + k;
+      if ((load(type) ^ word_at(kType, 0)) | ((load(type + 3) ^ word_at(kType, 3)))) return false;
+      Word f0 = g0 & first_bytes(static_cast<long>(k)), f1 = g1 & first_bytes(static_cast<long>(k) - 8);
+      const Seen* seen = name_seen(word_of("APP_ZARO"), '_' | f0 << 8, f0 >> 56 | f1 << 8, 9 + k, [] { return false; });
+      if (!seen) return false;  // a field of zaro's the import does not read: start_tag reads its attributes
       *name = s_.substr(lt + 1, 3);
-      *slot = s;
-      *lotw = false;
+      *slot = seen->slot;
+      *lotw = seen->lotw;
       *after = lt + 1 + kAppSize + k + kTypeSize;
       return true;
     }
@@ -593,21 +611,53 @@ class OwnReader {
     } else {
       return false;
     }
-    Word f0 = upper(w0) & first_bytes(static_cast<long>(n)), f1 = upper(w1) & first_bytes(static_cast<long>(n) - 8),
-         f2 = upper(w2) & first_bytes(static_cast<long>(n) - 16);
-    int s = adif_slot_words(f0, f1, f2, n);
-    if (s < 0) {
-      // A name the import does not read: it must be one all the same.
-      if (n == 0 || !name_start(p[0])) return false;
-      for (size_t i = 1; i < n; ++i) {
-        if (!name_byte(p[i])) return false;
-      }
-    }  // (every name the import reads is one)
+    const Seen* seen = name_seen(w0 & first_bytes(static_cast<long>(n)), w1 & first_bytes(static_cast<long>(n) - 8),
+                                 w2 & first_bytes(static_cast<long>(n) - 16), n, [&] {
+                                   if (n == 0 || !name_start(p[0])) return false;
+                                   for (size_t i = 1; i < n; ++i) {
+                                     if (!name_byte(p[i])) return false;
+                                   }
+                                   return true;
+                                 });
+    if (!seen) return false;
     *name = s_.substr(lt + 1, n);
-    *slot = s;
-    *lotw = n >= 9 && f0 == word_of("APP_LOTW") && (f1 & 0xFF) == '_';
+    *slot = seen->slot;
+    *lotw = seen->lotw;
     *after = lt + 2 + n;
     return true;
+  }
+
+  // A field's name as it stands in the text: its n bytes as three words (the
+  // rest zero) and what they make in capitals, the slot and whether it is a
+  // LoTW one.
+  struct Seen {
+    Word w0 = 0, w1 = 0, w2 = 0;
+    size_t n = kNoName;
+    int slot = -1;
+    bool lotw = false;
+  };
+  static constexpr size_t kNoName = ~size_t{0}, kSeen = 64;
+
+  // The name of n bytes given as words of the text, or null where valid()
+  // finds them not to make a name (asked only of bytes that make no name the
+  // import reads: every one of those is a name). The fields of one record
+  // mostly come in the order of the one before: a name is looked up only
+  // where it differs from that of the field in the same place there. (The
+  // two forms of one name, <APP_ZARO_CALL> and zaro's <APP ..>, are one
+  // field, and the bytes of either make the other's.)
+  template <class Valid>
+  const Seen* name_seen(Word w0, Word w1, Word w2, size_t n, const Valid& valid) {
+    Seen& was = seen_[field_number_++ % kSeen];
+    if (was.w0 != w0 || was.w1 != w1 || was.w2 != w2 || was.n != n) {
+      Word f0 = upper(w0), f1 = upper(w1), f2 = upper(w2);
+      int slot = adif_slot_words(f0, f1, f2, n);
+      if (slot < 0 && !valid()) {
+        was.n = kNoName;
+        return nullptr;
+      }
+      was = {w0, w1, w2, n, slot, n >= 9 && f0 == word_of("APP_LOTW") && (f1 & 0xFF) == '_'};
+    }
+    return &was;
   }
 
   std::string_view s_;
@@ -618,6 +668,8 @@ class OwnReader {
   AdifFields record_;
   long position_ = 0;
   std::string name_;  // the name of a field read by start_tag, in capitals
+  Seen seen_[kSeen];
+  size_t field_number_ = 0;  // of the field in its record
 };
 
 }  // namespace
