@@ -641,22 +641,26 @@ class OwnReader {
   // The name of n bytes given as words of the text, or null where valid()
   // finds them not to make a name (asked only of bytes that make no name the
   // import reads: every one of those is a name). The fields of one record
-  // mostly come in the order of the one before: a name is looked up only
-  // where it differs from that of the field in the same place there. (The
-  // two forms of one name, <APP_ZARO_CALL> and zaro's <APP ..>, are one
-  // field, and the bytes of either make the other's.)
+  // mostly come in the order of the one before, give or take a field that
+  // one of them lacks: a name is looked up only where it differs from those
+  // of the fields in the same place there and on either side. (The two
+  // forms of one name, <APP_ZARO_CALL> and zaro's <APP ..>, are one field,
+  // and the bytes of either make the other's.)
   template <class Valid>
   const Seen* name_seen(Word w0, Word w1, Word w2, size_t n, const Valid& valid) {
-    Seen& was = seen_[field_number_++ % kSeen];
-    if (was.w0 != w0 || was.w1 != w1 || was.w2 != w2 || was.n != n) {
-      Word f0 = upper(w0), f1 = upper(w1), f2 = upper(w2);
-      int slot = adif_slot_words(f0, f1, f2, n);
-      if (slot < 0 && !valid()) {
-        was.n = kNoName;
-        return nullptr;
-      }
-      was = {w0, w1, w2, n, slot, n >= 9 && f0 == word_of("APP_LOTW") && (f1 & 0xFF) == '_'};
+    const size_t k = field_number_++;
+    auto same = [&](const Seen& s) { return ((s.w0 ^ w0) | (s.w1 ^ w1) | (s.w2 ^ w2) | (s.n ^ n)) == 0; };
+    Seen& was = seen_[k % kSeen];
+    if (same(was)) return &was;
+    if (Seen& next = seen_[(k + 1) % kSeen]; same(next)) return &next;
+    if (Seen& before = seen_[(k + kSeen - 1) % kSeen]; same(before)) return &before;
+    Word f0 = upper(w0), f1 = upper(w1), f2 = upper(w2);
+    int slot = adif_slot_words(f0, f1, f2, n);
+    if (slot < 0 && !valid()) {
+      was.n = kNoName;
+      return nullptr;
     }
+    was = {w0, w1, w2, n, slot, n >= 9 && f0 == word_of("APP_LOTW") && (f1 & 0xFF) == '_'};
     return &was;
   }
 
