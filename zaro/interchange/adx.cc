@@ -338,6 +338,9 @@ class OwnReader {
     size_t after = 0;  // the byte after its ">"
   };
 
+  // The n bytes of the text from at, which lie in it.
+  std::string_view view(size_t at, size_t n) const { return std::string_view(s_.data() + at, n); }
+
   size_t blanks(size_t at) const {
     while (at < n_ && blank(u_[at])) ++at;
     return at;
@@ -391,7 +394,7 @@ class OwnReader {
         copy->append(s_.data() + run, i - run);
         *value = *copy;
       } else {
-        *value = s_.substr(at, i - at);
+        *value = view(at, i - at);
       }
     }
     return i;
@@ -403,7 +406,7 @@ class OwnReader {
     if (i >= n_ || !name_start(u_[i])) return false;
     size_t b = i;
     while (i < n_ && name_byte(u_[i])) ++i;
-    t->name = s_.substr(b, i - b);
+    t->name = view(b, i - b);
     t->atts = 0;
     while (i < n_ && u_[i] == ' ') {
       while (i < n_ && u_[i] == ' ') ++i;
@@ -411,7 +414,7 @@ class OwnReader {
       size_t nb = i;
       while (i < n_ && name_byte(u_[i])) ++i;
       if (i + 1 >= n_ || u_[i] != '=' || u_[i + 1] != '"') return false;
-      std::string_view att_name = s_.substr(nb, i - nb);
+      std::string_view att_name = view(nb, i - nb);
       for (int k = 0; k < t->atts; ++k) {
         if (t->att_name[k] == att_name) return false;  // twice: not well-formed
       }
@@ -425,7 +428,7 @@ class OwnReader {
       }
       if (i >= n_) return false;
       t->att_name[t->atts] = att_name;
-      t->att_value[t->atts++] = s_.substr(vb, i - vb);
+      t->att_value[t->atts++] = view(vb, i - vb);
       ++i;  // the closing quote
     }
     if (i >= n_ || u_[i] != '>') return false;
@@ -594,7 +597,7 @@ class OwnReader {
       Word f0 = g0 & first_bytes(static_cast<long>(k)), f1 = g1 & first_bytes(static_cast<long>(k) - 8);
       const Seen* seen = name_seen(word_of("APP_ZARO"), '_' | f0 << 8, f0 >> 56 | f1 << 8, 9 + k, [] { return false; });
       if (!seen) return false;  // a field of zaro's the import does not read: start_tag reads its attributes
-      *name = s_.substr(lt + 1, 3);
+      *name = view(lt + 1, 3);
       *slot = seen->slot;
       *lotw = seen->lotw;
       *after = lt + 1 + kAppSize + k + kTypeSize;
@@ -620,7 +623,7 @@ class OwnReader {
                                    return true;
                                  });
     if (!seen) return false;
-    *name = s_.substr(lt + 1, n);
+    *name = view(lt + 1, n);
     *slot = seen->slot;
     *lotw = seen->lotw;
     *after = lt + 2 + n;
