@@ -90,22 +90,9 @@ bool ascii7(std::string_view s) {
 // Field f of *t holds a value out of ADIF: UTF-8 to CP932 and cut to the
 // field (ASCII is the same bytes in CP932).
 void take(RecordImage* t, int f, std::string_view utf8, std::vector<std::string>* notes) {
-  // One look at the bytes: ASCII (the same bytes in CP932) that fits with
-  // no zero byte is the field's as it stands, the most there are.
-  bool ascii = true, zero = false;
-  for (char c : utf8) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-    zero = zero || c == 0;
-  }
-  if (ascii) {
-    if (!zero && utf8.size() <= static_cast<size_t>(field_width(f))) {
-      t->set_fitting(f, utf8);
-    } else {
-      t->set(f, fit_field(f, utf8, kFieldWhat[f], notes));
-    }
+  if (t->try_set_plain(f, utf8)) return;  // the most: ASCII that fits
+  if (ascii7(utf8)) {  // the same bytes in CP932, cut or taken up to a zero byte
+    t->set(f, fit_field(f, utf8, kFieldWhat[f], notes));
     return;
   }
   bool changed = false;
@@ -165,19 +152,7 @@ std::string fit_field(int f, std::string_view text, const char* what, std::vecto
 void put_fitted(RecordImage* t, int f, std::string_view text, const char* what, std::vector<std::string>* notes) {
   // ASCII that fits, without a zero byte, is the field's as it stands (the
   // most); the rest is cut as fit_field cuts it.
-  if (text.size() <= static_cast<size_t>(field_width(f))) {
-    bool plain = true;
-    for (char c : text) {
-      if (c == 0 || static_cast<unsigned char>(c) >= 0x80) {
-        plain = false;
-        break;
-      }
-    }
-    if (plain) {
-      t->set_fitting(f, text);
-      return;
-    }
-  }
+  if (t->try_set_plain(f, text)) return;
   t->set(f, fit_field(f, text, what, notes));
 }
 

@@ -52,6 +52,25 @@ class RecordImage {
     for (size_t i = t.size(); i < used_[f]; ++i) slot[i] = 0;
     len_[f] = used_[f] = static_cast<uint8_t>(t.size());
   }
+  // Field f holds t when t fits as it stands (ASCII without a zero byte, no
+  // longer than the field), copied as it is checked; false for any other
+  // text, the field's text then to be given by a set() that must follow.
+  bool try_set_plain(int f, std::string_view t) {
+    const size_t w = static_cast<size_t>(kFieldSlots[f].width);
+    if (t.size() > w) return false;
+    unsigned char* slot = (f == kFieldCall ? entry_ : record_) + kFieldSlots[f].offset;
+    for (size_t i = 0; i < t.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(t[i]);
+      if (c - 1u >= 0x7Fu) {  // a zero byte, or past ASCII: past what was
+        for (size_t k = used_[f]; k < i; ++k) slot[k] = 0;  // stored the slot holds zero bytes again
+        return false;
+      }
+      slot[i] = c;
+    }
+    for (size_t i = t.size(); i < used_[f]; ++i) slot[i] = 0;
+    len_[f] = used_[f] = static_cast<uint8_t>(t.size());
+    return true;
+  }
   // The byte at i of field f's text (i below its length) becomes c (not a
   // zero byte).
   void set_byte(int f, size_t i, char c) {

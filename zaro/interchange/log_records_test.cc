@@ -81,7 +81,8 @@ TEST_F(LogRecords, TheReadersGiveEachFieldsTextAsTheLayoutHoldsIt) {
 }
 
 // A record held for writing stores each text as field_put stores it in the
-// files, and gives back the text the files would read: over texts of any
+// files (whether tried first as plain ASCII or not), and gives back the text
+// the files would read: over texts of any
 // bytes (ASCII, CP932 lead bytes alone or paired, zero bytes) of every
 // length from nothing to past the widest field, set over earlier texts.
 TEST(RecordImage, HoldsEachTextAsTheFilesHoldIt) {
@@ -93,7 +94,8 @@ TEST(RecordImage, HoldsEachTextAsTheFilesHoldIt) {
     std::string t(rng() % 40, '\0');
     bool ascii = rng() % 2;
     for (char& c : t) c = static_cast<char>(ascii ? 'A' + rng() % 26 : kBytes[rng() % sizeof kBytes]);
-    image.set(f, t);
+    // As the import stores a text: the plain form tried first, or not.
+    if (!(rng() % 2 && image.try_set_plain(f, t))) image.set(f, t);
     const unsigned char* base = f == kFieldCall ? image.entry() : image.record();
     const size_t w = static_cast<size_t>(kFieldSlots[f].width);
     char want[32];
