@@ -9,6 +9,7 @@
 
 #include "common/ascii_fold.h"
 #include "common/field.h"
+#include "common/zero_bits.h"
 #include "platform/file.h"
 #include "platform/speech.h"
 #include "zaro/log_store.h"
@@ -37,9 +38,29 @@ size_t export_line(const LogStore& log, char* out) {
   return n;
 }
 
+// The same line from an entry and a record of a block, each with at least
+// 32 bytes readable past every field's start: the zero bytes of both found
+// sixteen at a step, and each field moved in one step of its widest (the
+// line buffer has room past the line for what is moved beyond it).
+size_t export_line_of(const unsigned char* entry, const unsigned char* record, char* out) {
+  uint16_t ze[12] = {}, zr[12] = {};
+  zero_bits(reinterpret_cast<const char*>(entry), kIndexEntrySize, ze);
+  zero_bits(reinterpret_cast<const char*>(record), kDataRecordSize, zr);
+  size_t n = 0;
+  for (int f = 0; f < kFieldCount; ++f) {
+    const size_t at = static_cast<size_t>(kFieldSlots[f].offset), width = static_cast<size_t>(kFieldSlots[f].width);
+    const unsigned char* base = (f == kFieldCall ? entry : record) + at;
+    if (f > 0) out[n++] = ',';
+    std::memcpy(out + n, base, 32);
+    n += text_len_of(f == kFieldCall ? ze : zr, at, width);
+  }
+  out[n++] = '\n';
+  return n;
+}
+
 // Records read at a time: the pass is one sequential read of both files.
 constexpr int kBlock = 2048;
-unsigned char g_records[kBlock * kDataRecordSize];
+unsigned char g_records[kBlock * kDataRecordSize + 32];  // room for export_line_of's reads past the last
 // Export lines are gathered here and handed to the stream a block at a time.
 constexpr size_t kOutBlock = 64 * 1024;
 char g_out[kOutBlock + 256];
@@ -142,7 +163,7 @@ int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
     for (int j = 0; j < want; ++j) {
       const int16_t i = static_cast<int16_t>(first + j);
       bool match;
-      unsigned char entry[kIndexEntrySize];
+      unsigned char entry[kIndexEntrySize + 32] = {};  // room for export_line_of's reads
       if (j < got_e && j < got_r) {
         // Looked at where it was read; the two buffers get a record only when
         // it is written out, and the last one at the end, as reading each
@@ -160,11 +181,28 @@ int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
           const unsigned char* base = in_entry ? entry : g_records + j * kDataRecordSize;
           match = field_begins_with(base + at, width, folded, keyword_len);
         }
-        if ((match && out) || i == log.count - 1) {
-          index.entry(i, entry);
-          std::memcpy(log.index_entry, entry, kIndexEntrySize);
-          if (!records_skipped) std::memcpy(log.record, g_records + j * kDataRecordSize, kDataRecordSize);
+        // A line is made from the block itself: the buffers are given the
+        // last record, which every record before it would be replaced by (or
+        // the one whose line could not be written, where the export stops).
+        const unsigned char* record = g_records + j * kDataRecordSize;
+        if (match || i == log.count - 1) index.entry(i, entry);
+        if (match) ++matches;
+        if (match && out) {
+          pending += export_line_of(entry, record, g_out + pending);
+          if (pending >= kOutBlock) {
+            if (std::fwrite(g_out, 1, pending, out) != pending) {
+              std::memcpy(log.index_entry, entry, kIndexEntrySize);
+              std::memcpy(log.record, record, kDataRecordSize);
+              return -2;
+            }
+            pending = 0;
+          }
         }
+        if (i == log.count - 1) {
+          std::memcpy(log.index_entry, entry, kIndexEntrySize);
+          if (!records_skipped) std::memcpy(log.record, record, kDataRecordSize);
+        }
+        continue;
       } else {
         // Not read with its block: each buffer as read entry and read record
         // leave it (a record that could not be read leaves it as it was).
