@@ -47,7 +47,7 @@ class RecordImage {
   // byte, no longer than the field.
   void set_fitting(int f, std::string_view t) {
     unsigned char* slot = (f == kFieldCall ? entry_ : record_) + kFieldSlots[f].offset;
-    if (!t.empty()) std::memcpy(slot, t.data(), t.size());
+    for (size_t i = 0; i < t.size(); ++i) slot[i] = static_cast<unsigned char>(t[i]);  // a few bytes: no call
     // Past what was stored the slot holds zero bytes already.
     for (size_t i = t.size(); i < used_[f]; ++i) slot[i] = 0;
     len_[f] = used_[f] = static_cast<uint8_t>(t.size());
