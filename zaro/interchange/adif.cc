@@ -62,64 +62,6 @@ bool tag_follows(std::string_view s, size_t at) {
   return at >= s.size() || s[at] == '<';
 }
 
-// What each byte is in a tag's name: a letter in small case, a byte that
-// ends the name (":" ">"), one a name cannot hold ("<", blanks, line ends,
-// the zero byte), or any other.
-enum : unsigned char { kOther, kLower, kStop, kBad };
-struct NameBytes {
-  unsigned char kind[256];
-  constexpr NameBytes() : kind() {
-    for (int c = 'a'; c <= 'z'; ++c) kind[c] = kLower;
-    kind[static_cast<unsigned char>(':')] = kind[static_cast<unsigned char>('>')] = kStop;
-    for (unsigned char c : {'<', ' ', '\n', '\r', '\0'}) kind[c] = kBad;
-  }
-  unsigned char operator[](unsigned char c) const { return kind[c]; }
-};
-constexpr NameBytes kNameByte;
-
-#if defined(__SSE2__)
-// The name of a tag from q on (32 bytes there to be read), sixteen bytes at
-// a time: its bytes in capitals into out (32 bytes, zero past the name) and
-// the first 24 as three words; its length, up to the ":" or ">" that ends
-// it, or -1 where a byte a name cannot hold comes first or no end comes in
-// 32 bytes.
-int name_words(const char* q, char* out, unsigned long long w[3]) {
-  alignas(16) static const unsigned char kKeep[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  __m128i v[2] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)),
-                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16))};
-  int len = -1;
-  for (int h = 0; h < 2 && len < 0; ++h) {
-    __m128i x = v[h];
-    __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(':')), _mm_cmpeq_epi8(x, _mm_set1_epi8('>')));
-    __m128i bad = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('<')), _mm_cmpeq_epi8(x, _mm_set1_epi8(' '))),
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\r'))),
-                     _mm_cmpeq_epi8(x, _mm_setzero_si128())));
-    unsigned ms = static_cast<unsigned>(_mm_movemask_epi8(stop)) | 0x10000u;
-    unsigned mb = static_cast<unsigned>(_mm_movemask_epi8(bad)) | 0x10000u;
-    unsigned first_stop = static_cast<unsigned>(__builtin_ctz(ms)), first_bad = static_cast<unsigned>(__builtin_ctz(mb));
-    if (first_bad < first_stop) return -1;
-    if (first_stop < 16) len = 16 * h + static_cast<int>(first_stop);
-  }
-  if (len < 0) return -1;
-  for (int h = 0; h < 2; ++h) {
-    __m128i x = v[h];
-    __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('z' + 1)));
-    x = _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
-    int keep = len - 16 * h;
-    keep = keep < 0 ? 0 : keep > 16 ? 16 : keep;
-    x = _mm_and_si128(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - keep)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * h), x);
-    v[h] = x;
-  }
-  w[0] = static_cast<unsigned long long>(_mm_cvtsi128_si64(v[0]));
-  w[1] = static_cast<unsigned long long>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v[0], v[0])));
-  w[2] = static_cast<unsigned long long>(_mm_cvtsi128_si64(v[1]));
-  return len;
-}
-#endif
-
 // True when no byte is zero or above 0x7F.
 bool plain_ascii(const char* p, size_t n) {
   size_t i = 0;
@@ -142,6 +84,152 @@ std::string as_utf8(std::string_view v) {
   std::string out;
   for (unsigned char c : v) out += c < 0x80 && c != 0 ? static_cast<char>(c) : '?';
   return out;
+}
+
+// What a tag says: <NAME>, or <NAME:LEN> and <NAME:LEN:TYPE> before a value.
+struct Tag {
+  size_t gt = 0;                // where its ">" is
+  const char* name = nullptr;   // the name as the text has it
+  size_t name_len = 0;
+  bool colon = false;           // a length follows the name
+  bool len_ok = false;          // and it is one to read by: 1 to 9 digits
+  size_t len = 0;
+  int slot = -1;
+  bool lotw = false;            // a LoTW report's field (APP_LOTW_...)
+  char end = 0;                 // 'H' for <EOH>, 'R' for <EOR>
+};
+
+std::string upper_name(const Tag& t) {
+  std::string n(t.name, t.name_len);
+  for (char& c : n) c = upper(c);
+  return n;
+}
+
+// Whether a byte may stand in a name: not "<", a blank, a line end or the
+// zero byte (a tab may).
+bool name_byte(char c) { return c != '<' && c != ' ' && c != '\n' && c != '\r' && c != 0; }
+
+// The tag at lt read as it comes, whatever its shape; false when it is no
+// tag but a "<" in text between fields.
+bool read_tag(std::string_view s, size_t lt, Tag* t) {
+  size_t gt = s.find('>', lt + 1);
+  std::string_view tag = s.substr(lt + 1, gt - lt - 1);
+  size_t c1 = tag.find(':');
+  std::string_view name = tag.substr(0, c1);
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (!name_byte(c)) return false;
+  }
+  t->gt = gt;
+  t->name = name.data();
+  t->name_len = name.size();
+  std::string upper = upper_name(*t);
+  t->slot = adif_slot(upper);
+  t->lotw = adif_lotw_name(upper);
+  t->end = upper == "EOH" ? 'H' : upper == "EOR" ? 'R' : 0;
+  t->colon = c1 != std::string_view::npos;
+  if (t->colon) {
+    std::string_view len_text = tag.substr(c1 + 1);
+    len_text = len_text.substr(0, len_text.find(':'));
+    t->len = 0;
+    t->len_ok = !len_text.empty() && len_text.size() <= 9;
+    for (char c : len_text) {
+      if (c < '0' || c > '9') t->len_ok = false;
+      if (t->len_ok) t->len = t->len * 10 + static_cast<size_t>(c - '0');
+    }
+  }
+  return true;
+}
+
+// The bytes from a "<" on that read_quick may look at.
+constexpr size_t kQuickRoom = 64;
+
+unsigned long long word_at(const char* p) {
+  unsigned long long w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// The usual tag at lt (kQuickRoom bytes there to be read): a name of up to 31
+// bytes, then ">", or ":" with 1 to 9 digits and ">" or ":TYPE>". False for
+// anything else, which read_tag reads; where both read a tag they read the
+// same.
+[[gnu::always_inline]] inline bool read_quick(std::string_view s, size_t lt, Tag* t) {
+  const char* p = s.data() + lt + 1;
+  // Of the 32 bytes after "<": those that end a name (bit i of stops for
+  // byte i) and those a name cannot hold.
+  unsigned stops = 0, bad = 0;
+#if defined(__SSE2__)
+  for (int h = 0; h < 2; ++h) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * h));
+    __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(':')), _mm_cmpeq_epi8(x, _mm_set1_epi8('>')));
+    __m128i no = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('<')), _mm_cmpeq_epi8(x, _mm_set1_epi8(' '))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\r'))),
+                     _mm_cmpeq_epi8(x, _mm_setzero_si128())));
+    stops |= static_cast<unsigned>(_mm_movemask_epi8(stop)) << (16 * h);
+    bad |= static_cast<unsigned>(_mm_movemask_epi8(no)) << (16 * h);
+  }
+#else
+  for (unsigned i = 0; i < 32; ++i) {
+    stops |= static_cast<unsigned>(p[i] == ':' || p[i] == '>') << i;
+    bad |= static_cast<unsigned>(!name_byte(p[i])) << i;
+  }
+#endif
+  if (stops == 0) return false;
+  unsigned k = static_cast<unsigned>(__builtin_ctz(stops));
+  if (k == 0 || (bad & ((1u << k) - 1)) != 0) return false;
+  const unsigned long long w[3] = {word_at(p), word_at(p + 8), word_at(p + 16)};
+  t->name = p;
+  t->name_len = k;
+  t->slot = adif_slot_any_case(w, k);
+  // "APP_LOTW_" in any case: its letters may differ in bit 5, nothing else.
+  constexpr unsigned long long kAppLotw = 0x57544F4C5F505041ULL;         // "APP_LOTW"
+  constexpr unsigned long long kAppLotwLetters = 0x2020202000202020ULL;  // its letters' case bits
+  t->lotw = k >= 9 && ((w[0] ^ kAppLotw) & ~kAppLotwLetters) == 0 && (w[1] & 0xFF) == '_';
+  const char* q = p + k;
+  if (*q == '>') {
+    t->gt = static_cast<size_t>(q - s.data());
+    t->colon = false;
+    unsigned long long three = (w[0] | 0x202020) & 0xFFFFFF;  // bytes 0..2, letters in small case
+    t->end = k != 3 ? 0 : three == 0x686F65 ? 'H' : three == 0x726F65 ? 'R' : 0;  // "eoh", "eor"
+    return true;
+  }
+  ++q;
+  unsigned d = static_cast<unsigned char>(*q) - static_cast<unsigned>('0');
+  if (d > 9) return false;
+  size_t len = d, digits = 1;
+  while ((d = static_cast<unsigned char>(q[digits]) - static_cast<unsigned>('0')) <= 9) {
+    if (digits == 9) return false;
+    len = len * 10 + d;
+    ++digits;
+  }
+  q += digits;
+  if (*q == ':') {
+    q = static_cast<const char*>(std::memchr(q + 1, '>', static_cast<size_t>(s.data() + s.size() - q - 1)));
+    if (q == nullptr) return false;
+  } else if (*q != '>') {
+    return false;
+  }
+  t->gt = static_cast<size_t>(q - s.data());
+  t->colon = t->len_ok = true;
+  t->len = len;
+  t->end = 0;
+  return true;
+}
+
+// True when the len bytes at p (16 there to be read when len is up to 16)
+// hold no zero byte and none above 0x7F.
+[[gnu::always_inline]] inline bool plain_value(const char* p, size_t len, bool sixteen) {
+#if defined(__SSE2__)
+  if (len <= 16 && sixteen) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(x)) |
+                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())));
+    return (m & ((1u << len) - 1)) == 0;
+  }
+#endif
+  return plain_ascii(p, len);
 }
 
 }  // namespace
@@ -167,124 +255,35 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
     current.have = 0;
     current_fields = 0;
     current_lotw = false;
-    file->owned.clear();
+    if (!file->owned.empty()) file->owned.clear();
   };
   bool any_tag = false;
   long position = 0;
-  std::string upper_name;  // the name in capitals when the text has it otherwise
-  char short_name[32];     // the name of the usual tag, in capitals
-  while (at < s.size()) {
+  const size_t n = s.size();
+  while (at < n) {
     size_t lt = at;
-    while (lt < s.size() && lt < at + 4 && s[lt] != '<') ++lt;  // the next tag is mostly a blank or two on
-    if (lt >= s.size() || s[lt] != '<') lt = s.find('<', lt);
+    while (lt < n && lt < at + 4 && s[lt] != '<') ++lt;  // the next tag is mostly a blank or two on
+    if (lt >= n || s[lt] != '<') lt = s.find('<', lt);
     if (lt == std::string_view::npos) break;
-    size_t gt = std::string_view::npos;
-    std::string_view name;
-    bool colon = false;
-    bool len_ok = false;
-    size_t len = 0;
-    int slot = -1;
-    // The usual tag, NAME>, NAME:LEN> or NAME:LEN:TYPE>, read in one pass;
-    // anything else is read below as it comes.
-    {
-      size_t p = lt + 1, k = 0;
-      // The name's bytes as three words too, for its slot.
-      unsigned long long w[3] = {0, 0, 0}, word = 0;
-      bool scanned = false;
-#if defined(__SSE2__)
-      if (p + 32 <= s.size()) {
-        int n = name_words(s.data() + p, short_name, w);
-        if (n > 0) {
-          k = static_cast<size_t>(n);
-          p += k;
-        }
-        scanned = true;
-      }
-#endif
-      for (; !scanned && p < s.size(); ++p) {
-        unsigned char c = static_cast<unsigned char>(s[p]);
-        unsigned char kind = kNameByte[c];
-        if (kind == kStop) break;
-        if (kind == kBad || k + 1 >= sizeof short_name) {
-          k = 0;
-          break;
-        }
-        if (kind == kLower) c = static_cast<unsigned char>(c - 32);
-        short_name[k] = static_cast<char>(c);
-        word |= static_cast<unsigned long long>(c) << ((k & 7) * 8);
-        ++k;
-        if ((k & 7) == 0) {
-          if (k <= 24) w[k / 8 - 1] = word;
-          word = 0;
-        }
-      }
-      if (!scanned && k > 0 && k < 24 && (k & 7) != 0) w[k / 8] = word;
-      if (k > 0 && p < s.size()) {
-        if (s[p] == '>') {
-          gt = p;
-        } else {
-          size_t q = p + 1, digits = 0;
-          for (; q < s.size() && s[q] >= '0' && s[q] <= '9' && digits <= 9; ++q, ++digits) {
-            len = len * 10 + static_cast<size_t>(s[q] - '0');
-          }
-          if (digits >= 1 && digits <= 9 && q < s.size()) {
-            if (s[q] == '>') gt = q;
-            if (s[q] == ':') gt = s.find('>', q + 1);
-          }
-          colon = len_ok = true;
-        }
-        if (gt != std::string_view::npos) {
-          name = std::string_view(short_name, k);
-          slot = adif_slot_words(w[0], w[1], w[2], k);
-        }
-      }
-    }
-    if (gt == std::string_view::npos) {
-      gt = s.find('>', lt + 1);
-      if (gt == std::string_view::npos) {
+    Tag t;
+    if (!(lt + kQuickRoom <= n && read_quick(s, lt, &t))) {
+      if (s.find('>', lt + 1) == std::string_view::npos) {
         file->notes.push_back("byte " + std::to_string(lt) + ": a tag without its \">\" at the end of the file");
         break;
       }
-      std::string_view tag = s.substr(lt + 1, gt - lt - 1);
-      size_t c1 = tag.find(':');
-      colon = c1 != std::string_view::npos;
-      name = tag.substr(0, c1);
-      bool name_ok = !name.empty();
-      bool lower = false;
-      for (char c : name) {
-        if (c == '<' || c == ' ' || c == '\n' || c == '\r' || c == 0) name_ok = false;
-        if (c >= 'a' && c <= 'z') lower = true;
-      }
-      if (!name_ok) {
+      if (!read_tag(s, lt, &t)) {
         at = lt + 1;  // "<" in text between fields
         continue;
       }
-      if (lower) {
-        upper_name.assign(name);
-        for (char& c : upper_name) c = upper(c);
-        name = upper_name;
-      }
-      slot = adif_slot(name);
-      if (colon) {
-        std::string_view len_text = tag.substr(c1 + 1);
-        size_t c2 = len_text.find(':');
-        if (c2 != std::string_view::npos) len_text = len_text.substr(0, c2);
-        len = 0;
-        len_ok = !len_text.empty() && len_text.size() <= 9;
-        for (char c : len_text) {
-          if (c < '0' || c > '9') len_ok = false;
-          if (len_ok) len = len * 10 + static_cast<size_t>(c - '0');
-        }
-      }
     }
-    if (!colon) {
-      at = gt + 1;
+    if (!t.colon) {
+      at = t.gt + 1;
       any_tag = true;
-      if (name == "EOH") {
+      if (t.end == 'H') {
         file->lotw = file->lotw || current_lotw;
         clear();
         in_header = false;
-      } else if (name == "EOR") {
+      } else if (t.end == 'R') {
         if (!in_header) {
           current.position = ++position;
           ++file->records;
@@ -296,26 +295,24 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
       current.offset = static_cast<long>(at);
       continue;
     }
-    if (!len_ok) {
-      file->notes.push_back("byte " + std::to_string(lt) + ": field " + std::string(name) +
+    if (!t.len_ok) {
+      file->notes.push_back("byte " + std::to_string(lt) + ": field " + upper_name(t) +
                             " has no length it can be read by");
-      at = gt + 1;
+      at = t.gt + 1;
       continue;
     }
     any_tag = true;
-    size_t from = gt + 1;
-    if (from + len > s.size()) {
-      file->notes.push_back("byte " + std::to_string(lt) + ": field " + std::string(name) + " says " +
+    const size_t from = t.gt + 1, len = t.len;
+    if (len > n - from) {
+      file->notes.push_back("byte " + std::to_string(lt) + ": field " + upper_name(t) + " says " +
                             std::to_string(len) + " bytes, past the end of the file");
-      at = s.size();
       break;
     }
     // Plain ASCII (the usual value) is its own UTF-8 and has no characters
     // to count.
-    bool plain = plain_ascii(s.data() + from, len);
     size_t take = len;
-    std::string_view v = s.substr(from, len);
-    if (!plain) {
+    std::string_view v(s.data() + from, len);
+    if (!plain_value(s.data() + from, len, from + 16 <= n)) {
       // Some programs count characters: where the bytes cut a character, or
       // the characters end just before the next tag and the bytes do not,
       // the characters are meant.
@@ -326,18 +323,18 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
       }
       v = s.substr(from, take);
       if (v.find('\0') != std::string_view::npos) {
-        file->notes.push_back("byte " + std::to_string(lt) + ": field " + std::string(name) +
+        file->notes.push_back("byte " + std::to_string(lt) + ": field " + upper_name(t) +
                               " holds a zero byte; taken up to it");
         v = v.substr(0, v.find('\0'));
       }
-      if (slot >= 0 && !current.find(slot) && !valid_utf8(v)) {
+      if (t.slot >= 0 && !current.find(t.slot) && !valid_utf8(v)) {
         file->owned.push_back(as_utf8(v));
         v = file->owned.back();
       }
     }
-    current.set(slot, v);
+    current.set(t.slot, v);
     ++current_fields;
-    current_lotw = current_lotw || adif_lotw_name(name);
+    current_lotw = current_lotw || t.lotw;
     at = from + take;
   }
   if (current_fields > 0 && !in_header) {
