@@ -1,6 +1,7 @@
 #include "zaro/interchange/adif.h"
 
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -99,8 +100,8 @@ struct Tag {
   char end = 0;                 // 'H' for <EOH>, 'R' for <EOR>
 };
 
-std::string upper_name(const Tag& t) {
-  std::string n(t.name, t.name_len);
+std::string upper_name(const char* name, size_t len) {
+  std::string n(name, len);
   for (char& c : n) c = upper(c);
   return n;
 }
@@ -123,7 +124,7 @@ bool read_tag(std::string_view s, size_t lt, Tag* t) {
   t->gt = gt;
   t->name = name.data();
   t->name_len = name.size();
-  std::string upper = upper_name(*t);
+  std::string upper = upper_name(name.data(), name.size());
   t->slot = adif_slot(upper);
   t->lotw = adif_lotw_name(upper);
   t->end = upper == "EOH" ? 'H' : upper == "EOR" ? 'R' : 0;
@@ -150,61 +151,161 @@ unsigned long long word_at(const char* p) {
   return w;
 }
 
-// The usual tag at lt (kQuickRoom bytes there to be read): a name of up to 31
+// The names of up to 24 bytes met in a text, each looked at once: its bytes
+// and the ":" or ">" after them, and what read_tag would make of it. Most
+// programs write a record's fields in the same order every time, so each
+// name also keeps the one that came after it last, to be compared first.
+class NameMemo {
+ public:
+  struct Name {
+    char bytes[32];        // the name and its ":" or ">", zero past them
+    unsigned others;       // bit i for each byte i past them
+    unsigned len;          // of the name
+    bool colon;            // ":" after it
+    bool lotw;
+    char end;
+    int slot;
+    Name* next;  // the name after this one last time
+  };
+
+  // names_[0], where the guesses begin, is <EOR> (a record begins after
+  // one).
+  NameMemo() : names_(kMost) {
+    const char eor[32] = "EOR>";
+    names_[0] = make(eor, 3);
+    last_ = &names_[0];
+    for (unsigned short& i : places_) i = 0;
+  }
+
+  // The name at p (32 bytes there to be read) with its ":" or ">": the one
+  // after the last name found when it is that, else looked up. Null where
+  // the text holds no name of 1 to 24 bytes ended so, or one with a byte no
+  // name can hold.
+  [[gnu::always_inline]] const Name* find(const char* p) {
+    Name* guess = last_->next;
+#if defined(__SSE2__)
+    __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    unsigned same =
+        static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(lo, _mm_loadu_si128(reinterpret_cast<const __m128i*>(guess->bytes))))) |
+        static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(hi, _mm_loadu_si128(reinterpret_cast<const __m128i*>(guess->bytes + 16)))))
+            << 16;
+#else
+    unsigned same = 0;
+    for (unsigned i = 0; i < 32; ++i) same |= static_cast<unsigned>(p[i] == guess->bytes[i]) << i;
+#endif
+    if ((same | guess->others) == ~0u) {
+      last_ = guess;
+      return guess;
+    }
+    return look_up(p);
+  }
+
+  // For a tag read otherwise: nothing to guess from.
+  void forget_last() { last_ = &names_[0]; }
+
+ private:
+  static constexpr unsigned kMost = 256;     // names held; the rest are read each time
+  static constexpr unsigned kPlaces = 1024;  // 2^10, for at most kMost names
+
+  static unsigned place(const char* bytes) {
+    unsigned long long h = word_at(bytes) * 0xC2B2AE3D27D4EB4FULL + word_at(bytes + 8) * 0xFF51AFD7ED558CCDULL +
+                           word_at(bytes + 16) * 0x9E3779B97F4A7C15ULL + word_at(bytes + 24);
+    return static_cast<unsigned>(h >> 54);
+  }
+
+  [[gnu::noinline]] Name* look_up(const char* p) {
+    unsigned len = 0;
+    while (len < 32 && p[len] != ':' && p[len] != '>') ++len;
+    if (len == 0 || len > 24) return nullptr;
+    for (unsigned i = 0; i < len; ++i) {
+      if (!name_byte(p[i])) return nullptr;
+    }
+    char bytes[32] = {};
+    std::memcpy(bytes, p, len + 1);
+    unsigned at = place(bytes);
+    for (; places_[at] != 0; at = (at + 1) % kPlaces) {
+      Name& o = names_[places_[at]];
+      if (std::memcmp(o.bytes, bytes, sizeof bytes) == 0) return remember(&o);
+    }
+    Name n = make(p, len);
+    if (count_ + 1 >= kMost) {  // no room: kept for this once
+      spare_ = n;
+      last_ = &names_[0];
+      return &spare_;
+    }
+    ++count_;
+    names_[count_] = n;
+    places_[at] = static_cast<unsigned short>(count_);
+    return remember(&names_[count_]);
+  }
+
+  // The name of len bytes at p, and the ":" or ">" after it.
+  Name make(const char* p, unsigned len) {
+    Name n{};
+    std::memcpy(n.bytes, p, len + 1);
+    n.others = ~0u << (len + 1);
+    n.len = len;
+    n.colon = p[len] == ':';
+    std::string upper = upper_name(p, len);
+    n.slot = adif_slot(upper);
+    n.lotw = adif_lotw_name(upper);
+    n.end = upper == "EOH" ? 'H' : upper == "EOR" ? 'R' : 0;
+    n.next = &names_[0];
+    return n;
+  }
+
+  Name* remember(Name* n) {
+    last_->next = n;
+    last_ = n;
+    return n;
+  }
+
+  std::vector<Name> names_;
+  Name* last_;
+  unsigned short places_[kPlaces];
+  unsigned count_ = 0;
+  Name spare_{};
+};
+
+// The usual tag at lt (kQuickRoom bytes there to be read): a name of up to 24
 // bytes, then ">", or ":" with 1 to 9 digits and ">" or ":TYPE>". False for
 // anything else, which read_tag reads; where both read a tag they read the
 // same.
-[[gnu::always_inline]] inline bool read_quick(std::string_view s, size_t lt, Tag* t) {
+[[gnu::always_inline]] inline bool read_quick(std::string_view s, size_t lt, NameMemo& memo, Tag* t) {
   const char* p = s.data() + lt + 1;
-  // Of the 32 bytes after "<": those that end a name (bit i of stops for
-  // byte i) and those a name cannot hold.
-  unsigned stops = 0, bad = 0;
-#if defined(__SSE2__)
-  for (int h = 0; h < 2; ++h) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * h));
-    __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(':')), _mm_cmpeq_epi8(x, _mm_set1_epi8('>')));
-    __m128i no = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('<')), _mm_cmpeq_epi8(x, _mm_set1_epi8(' '))),
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\r'))),
-                     _mm_cmpeq_epi8(x, _mm_setzero_si128())));
-    stops |= static_cast<unsigned>(_mm_movemask_epi8(stop)) << (16 * h);
-    bad |= static_cast<unsigned>(_mm_movemask_epi8(no)) << (16 * h);
-  }
-#else
-  for (unsigned i = 0; i < 32; ++i) {
-    stops |= static_cast<unsigned>(p[i] == ':' || p[i] == '>') << i;
-    bad |= static_cast<unsigned>(!name_byte(p[i])) << i;
-  }
-#endif
-  if (stops == 0) return false;
-  unsigned k = static_cast<unsigned>(__builtin_ctz(stops));
-  if (k == 0 || (bad & ((1u << k) - 1)) != 0) return false;
-  const unsigned long long w[3] = {word_at(p), word_at(p + 8), word_at(p + 16)};
+  const NameMemo::Name* name = memo.find(p);
+  if (name == nullptr) return false;
   t->name = p;
-  t->name_len = k;
-  t->slot = adif_slot_any_case(w, k);
-  // "APP_LOTW_" in any case: its letters may differ in bit 5, nothing else.
-  constexpr unsigned long long kAppLotw = 0x57544F4C5F505041ULL;         // "APP_LOTW"
-  constexpr unsigned long long kAppLotwLetters = 0x2020202000202020ULL;  // its letters' case bits
-  t->lotw = k >= 9 && ((w[0] ^ kAppLotw) & ~kAppLotwLetters) == 0 && (w[1] & 0xFF) == '_';
-  const char* q = p + k;
-  if (*q == '>') {
+  t->name_len = name->len;
+  t->slot = name->slot;
+  t->lotw = name->lotw;
+  t->end = name->end;
+  const char* q = p + name->len;
+  if (!name->colon) {
     t->gt = static_cast<size_t>(q - s.data());
     t->colon = false;
-    unsigned long long three = (w[0] | 0x202020) & 0xFFFFFF;  // bytes 0..2, letters in small case
-    t->end = k != 3 ? 0 : three == 0x686F65 ? 'H' : three == 0x726F65 ? 'R' : 0;  // "eoh", "eor"
     return true;
   }
-  ++q;
-  unsigned d = static_cast<unsigned char>(*q) - static_cast<unsigned>('0');
-  if (d > 9) return false;
-  size_t len = d, digits = 1;
-  while ((d = static_cast<unsigned char>(q[digits]) - static_cast<unsigned>('0')) <= 9) {
-    if (digits == 9) return false;
+  // ":" and the length: mostly one digit or two.
+  auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - static_cast<unsigned>('0'); };
+  size_t len = digit(q[1]);
+  if (len > 9) return false;
+  if (unsigned d = digit(q[2]); d > 9) {
+    q += 2;
+  } else if (unsigned d2 = digit(q[3]); d2 > 9) {
     len = len * 10 + d;
-    ++digits;
+    q += 3;
+  } else {
+    size_t digits = 1;
+    for (; (d = digit(q[1 + digits])) <= 9; ++digits) {
+      if (digits == 9) return false;
+      len = len * 10 + d;
+    }
+    q += 1 + digits;
   }
-  q += digits;
   if (*q == ':') {
     q = static_cast<const char*>(std::memchr(q + 1, '>', static_cast<size_t>(s.data() + s.size() - q - 1)));
     if (q == nullptr) return false;
@@ -214,7 +315,6 @@ unsigned long long word_at(const char* p) {
   t->gt = static_cast<size_t>(q - s.data());
   t->colon = t->len_ok = true;
   t->len = len;
-  t->end = 0;
   return true;
 }
 
@@ -249,10 +349,11 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
   }
   AdifFields current;
   current.offset = static_cast<long>(at);
-  size_t current_fields = 0;  // fields in current (the header's too)
-  bool current_lotw = false;  // one of them is a LoTW report's
+  unsigned long long have = 0;  // current.have, held here between records
+  size_t current_fields = 0;    // fields in current (the header's too)
+  bool current_lotw = false;    // one of them is a LoTW report's
   auto clear = [&] {
-    current.have = 0;
+    have = 0;
     current_fields = 0;
     current_lotw = false;
     if (!file->owned.empty()) file->owned.clear();
@@ -260,21 +361,25 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
   bool any_tag = false;
   long position = 0;
   const size_t n = s.size();
+  NameMemo memo;
   while (at < n) {
     size_t lt = at;
     while (lt < n && lt < at + 4 && s[lt] != '<') ++lt;  // the next tag is mostly a blank or two on
     if (lt >= n || s[lt] != '<') lt = s.find('<', lt);
     if (lt == std::string_view::npos) break;
     Tag t;
-    if (!(lt + kQuickRoom <= n && read_quick(s, lt, &t))) {
+    if (!(lt + kQuickRoom <= n && read_quick(s, lt, memo, &t))) {
+      memo.forget_last();
       if (s.find('>', lt + 1) == std::string_view::npos) {
         file->notes.push_back("byte " + std::to_string(lt) + ": a tag without its \">\" at the end of the file");
         break;
       }
-      if (!read_tag(s, lt, &t)) {
+      Tag other;
+      if (!read_tag(s, lt, &other)) {
         at = lt + 1;  // "<" in text between fields
         continue;
       }
+      t = other;
     }
     if (!t.colon) {
       at = t.gt + 1;
@@ -288,6 +393,7 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
           current.position = ++position;
           ++file->records;
           file->lotw = file->lotw || current_lotw;
+          current.have = have;
           each(current);
         }
         clear();
@@ -296,7 +402,7 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
       continue;
     }
     if (!t.len_ok) {
-      file->notes.push_back("byte " + std::to_string(lt) + ": field " + upper_name(t) +
+      file->notes.push_back("byte " + std::to_string(lt) + ": field " + upper_name(t.name, t.name_len) +
                             " has no length it can be read by");
       at = t.gt + 1;
       continue;
@@ -304,7 +410,7 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
     any_tag = true;
     const size_t from = t.gt + 1, len = t.len;
     if (len > n - from) {
-      file->notes.push_back("byte " + std::to_string(lt) + ": field " + upper_name(t) + " says " +
+      file->notes.push_back("byte " + std::to_string(lt) + ": field " + upper_name(t.name, t.name_len) + " says " +
                             std::to_string(len) + " bytes, past the end of the file");
       break;
     }
@@ -323,16 +429,20 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
       }
       v = s.substr(from, take);
       if (v.find('\0') != std::string_view::npos) {
-        file->notes.push_back("byte " + std::to_string(lt) + ": field " + upper_name(t) +
+        file->notes.push_back("byte " + std::to_string(lt) + ": field " + upper_name(t.name, t.name_len) +
                               " holds a zero byte; taken up to it");
         v = v.substr(0, v.find('\0'));
       }
-      if (t.slot >= 0 && !current.find(t.slot) && !valid_utf8(v)) {
+      if (t.slot >= 0 && !(have >> t.slot & 1) && !valid_utf8(v)) {
         file->owned.push_back(as_utf8(v));
         v = file->owned.back();
       }
     }
-    current.set(t.slot, v);
+    // The first field of a slot is the one that counts.
+    if (t.slot >= 0 && !(have >> t.slot & 1)) {
+      have |= 1ULL << t.slot;
+      current.value[t.slot] = v;
+    }
     ++current_fields;
     current_lotw = current_lotw || t.lotw;
     at = from + take;

@@ -68,47 +68,7 @@ int lookup(const Padded& p) {
   return same ? s : -1;
 }
 
-constexpr AdifAnyCaseTable any_case_table() {
-  AdifAnyCaseTable t{};
-  for (unsigned i = 0; i < AdifAnyCaseTable::kSize; ++i) t.slot[i] = -1;
-  for (size_t n = 0; n <= 24; ++n) {
-    for (size_t i = 0; i < n; ++i) t.keep[n][i / 8] |= 0xFFULL << (8 * (i % 8));
-  }
-  for (int s = 0; s < kAdifSlotCount; ++s) {
-    std::string_view n = kSlotNames[s];
-    unsigned long long folded[3] = {0, 0, 0};
-    for (size_t i = 0; i < n.size(); ++i) {
-      unsigned long long c = static_cast<unsigned char>(n[i]), at = 8 * (i % 8);
-      t.name[s][i / 8] |= c << at;
-      if (c >= 'A' && c <= 'Z') t.letters[s][i / 8] |= 0x20ULL << at;
-      folded[i / 8] |= (c | 0x20) << at;
-    }
-    t.len[s] = static_cast<unsigned char>(n.size());
-    unsigned i = AdifAnyCaseTable::place(folded[0], folded[1], folded[2]);
-    if (t.slot[i] >= 0) t.len[s] = 0;  // two names on one place: caught below
-    t.slot[i] = static_cast<signed char>(s);
-  }
-  return t;
-}
-
-// Every name is in capitals, digits and "_" (so that setting bit 5 keeps
-// two names apart) and has a place of its own.
-constexpr bool any_case_table_holds(const AdifAnyCaseTable& t) {
-  for (int s = 0; s < kAdifSlotCount; ++s) {
-    std::string_view n = kSlotNames[s];
-    if (n.empty() || n.size() > 24 || t.len[s] != n.size()) return false;
-    for (char c : n) {
-      if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
-
-extern const AdifAnyCaseTable kAdifAnyCase;
-constexpr AdifAnyCaseTable kAdifAnyCase = any_case_table();
-static_assert(any_case_table_holds(kAdifAnyCase), "a name of the table is not in capitals, or shares its place");
 
 int adif_slot(std::string_view name) {
   if (name.size() > 24) return -1;

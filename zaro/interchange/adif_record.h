@@ -44,11 +44,6 @@ int adif_slot(std::string_view upper_name);
 // order from the lowest byte of the first, the rest zero (as a reader makes
 // them on the way); -1 for len past 24.
 int adif_slot_words(unsigned long long w0, unsigned long long w1, unsigned long long w2, size_t len);
-// The same for a name in any letter case as a reader finds it in the text:
-// w holds its first 24 bytes (whatever follows the name in them is passed
-// over), len its length; -1 for len past 24. One look in a table of its
-// own, inline for the readers' loops.
-inline int adif_slot_any_case(const unsigned long long w[3], size_t len);
 // True for a name in capitals that a LoTW report's fields have (APP_LOTW_...).
 inline bool adif_lotw_name(std::string_view upper_name) { return upper_name.substr(0, 9) == "APP_LOTW_"; }
 
@@ -80,38 +75,6 @@ struct AdifFile {
   std::vector<std::string> notes;  // lines for the report: what was passed over and why
   std::deque<std::string> owned;   // values that are not the text's own bytes (cleared per record)
 };
-
-// The table behind adif_slot_any_case. A name's bytes with bit 5 set in each
-// (a letter in small case; digits and "_" as distinct from each other and
-// from the letters) give its place; each name of the table has a place of
-// its own. The place's name is then compared byte for byte, but for the
-// case bit of its letters.
-struct AdifAnyCaseTable {
-  static constexpr unsigned kSize = 512;  // 2^9
-  signed char slot[kSize];                // -1 for a place no name has
-  unsigned long long name[kAdifSlotCount][3];     // in capitals, zero past its length
-  unsigned long long letters[kAdifSlotCount][3];  // 0x20 at each of its letters
-  unsigned char len[kAdifSlotCount];
-  unsigned long long keep[25][3];  // keep[n]: the first n bytes of three words
-  static constexpr unsigned place(unsigned long long f0, unsigned long long f1, unsigned long long f2) {
-    unsigned long long h = f0 * 0xC2B2AE3D27D4EB4FULL + f1 * 0xFF51AFD7ED558CCDULL + f2 * 0x9E3779B97F4A7C15ULL;
-    return static_cast<unsigned>(h >> 55);  // the top 9 bits
-  }
-};
-extern const AdifAnyCaseTable kAdifAnyCase;
-
-inline int adif_slot_any_case(const unsigned long long w[3], size_t len) {
-  if (len > 24) return -1;
-  const AdifAnyCaseTable& t = kAdifAnyCase;
-  const unsigned long long* keep = t.keep[len];
-  constexpr unsigned long long kCase = 0x2020202020202020ULL;
-  unsigned long long a = w[0] & keep[0], b = w[1] & keep[1], c = w[2] & keep[2];
-  int s = t.slot[AdifAnyCaseTable::place(a | (kCase & keep[0]), b | (kCase & keep[1]), c | (kCase & keep[2]))];
-  if (s < 0) return -1;
-  unsigned long long diff = ((a ^ t.name[s][0]) & ~t.letters[s][0]) | ((b ^ t.name[s][1]) & ~t.letters[s][1]) |
-                            ((c ^ t.name[s][2]) & ~t.letters[s][2]);
-  return diff == 0 && t.len[s] == len ? s : -1;
-}
 
 // True when every byte is printable ASCII (32-126), as ADIF's String holds.
 inline bool adif_ascii(std::string_view s) {
