@@ -3,9 +3,9 @@
 // name into capitals and looks it up by adif_slot: both give the same
 // records (every slot's value, position and first byte), the same count,
 // LoTW mark and notes, and the same answer for a text with no ADIF in it.
-// The reader takes its quick way only where 64 bytes follow a "<", so the
-// input is read twice: as it is, and after a run of blanks that puts every
-// tag of it on the quick way.
+// The reader takes its quicker ways only where 64 or 128 bytes follow a
+// "<", so the input is read twice: as it is, and followed by a run of
+// blanks that puts every tag of it on those ways.
 #include <string>
 #include <vector>
 
@@ -195,6 +195,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::setup();
   const std::string text(reinterpret_cast<const char*>(data), size);
   same_reading(text);
-  same_reading(text + std::string(64, ' '));
+  same_reading(text + std::string(128, ' '));
   return 0;
 }

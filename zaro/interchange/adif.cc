@@ -112,7 +112,7 @@ bool name_byte(char c) { return c != '<' && c != ' ' && c != '\n' && c != '\r' &
 
 // The tag at lt read as it comes, whatever its shape; false when it is no
 // tag but a "<" in text between fields.
-bool read_tag(std::string_view s, size_t lt, Tag* t) {
+[[gnu::noinline]] bool read_tag(std::string_view s, size_t lt, Tag* t) {
   size_t gt = s.find('>', lt + 1);
   std::string_view tag = s.substr(lt + 1, gt - lt - 1);
   size_t c1 = tag.find(':');
@@ -173,16 +173,27 @@ class NameMemo {
   NameMemo() : names_(kMost) {
     const char eor[32] = "EOR>";
     names_[0] = make(eor, 3);
-    last_ = &names_[0];
     for (unsigned short& i : places_) i = 0;
   }
 
+  // Where the guesses begin, and where they go on after a tag read
+  // otherwise.
+  Name* first() { return &names_[0]; }
+
   // The name at p (32 bytes there to be read) with its ":" or ">": the one
-  // after the last name found when it is that, else looked up. Null where
-  // the text holds no name of 1 to 24 bytes ended so, or one with a byte no
-  // name can hold.
-  [[gnu::always_inline]] const Name* find(const char* p) {
-    Name* guess = last_->next;
+  // after last when it is that, else looked up; last becomes the name found.
+  // Null where the text holds no name of 1 to 24 bytes ended so, or one with
+  // a byte no name can hold.
+  [[gnu::always_inline]] const Name* find(const char* p, Name*& last) {
+    if (const Name* n = guessed(p, last)) [[likely]] return n;
+    Found f = look_up(p, last);
+    last = f.last;
+    return f.name;
+  }
+
+  // The same when the name is the one after last; else null.
+  [[gnu::always_inline]] static const Name* guessed(const char* p, Name*& last) {
+    Name* guess = last->next;
 #if defined(__SSE2__)
     __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
@@ -196,15 +207,10 @@ class NameMemo {
     unsigned same = 0;
     for (unsigned i = 0; i < 32; ++i) same |= static_cast<unsigned>(p[i] == guess->bytes[i]) << i;
 #endif
-    if ((same | guess->others) == ~0u) {
-      last_ = guess;
-      return guess;
-    }
-    return look_up(p);
+    if ((same | guess->others) != ~0u) return nullptr;
+    last = guess;
+    return guess;
   }
-
-  // For a tag read otherwise: nothing to guess from.
-  void forget_last() { last_ = &names_[0]; }
 
  private:
   static constexpr unsigned kMost = 256;     // names held; the rest are read each time
@@ -216,30 +222,39 @@ class NameMemo {
     return static_cast<unsigned>(h >> 54);
   }
 
-  [[gnu::noinline]] Name* look_up(const char* p) {
+  struct Found {
+    const Name* name;
+    Name* last;
+  };
+
+  // The name at p, found among those held (it becomes the guess after
+  // last), or made.
+  [[gnu::noinline]] Found look_up(const char* p, Name* last) {
     unsigned len = 0;
     while (len < 32 && p[len] != ':' && p[len] != '>') ++len;
-    if (len == 0 || len > 24) return nullptr;
+    if (len == 0 || len > 24) return {nullptr, first()};
     for (unsigned i = 0; i < len; ++i) {
-      if (!name_byte(p[i])) return nullptr;
+      if (!name_byte(p[i])) return {nullptr, first()};
     }
     char bytes[32] = {};
     std::memcpy(bytes, p, len + 1);
     unsigned at = place(bytes);
     for (; places_[at] != 0; at = (at + 1) % kPlaces) {
       Name& o = names_[places_[at]];
-      if (std::memcmp(o.bytes, bytes, sizeof bytes) == 0) return remember(&o);
+      if (std::memcmp(o.bytes, bytes, sizeof bytes) == 0) {
+        last->next = &o;
+        return {&o, &o};
+      }
     }
-    Name n = make(p, len);
-    if (count_ + 1 >= kMost) {  // no room: kept for this once
-      spare_ = n;
-      last_ = &names_[0];
-      return &spare_;
+    if (count_ + 1 >= kMost) {  // no room: made for this once
+      spare_ = make(p, len);
+      return {&spare_, first()};
     }
-    ++count_;
-    names_[count_] = n;
+    Name* n = &names_[++count_];
+    *n = make(p, len);
     places_[at] = static_cast<unsigned short>(count_);
-    return remember(&names_[count_]);
+    last->next = n;
+    return {n, n};
   }
 
   // The name of len bytes at p, and the ":" or ">" after it.
@@ -257,42 +272,19 @@ class NameMemo {
     return n;
   }
 
-  Name* remember(Name* n) {
-    last_->next = n;
-    last_ = n;
-    return n;
-  }
-
   std::vector<Name> names_;
-  Name* last_;
   unsigned short places_[kPlaces];
   unsigned count_ = 0;
   Name spare_{};
 };
 
-// The usual tag at lt (kQuickRoom bytes there to be read): a name of up to 24
-// bytes, then ">", or ":" with 1 to 9 digits and ">" or ":TYPE>". False for
-// anything else, which read_tag reads; where both read a tag they read the
-// same.
-[[gnu::always_inline]] inline bool read_quick(std::string_view s, size_t lt, NameMemo& memo, Tag* t) {
-  const char* p = s.data() + lt + 1;
-  const NameMemo::Name* name = memo.find(p);
-  if (name == nullptr) return false;
-  t->name = p;
-  t->name_len = name->len;
-  t->slot = name->slot;
-  t->lotw = name->lotw;
-  t->end = name->end;
-  const char* q = p + name->len;
-  if (!name->colon) {
-    t->gt = static_cast<size_t>(q - s.data());
-    t->colon = false;
-    return true;
-  }
-  // ":" and the length: mostly one digit or two.
+// The length after a name's ":" at q, of 1 to 9 digits, and the ">" that
+// ends the tag, right after them or after ":TYPE"; null for any other text.
+[[gnu::always_inline]] inline const char* read_length(const char* q, const char* end, size_t* len_out) {
+  // Mostly one digit or two.
   auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - static_cast<unsigned>('0'); };
   size_t len = digit(q[1]);
-  if (len > 9) return false;
+  if (len > 9) return nullptr;
   if (unsigned d = digit(q[2]); d > 9) {
     q += 2;
   } else if (unsigned d2 = digit(q[3]); d2 > 9) {
@@ -301,21 +293,33 @@ class NameMemo {
   } else {
     size_t digits = 1;
     for (; (d = digit(q[1 + digits])) <= 9; ++digits) {
-      if (digits == 9) return false;
+      if (digits == 9) return nullptr;
       len = len * 10 + d;
     }
     q += 1 + digits;
   }
   if (*q == ':') {
-    q = static_cast<const char*>(std::memchr(q + 1, '>', static_cast<size_t>(s.data() + s.size() - q - 1)));
-    if (q == nullptr) return false;
+    q = static_cast<const char*>(std::memchr(q + 1, '>', static_cast<size_t>(end - q - 1)));
   } else if (*q != '>') {
-    return false;
+    return nullptr;
   }
-  t->gt = static_cast<size_t>(q - s.data());
-  t->colon = t->len_ok = true;
-  t->len = len;
-  return true;
+  *len_out = len;
+  return q;
+}
+
+// The tag of name at p (the text's bytes from base), ended by the ">" at gt,
+// with a length of len.
+Tag tag_of(const NameMemo::Name* name, const char* base, const char* p, const char* gt, size_t len) {
+  Tag t;
+  t.gt = static_cast<size_t>(gt - base);
+  t.name = p;
+  t.name_len = name->len;
+  t.colon = t.len_ok = name->colon;
+  t.len = len;
+  t.slot = name->slot;
+  t.lotw = name->lotw;
+  t.end = name->end;
+  return t;
 }
 
 // True when the len bytes at p (16 there to be read when len is up to 16)
@@ -330,6 +334,162 @@ class NameMemo {
   }
 #endif
   return plain_ascii(p, len);
+}
+
+// Where the next tag begins: at `at`, mostly, or a blank or a line end on;
+// npos when no "<" follows.
+[[gnu::always_inline]] inline size_t next_tag(std::string_view s, size_t at) {
+  const size_t n = s.size();
+  size_t lt = at;
+  if (s[lt] != '<' && (++lt >= n || s[lt] != '<') && (++lt >= n || s[lt] != '<')) lt = s.find('<', lt);
+  return lt;
+}
+
+// The tag at lt (kQuickRoom bytes there to be read) when its name is one
+// NameMemo finds and its length one read_length reads; false for any other,
+// which read_tag reads (where both read a tag, they read the same).
+bool read_quick(std::string_view s, size_t lt, NameMemo& memo, NameMemo::Name*& last, Tag* t) {
+  const char* p = s.data() + lt + 1;
+  const NameMemo::Name* name = memo.find(p, last);
+  if (name == nullptr) return false;
+  const char* gt = p + name->len;
+  size_t len = 0;
+  if (name->colon && (gt = read_length(gt, s.data() + s.size(), &len)) == nullptr) return false;
+  *t = tag_of(name, s.data(), p, gt, len);
+  return true;
+}
+
+// What the reader carries from field to field of a record.
+struct Record {
+  size_t at;                  // where the text goes on
+  unsigned long long have;    // AdifFields::have
+  std::string_view* value;    // AdifFields::value
+  NameMemo::Name* last;       // the last name found
+  bool any;                   // a field has been read
+  bool lotw;                  // a LoTW report's field has been read
+};
+
+// Where the usual fields end.
+enum class Stop {
+  kText,  // at the end of the text
+  kSeek,  // where the next "<" is not right there: at is before it
+  kRead,  // at the tag at *lt, which read_quick or read_tag reads
+  kTag,   // at the tag at *lt, read as *t: not a field with a plain value
+};
+
+// The usual fields from r->at on, one after another: each right after the
+// one before (a blank or a line end between), its name the one that
+// followed the name before last time, a length of one or two digits and a
+// plain value, with kQuickRoom bytes of text after its value. Nothing else
+// is done in the loop, so that it stays in registers.
+[[gnu::noinline]] Stop usual_fields(std::string_view s, Record* r, size_t* lt_out, Tag* t_out) {
+  const char* const base = s.data();
+  const size_t n = s.size();
+  std::string_view* const value = r->value;
+  size_t at = r->at;
+  unsigned long long have = r->have;
+  NameMemo::Name* last = r->last;
+  bool any = false, lotw = false;
+  Stop stop = Stop::kText;
+  while (at < n) {
+    size_t lt = at;
+    if (base[lt] != '<' && (++lt >= n || base[lt] != '<') && (++lt >= n || base[lt] != '<')) {
+      stop = Stop::kSeek;
+      break;
+    }
+    *lt_out = lt;
+    stop = Stop::kRead;
+    if (lt + 2 * kQuickRoom > n) [[unlikely]] break;
+    const char* p = base + lt + 1;
+    const NameMemo::Name* name = NameMemo::guessed(p, last);
+    if (name == nullptr) [[unlikely]] break;
+    const char* q = p + name->len;  // its ":" or ">"
+    if (!name->colon) [[unlikely]] {
+      *t_out = tag_of(name, base, p, q, 0);
+      stop = Stop::kTag;
+      break;
+    }
+    auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - static_cast<unsigned>('0'); };
+    const unsigned d1 = digit(q[1]), d2 = digit(q[2]);
+    if (d1 > 9) [[unlikely]] break;
+    size_t len = d1;
+    if (d2 <= 9) {
+      len = 10 * d1 + d2;
+      ++q;
+    }
+    const char* gt = q + 2;
+    if (*gt != '>') [[unlikely]] break;
+    const char* v = gt + 1;
+    bool plain;
+#if defined(__SSE2__)
+    {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+      unsigned m = static_cast<unsigned>(_mm_movemask_epi8(x)) |
+                   static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())));
+      if (len <= 16) [[likely]] {
+        plain = (m & ((1u << len) - 1)) == 0;
+      } else {
+        plain = m == 0 && plain_ascii(v + 16, len - 16);
+      }
+    }
+#else
+    plain = plain_ascii(v, len);
+#endif
+    if (!plain) [[unlikely]] {
+      *t_out = tag_of(name, base, p, gt, len);
+      stop = Stop::kTag;
+      break;
+    }
+    // The first field of a slot is the one that counts.
+    const int slot = name->slot;
+    if (slot >= 0 && !(have >> slot & 1)) {
+      have |= 1ULL << slot;
+      value[slot] = std::string_view(v, len);
+    }
+    any = true;
+    lotw = lotw || name->lotw;
+    at = static_cast<size_t>(v - base) + len;
+    stop = Stop::kText;
+  }
+  r->at = at;
+  r->have = have;
+  r->last = last;
+  r->any = r->any || any;
+  r->lotw = r->lotw || lotw;
+  return stop;
+}
+
+// What is said of a field at byte lt whose name has len bytes at name.
+[[gnu::noinline, gnu::cold]] void note_field(AdifFile* file, size_t lt, const char* name, size_t len,
+                                             const std::string& what) {
+  file->notes.push_back("byte " + std::to_string(lt) + ": field " + upper_name(name, len) + " " + what);
+}
+
+// A value that is not plain ASCII, of the field at lt with its bytes from
+// `from` on: the value meant (*take bytes of the text), as UTF-8.
+// `kept_copy`: a copy of it in file->owned may be made where the text's
+// bytes are not UTF-8.
+[[gnu::noinline]] std::string_view odd_value(std::string_view s, size_t lt, const char* name, size_t name_len,
+                                             size_t from, size_t len, bool kept_copy, AdifFile* file, size_t* take) {
+  *take = len;
+  // Some programs count characters: where the bytes cut a character, or
+  // the characters end just before the next tag and the bytes do not, the
+  // characters are meant.
+  size_t chars = utf8_bytes(s, from, len);
+  if (chars != std::string_view::npos && chars != len) {
+    bool bytes_cut = !valid_utf8(s.substr(from, len));
+    if (bytes_cut || (tag_follows(s, from + chars) && !tag_follows(s, from + len))) *take = chars;
+  }
+  std::string_view v = s.substr(from, *take);
+  if (v.find('\0') != std::string_view::npos) {
+    note_field(file, lt, name, name_len, "holds a zero byte; taken up to it");
+    v = v.substr(0, v.find('\0'));
+  }
+  if (kept_copy && !valid_utf8(v)) {
+    file->owned.push_back(as_utf8(v));
+    v = file->owned.back();
+  }
+  return v;
 }
 
 }  // namespace
@@ -349,105 +509,85 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
   }
   AdifFields current;
   current.offset = static_cast<long>(at);
-  unsigned long long have = 0;  // current.have, held here between records
-  size_t current_fields = 0;    // fields in current (the header's too)
-  bool current_lotw = false;    // one of them is a LoTW report's
+  const size_t n = s.size();
+  NameMemo memo;
+  Record r{at, 0, current.value, memo.first(), false, false};
   auto clear = [&] {
-    have = 0;
-    current_fields = 0;
-    current_lotw = false;
+    r.have = 0;
+    r.any = r.lotw = false;
     if (!file->owned.empty()) file->owned.clear();
   };
   bool any_tag = false;
-  long position = 0;
-  const size_t n = s.size();
-  NameMemo memo;
-  while (at < n) {
-    size_t lt = at;
-    while (lt < n && lt < at + 4 && s[lt] != '<') ++lt;  // the next tag is mostly a blank or two on
-    if (lt >= n || s[lt] != '<') lt = s.find('<', lt);
-    if (lt == std::string_view::npos) break;
+  while (r.at < n) {
+    size_t lt = 0;
     Tag t;
-    if (!(lt + kQuickRoom <= n && read_quick(s, lt, memo, &t))) {
-      memo.forget_last();
+    Stop stop = usual_fields(s, &r, &lt, &t);
+    if (stop == Stop::kText) break;
+    any_tag = any_tag || r.any;
+    if (stop == Stop::kSeek) {
+      lt = s.find('<', r.at);
+      if (lt == std::string_view::npos) break;
+    }
+    if (stop != Stop::kTag && !(lt + kQuickRoom <= n && read_quick(s, lt, memo, r.last, &t))) {
+      r.last = memo.first();
       if (s.find('>', lt + 1) == std::string_view::npos) {
         file->notes.push_back("byte " + std::to_string(lt) + ": a tag without its \">\" at the end of the file");
         break;
       }
-      Tag other;
-      if (!read_tag(s, lt, &other)) {
-        at = lt + 1;  // "<" in text between fields
+      if (!read_tag(s, lt, &t)) {
+        r.at = lt + 1;  // "<" in text between fields
         continue;
       }
-      t = other;
     }
     if (!t.colon) {
-      at = t.gt + 1;
+      r.at = t.gt + 1;
       any_tag = true;
       if (t.end == 'H') {
-        file->lotw = file->lotw || current_lotw;
+        file->lotw = file->lotw || r.lotw;
         clear();
         in_header = false;
       } else if (t.end == 'R') {
         if (!in_header) {
-          current.position = ++position;
-          ++file->records;
-          file->lotw = file->lotw || current_lotw;
-          current.have = have;
+          current.position = ++file->records;
+          file->lotw = file->lotw || r.lotw;
+          current.have = r.have;
           each(current);
         }
         clear();
       }
-      current.offset = static_cast<long>(at);
+      current.offset = static_cast<long>(r.at);
       continue;
     }
     if (!t.len_ok) {
-      file->notes.push_back("byte " + std::to_string(lt) + ": field " + upper_name(t.name, t.name_len) +
-                            " has no length it can be read by");
-      at = t.gt + 1;
+      note_field(file, lt, t.name, t.name_len, "has no length it can be read by");
+      r.at = t.gt + 1;
       continue;
     }
     any_tag = true;
-    const size_t from = t.gt + 1, len = t.len;
-    if (len > n - from) {
-      file->notes.push_back("byte " + std::to_string(lt) + ": field " + upper_name(t.name, t.name_len) + " says " +
-                            std::to_string(len) + " bytes, past the end of the file");
+    const size_t from = t.gt + 1;
+    if (t.len > n - from) {
+      note_field(file, lt, t.name, t.name_len, "says " + std::to_string(t.len) + " bytes, past the end of the file");
       break;
     }
+    // The first field of a slot is the one that counts.
+    const bool wanted = t.slot >= 0 && !(r.have >> t.slot & 1);
     // Plain ASCII (the usual value) is its own UTF-8 and has no characters
     // to count.
-    size_t take = len;
-    std::string_view v(s.data() + from, len);
-    if (!plain_value(s.data() + from, len, from + 16 <= n)) {
-      // Some programs count characters: where the bytes cut a character, or
-      // the characters end just before the next tag and the bytes do not,
-      // the characters are meant.
-      size_t chars = utf8_bytes(s, from, len);
-      if (chars != std::string_view::npos && chars != len) {
-        bool bytes_cut = !valid_utf8(s.substr(from, len));
-        if (bytes_cut || (tag_follows(s, from + chars) && !tag_follows(s, from + len))) take = chars;
-      }
-      v = s.substr(from, take);
-      if (v.find('\0') != std::string_view::npos) {
-        file->notes.push_back("byte " + std::to_string(lt) + ": field " + upper_name(t.name, t.name_len) +
-                              " holds a zero byte; taken up to it");
-        v = v.substr(0, v.find('\0'));
-      }
-      if (t.slot >= 0 && !(have >> t.slot & 1) && !valid_utf8(v)) {
-        file->owned.push_back(as_utf8(v));
-        v = file->owned.back();
-      }
+    size_t take = t.len;
+    std::string_view v(s.data() + from, t.len);
+    if (!plain_value(s.data() + from, t.len, from + 16 <= n)) {
+      v = odd_value(s, lt, t.name, t.name_len, from, t.len, wanted, file, &take);
     }
-    // The first field of a slot is the one that counts.
-    if (t.slot >= 0 && !(have >> t.slot & 1)) {
-      have |= 1ULL << t.slot;
+    if (wanted) {
+      r.have |= 1ULL << t.slot;
       current.value[t.slot] = v;
     }
-    ++current_fields;
-    current_lotw = current_lotw || t.lotw;
-    at = from + take;
+    r.any = true;
+    r.lotw = r.lotw || t.lotw;
+    r.at = from + take;
   }
-  if (current_fields > 0 && !in_header) {
+  any_tag = any_tag || r.any;
+  if (r.any && !in_header) {
     file->notes.push_back("byte " + std::to_string(current.offset) + ": a record without <EOR> at the end; left out");
   }
   if (!any_tag) {
