@@ -336,15 +336,6 @@ Tag tag_of(const NameMemo::Name* name, const char* base, const char* p, const ch
   return plain_ascii(p, len);
 }
 
-// Where the next tag begins: at `at`, mostly, or a blank or a line end on;
-// npos when no "<" follows.
-[[gnu::always_inline]] inline size_t next_tag(std::string_view s, size_t at) {
-  const size_t n = s.size();
-  size_t lt = at;
-  if (s[lt] != '<' && (++lt >= n || s[lt] != '<') && (++lt >= n || s[lt] != '<')) lt = s.find('<', lt);
-  return lt;
-}
-
 // The tag at lt (kQuickRoom bytes there to be read) when its name is one
 // NameMemo finds and its length one read_length reads; false for any other,
 // which read_tag reads (where both read a tag, they read the same).
