@@ -370,8 +370,9 @@ enum class Stop {
 
 // The usual fields from r->at on, one after another: each right after the
 // one before (a blank or a line end between), its name the one that
-// followed the name before last time, a length of one or two digits and a
-// plain value, with kQuickRoom bytes of text after its value. Nothing else
+// followed the name before last time, a length of one or two digits (a type
+// of one letter or none after it) and a plain value, with 2 * kQuickRoom
+// bytes of text from its "<". Nothing else
 // is done in the loop, so that it stays in registers.
 [[gnu::noinline]] Stop usual_fields(std::string_view s, Record* r, size_t* lt_out, Tag* t_out) {
   const char* const base = s.data();
@@ -392,6 +393,7 @@ enum class Stop {
     stop = Stop::kRead;
     if (lt + 2 * kQuickRoom > n) [[unlikely]] break;
     const char* p = base + lt + 1;
+    NameMemo::Name* const before = last;
     const NameMemo::Name* name = NameMemo::guessed(p, last);
     if (name == nullptr) [[unlikely]] break;
     const char* q = p + name->len;  // its ":" or ">"
@@ -402,14 +404,17 @@ enum class Stop {
     }
     auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - static_cast<unsigned>('0'); };
     const unsigned d1 = digit(q[1]), d2 = digit(q[2]);
-    if (d1 > 9) [[unlikely]] break;
     size_t len = d1;
     if (d2 <= 9) {
       len = 10 * d1 + d2;
       ++q;
     }
     const char* gt = q + 2;
-    if (*gt != '>') [[unlikely]] break;
+    if (*gt == ':') gt += gt[1] == '>' ? 1 : 2;  // a type, mostly of one letter
+    if (d1 > 9 || *gt != '>') [[unlikely]] {
+      last = before;  // for read_quick to find it again
+      break;
+    }
     const char* v = gt + 1;
     bool plain;
 #if defined(__SSE2__)

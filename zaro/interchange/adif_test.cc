@@ -72,11 +72,12 @@ TEST(AdiRead, NamesLengthsAndValuesTheSameOnEveryWay) {
       // name counts.
       {"<CALL>x <CALL:4>W1AW <CALL:4>K1AB <EOR>", {{{kAdifCall, "W1AW"}}}, nullptr, true},
       // Lengths of one, two, three digits, with a leading zero, with a
-      // type; values of 16, 17 and 100 bytes.
+      // type of one letter, none or two; values of 16, 17 and 100 bytes.
       {"<CALL:04>W1AW<NAME:16>ABCDEFGHIJKLMNOP<QTH:17>ABCDEFGHIJKLMNOPQ<COMMENT:100>" + std::string(100, 'x') +
-           "<BAND:3:E>40m<MODE:2:S>CW<EOR>",
+           "<BAND:3:E>40m<MODE:2:S>CW<SUBMODE:3:>FT4<GRIDSQUARE:4:GS>PM95<EOR>",
        {{{kAdifCall, "W1AW"}, {kAdifName, "ABCDEFGHIJKLMNOP"}, {kAdifQth, "ABCDEFGHIJKLMNOPQ"},
-         {kAdifComment, std::string(100, 'x')}, {kAdifBand, "40m"}, {kAdifMode, "CW"}}},
+         {kAdifComment, std::string(100, 'x')}, {kAdifBand, "40m"}, {kAdifMode, "CW"}, {kAdifSubmode, "FT4"},
+         {kAdifGridsquare, "PM95"}}},
        nullptr, true},
       // A value that is not ASCII between plain ones: its bytes, or its
       // characters where the length counts those.
