@@ -395,7 +395,14 @@ enum class Stop {
     const char* p = base + lt + 1;
     NameMemo::Name* const before = last;
     const NameMemo::Name* name = NameMemo::guessed(p, last);
-    if (name == nullptr) [[unlikely]] break;
+    if (name == nullptr) [[unlikely]] {
+      // A field left out of this record: the one after it, the guesses
+      // left as they are for the records that have it.
+      NameMemo::Name* skip = last->next;
+      name = NameMemo::guessed(p, skip);
+      if (name == nullptr) break;
+      last = skip;
+    }
     const char* q = p + name->len;  // its ":" or ">"
     if (!name->colon) [[unlikely]] {
       *t_out = tag_of(name, base, p, q, 0);
