@@ -140,6 +140,18 @@ SEEDS = {
         b"<CALL:4>W1AW<QSO_DATE:8>20261220<TIME_ON:4>0000" + b"<X:1>x" * 600 + b"<EOR>",  # many fields
         b"<CALL:6>JA\x00ABC<QSO_DATE:8>20261220<TIME_ON:6>233000<FREQ:5>7.050<EOR>".replace(b"\\x00", b"\x00"),
     ],
+    # The .adi reader alone beside a plain reading: names in any case, names
+    # a bit away from those the import reads, a value of several lines, a
+    # type after the length.
+    "adi_reader": [
+        open(os.path.join(HERE, "..", "helpers", "interchange", "handmade.adi"), "rb").read(),
+        open(os.path.join(HERE, "..", "helpers", "interchange", "export_tokyo.adi"), "rb").read(),
+        b"header text\r\n<adif_ver:5>3.1.4 <App_LoTW_NumRec:1>1 <eoh>\r\n"
+        b"<call:6>JA1ABC <Qso_Date:8:D>20261220 <TIME_ON:4>2330 <rst\x7fsent:3>599 <RST_SENT:3>579 "
+        b"<APP_ZARO_QRA\x7fCP932:4>8E52 <app_zaro_qra_cp932:4>8E52 <NAME:6>\xe5\xb1\xb1\xe7\x94\xb0 "
+        b"<COMMENT:2>\xe5\xb1\xb1\xe7\x94\xb0 <QTH:3>\x8eR\x93c <eOr>\r\n"
+        b"<CALL:5>W1AW\x00<NOTES:12>two\r\nlines<x<y> <EOR>",
+    ],
     "adx_import": [
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX><HEADER><PROGRAMID>LoTW</PROGRAMID>"
         "<APP PROGRAMID=\"LoTW\" FIELDNAME=\"NUMREC\" TYPE=\"N\">1</APP></HEADER><RECORDS>"
