@@ -1,5 +1,7 @@
 #include "zaro/interchange/local_times.h"
 
+#include <algorithm>
+
 namespace zaro {
 
 std::string local_date_text(const CivilTime& t) {
@@ -27,11 +29,7 @@ LocalTimes::Known* LocalTimes::slot_of(long long local) {
   return &known_[i];
 }
 
-void LocalTimes::reserve(size_t n) {
-  size_t size = known_.empty() ? 1024 : known_.size();
-  while (size < n * 2) size *= 2;
-  if (size > known_.size()) grow(size);
-}
+void LocalTimes::reserve(size_t n) { rising_.reserve(n); }
 
 void LocalTimes::grow(size_t size) {
   std::vector<Known> old = std::move(known_);
@@ -44,16 +42,30 @@ void LocalTimes::grow(size_t size) {
 bool LocalTimes::to_utc(const CivilTime& local, long long* utc) {
   if (!civil_valid(local)) return false;
   const long long as_utc = civil_to_seconds(local);
-  if (used_ * 2 >= known_.size()) grow(known_.empty() ? 1024 : known_.size() * 2);  // at most half full
-  Known* k = slot_of(as_utc);
-  if (k->local == as_utc) {
-    *utc = k->utc;
-    return true;
+  const bool later = rising_.empty() || as_utc > rising_.back().local;
+  Known* k = nullptr;
+  if (!later) {
+    auto it = std::lower_bound(rising_.begin(), rising_.end(), as_utc,
+                               [](const Known& a, long long t) { return a.local < t; });
+    if (it != rising_.end() && it->local == as_utc) {
+      *utc = it->utc;
+      return true;
+    }
+    if (used_ * 2 >= known_.size()) grow(known_.empty() ? 1024 : known_.size() * 2);  // at most half full
+    k = slot_of(as_utc);
+    if (k->local == as_utc) {
+      *utc = k->utc;
+      return true;
+    }
   }
   long long u;
   if (!zone_.local_to_utc(local, &u)) return false;
-  *k = Known{as_utc, u};
-  ++used_;
+  if (later) {
+    rising_.push_back(Known{as_utc, u});
+  } else {
+    *k = Known{as_utc, u};
+    ++used_;
+  }
   *utc = u;
   return true;
 }

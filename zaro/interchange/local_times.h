@@ -27,9 +27,11 @@ class LocalTimes {
   void reserve(size_t n);
 
  private:
-  // The local times converted (as if UTC, civil_to_seconds) and their UTC,
-  // in a table of open addressing: an import converts one or two times a
-  // record, and a map of nodes costs a cache miss or three per look-up.
+  // The local times converted (as if UTC, civil_to_seconds) and their UTC.
+  // A log runs in time order, nearly always: a time later than every one
+  // before it is new without a look-up, and is kept at the end of `rising_`
+  // (in order, for a binary search); any other goes to a table of open
+  // addressing. A map of nodes cost a cache miss or three per look-up.
   struct Known {
     long long local;  // kFree for a free slot
     long long utc;
@@ -38,6 +40,7 @@ class LocalTimes {
   Known* slot_of(long long local);
   void grow(size_t size);
   const StationZone& zone_;
+  std::vector<Known> rising_;
   std::vector<Known> known_;
   size_t used_ = 0;
 };

@@ -75,6 +75,26 @@ TEST(LocalTimes, ATimeConvertedAgainKeepsItsFirstAnswer) {
   }
   ASSERT_TRUE(times.to_utc(twice, &again));
   EXPECT_EQ(again, first);
+  // Times earlier than those converted, in no order, each twice (more than
+  // the table first holds): the zone's answers, and the same again.
+  for (int round = 0; round < 2; ++round) {
+    for (int m = 0; m < 3000; ++m) {
+      int k = (m * 7919) % 3000;
+      CivilTime winter{2026, 1, 1 + k / 1440, k / 60 % 24, k % 60, 0};
+      ASSERT_TRUE(times.to_utc(winter, &u));
+      ASSERT_EQ(u, civil_to_seconds(winter) + 5 * 3600) << round << " " << k;
+    }
+  }
+  ASSERT_TRUE(times.to_utc(twice, &again));
+  EXPECT_EQ(again, first);
+  // The same for the hour repeated a year before, first met out of order.
+  const CivilTime twice_before{2025, 11, 2, 1, 30, 0};
+  long long first_before = 0, again_before = 0;
+  ASSERT_TRUE(times.to_utc(twice_before, &first_before));
+  ASSERT_TRUE(times.to_utc({2025, 7, 1, 12, 0, 0}, &u));
+  ASSERT_TRUE(times.to_utc({2025, 12, 1, 12, 0, 0}, &u));
+  ASSERT_TRUE(times.to_utc(twice_before, &again_before));
+  EXPECT_EQ(again_before, first_before);
 }
 
 TEST(LocalTimes, TextsAsTheLogWritesThem) {
