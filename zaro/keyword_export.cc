@@ -20,24 +20,6 @@
 namespace zaro {
 namespace {
 
-// The twelve texts of the record last read into log, as stored, joined by
-// ",", then LF. Returns the line's length (at most 143 + 11 + 1 bytes).
-size_t export_line(const LogStore& log, char* out) {
-  size_t n = 0;
-  for (int f = 0; f < kFieldCount; ++f) {
-    // The field's text as record_field_get reads it: within its width, up to its zero byte.
-    const unsigned char* base = (f == kFieldCall ? log.index_entry : log.record) + kFieldSlots[f].offset;
-    const size_t width = static_cast<size_t>(kFieldSlots[f].width);
-    size_t len = 0;
-    while (len < width && base[len] != 0) ++len;
-    if (f > 0) out[n++] = ',';
-    std::memcpy(out + n, base, len);
-    n += len;
-  }
-  out[n++] = '\n';
-  return n;
-}
-
 // The same line from an entry and a record of a block, each with at least
 // 32 bytes readable past every field's start: the zero bytes of both found
 // sixteen at a step, and each field moved in one step of its widest (the
@@ -56,6 +38,15 @@ size_t export_line_of(const unsigned char* entry, const unsigned char* record, c
   }
   out[n++] = '\n';
   return n;
+}
+
+// The twelve texts of the record last read into log, as stored, joined by
+// ",", then LF. Returns the line's length (at most 143 + 11 + 1 bytes).
+size_t export_line(const LogStore& log, char* out) {
+  unsigned char entry[kIndexEntrySize + 32] = {}, record[kDataRecordSize + 32] = {};
+  std::memcpy(entry, log.index_entry, kIndexEntrySize);
+  std::memcpy(record, log.record, kDataRecordSize);
+  return export_line_of(entry, record, out);
 }
 
 // Records read at a time: the pass is one sequential read of both files.

@@ -90,9 +90,8 @@ bool ascii7(std::string_view s) {
 // Field f of *t holds a value out of ADIF: UTF-8 to CP932 and cut to the
 // field (ASCII is the same bytes in CP932).
 void take(RecordImage* t, int f, std::string_view utf8, std::vector<std::string>* notes) {
-  if (t->try_set_plain(f, utf8)) return;  // the most: ASCII that fits
-  if (ascii7(utf8)) {  // the same bytes in CP932, cut or taken up to a zero byte
-    t->set(f, fit_field(f, utf8, kFieldWhat[f], notes));
+  if (ascii7(utf8)) {  // the same bytes in CP932
+    put_fitted(t, f, utf8, kFieldWhat[f], notes);
     return;
   }
   bool changed = false;

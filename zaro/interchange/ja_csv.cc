@@ -242,7 +242,6 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
   }
   ImportedContact& c = *out;
   std::string_view f[16];
-  bool plain_field[16];  // ASCII without a zero byte
   std::string made[16];  // fields changed on the way
   // A text of another encoding (a UTF-8 file) is taken as UTF-8; a zero byte
   // would end the text in its field.
@@ -255,7 +254,6 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
         break;
       }
     }
-    plain_field[k] = plain;
     if (plain) {
       f[k] = v;
       continue;
@@ -312,23 +310,21 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
     c.utc_from_local = true;
     c.local = t;
   }
-  // A text as its field holds it; plain: ASCII without a zero byte.
-  auto text = [&](int field, std::string_view v, bool plain, const char* what) {
+  // A text as its field holds it.
+  auto text = [&](int field, std::string_view v, const char* what) {
     if (v.empty()) {
-      c.texts.set_fitting(field, "*");
-    } else if (plain && v.size() <= static_cast<size_t>(field_width(field))) {
-      c.texts.set_fitting(field, v);
+      c.texts.set(field, "*");
     } else {
       put_fitted(&c.texts, field, v, what, &c.notes);
     }
   };
-  auto field = [&](int to, int k, const char* what) { text(to, f[k], plain_field[k], what); };
-  if (plain_field[0] && f[0].size() <= 12) {  // the most: a call sign in capitals as it stands
-    char call[12];
+  auto field = [&](int to, int k, const char* what) { text(to, f[k], what); };
+  char call[12];  // the most: a call sign that fits, in capitals
+  if (f[0].size() <= sizeof call) {
     for (size_t i = 0; i < f[0].size(); ++i) call[i] = f[0][i] >= 'a' && f[0][i] <= 'z' ? static_cast<char>(f[0][i] - 32) : f[0][i];
-    c.texts.set_fitting(kFieldCall, std::string_view(call, f[0].size()));
+    text(kFieldCall, std::string_view(call, f[0].size()), "Call");
   } else {
-    text(kFieldCall, upper(std::string(f[0])), false, "Call");
+    text(kFieldCall, upper(std::string(f[0])), "Call");
   }
   const std::string date = local_date_text(t), time = local_time_text(t);  // "Jan/05/1994", "12:34"
   if (!c.texts.try_set_plain(kFieldDate, date)) c.texts.set(kFieldDate, date);
@@ -344,11 +340,11 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
       if (!made_frq.empty() && made_frq.size() <= 12) frq = made_frq;
     }
   }
-  text(kFieldFrq, frq, plain_field[5] && plain_field[6], "Freq and Mode");
+  text(kFieldFrq, frq, "Freq and Mode");
   field(kFieldJccg, 7, "Code");
   field(kFieldGrid, 8, "GL");
   if (f[9].empty()) {
-    c.texts.set_fitting(kFieldQsl, "*");
+    c.texts.set(kFieldQsl, "*");
   } else {
     std::string q(f[9]);
     q.resize(3, ' ');
@@ -367,7 +363,7 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
   } else {
     std::string memo(f[12]);
     memo.append(memo.empty() ? "" : " ").append(f[13]);
-    text(kFieldMemo, memo, plain_field[12] && plain_field[13], "Remarks");
+    text(kFieldMemo, memo, "Remarks");
   }
   return true;
 }

@@ -43,15 +43,6 @@ class RecordImage {
   }
   // Field f holds t from now on, cut as the field holds it.
   void set(int f, std::string_view t);
-  // The same for a text known to fit as it stands: ASCII without a zero
-  // byte, no longer than the field.
-  void set_fitting(int f, std::string_view t) {
-    unsigned char* slot = (f == kFieldCall ? entry_ : record_) + kFieldSlots[f].offset;
-    for (size_t i = 0; i < t.size(); ++i) slot[i] = static_cast<unsigned char>(t[i]);  // a few bytes: no call
-    // Past what was stored the slot holds zero bytes already.
-    for (size_t i = t.size(); i < used_[f]; ++i) slot[i] = 0;
-    len_[f] = used_[f] = static_cast<uint8_t>(t.size());
-  }
   // Field f holds t when t fits as it stands (ASCII without a zero byte, no
   // longer than the field), copied as it is checked; false for any other
   // text, the field's text then to be given by a set() that must follow.
