@@ -165,7 +165,7 @@ bool call_matches(const unsigned char* call, const Pattern& p) {
 long next_match(const IndexCopy& index, long j, long got, const Pattern& p) {
   if (p.never) return got;
   // Four entries a step, one branch for the four while none of them can match.
-  auto differs = [&](long k) { return (((index.head(k) | p.letter[0]) ^ p.want[0]) & p.care[0]) != 0; };
+  auto differs = [&](long k) -> unsigned { return (((index.head(k) | p.letter[0]) ^ p.want[0]) & p.care[0]) != 0; };
   for (; j + 4 <= got; j += 4) {
     if (differs(j) & differs(j + 1) & differs(j + 2) & differs(j + 3)) continue;
     break;
