@@ -326,9 +326,8 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
   } else {
     text(kFieldCall, upper(std::string(f[0])), "Call");
   }
-  const std::string date = local_date_text(t), time = local_time_text(t);  // "Jan/05/1994", "12:34"
-  if (!c.texts.try_set_plain(kFieldDate, date)) c.texts.set(kFieldDate, date);
-  if (!c.texts.try_set_plain(kFieldTime, time)) c.texts.set(kFieldTime, time);
+  c.texts.set(kFieldDate, local_date_text(t));
+  c.texts.set(kFieldTime, local_time_text(t));
   field(kFieldHrs, 3, "His");
   field(kFieldMrs, 4, "My");
   std::string frq(f[5]);

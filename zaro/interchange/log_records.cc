@@ -37,20 +37,16 @@ RecordImage::RecordImage(const LogTextViews& t) {
 }
 
 void RecordImage::set(int f, std::string_view t) {
-  // As field_put stores it (a text is a few bytes: loops, no library call).
+  if (try_set_plain(f, t)) return;  // the most: ASCII that fits
+  // Cut as field_put cuts it (a text is a few bytes: loops, no library call
+  // but the copy).
   unsigned char* slot = (f == kFieldCall ? entry_ : record_) + kFieldSlots[f].offset;
-  const size_t w = static_cast<size_t>(kFieldSlots[f].width);
-  size_t n = 0;  // ASCII that fits needs no cut
-  while (n < t.size() && n < w && static_cast<unsigned char>(t[n]) - 1u < 0x7Fu) ++n;
+  const size_t n = cp932_cut(t.data(), t.size(), static_cast<size_t>(kFieldSlots[f].width));
   size_t len = n;
-  if (n < t.size()) {  // a byte past ASCII, a zero byte, or more than fits
-    n = cp932_cut(t.data(), t.size(), w);
-    len = n;
-    for (size_t i = 0; i < n; ++i) {
-      if (t[i] == 0) {  // a zero byte ends the text as the files read it
-        len = i;
-        break;
-      }
+  for (size_t i = 0; i < n; ++i) {
+    if (t[i] == 0) {  // a zero byte ends the text as the files read it
+      len = i;
+      break;
     }
   }
   if (n) std::memcpy(slot, t.data(), n);  // an empty view may point nowhere
