@@ -57,10 +57,11 @@ std::string now_utc() {
 // without a size (a pipe), gathered in a string.
 struct WholeFile {
   FileBuffer data;
-  size_t size = 0;
-  std::string gathered;
-  bool in_data = true;
-  std::string_view bytes() const { return in_data ? std::string_view(data.data(), size) : std::string_view(gathered); }
+  size_t size = 0;       // bytes of data read
+  std::string gathered;  // the whole text instead, when not empty
+  std::string_view bytes() const {
+    return gathered.empty() ? std::string_view(data.data(), size) : std::string_view(gathered);
+  }
 };
 
 // The whole file, its name matched without regard to letter case as DOS did.
@@ -75,19 +76,17 @@ bool read_whole(FileSystem& files, const std::string& name, WholeFile* out) {
     }
     long n = files.read_at(fd, 0, out->data.data(), static_cast<size_t>(size));
     out->size = n > 0 ? static_cast<size_t>(n) : 0;
+    // Read on from where it ended: a file that grew since its size was taken.
+    long long got = static_cast<long long>(out->size);
     char buf[65536];
-    while (n > 0 && (n = files.read_at(fd, static_cast<long long>(out->size + out->gathered.size()), buf, sizeof buf)) > 0) {
-      if (out->in_data) {
-        out->gathered.assign(out->data.data(), out->size);
-        out->in_data = false;
-      }
+    while (n > 0 && (n = files.read_at(fd, got, buf, sizeof buf)) > 0) {
+      if (out->gathered.empty()) out->gathered.assign(out->data.data(), out->size);
       out->gathered.append(buf, static_cast<size_t>(n));
+      got += n;
     }
-    if (!out->in_data) out->size = 0;
     files.close(fd);
     return n == 0;
   }
-  out->in_data = false;
   FILE* f = file_stream(files, fd, "rb");
   if (!f) return false;
   char buf[65536];

@@ -1,0 +1,93 @@
+// The import as the switch run reads its file, through the file seam: a file
+// that has grown since its size was taken is read to its end, as it stands.
+#include "zaro/interchange_run.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/file.h"
+#include "platform/program_exit.h"
+#include "zaro/state.h"
+
+namespace fs = std::filesystem;
+using namespace zaro;
+
+namespace {
+
+// Files that tell a length `short_by` bytes below the real one: a file that
+// grows while it is read.
+class GrowingFiles : public FileSystem {
+ public:
+  explicit GrowingFiles(long long short_by) : short_by_(short_by) {}
+  int open(const std::string& path, FileMode mode) override { return base_.open(path, mode); }
+  long read_at(int fd, long long at, void* buf, size_t n) override { return base_.read_at(fd, at, buf, n); }
+  bool write_at(int fd, long long at, const void* buf, size_t n) override { return base_.write_at(fd, at, buf, n); }
+  bool truncate(int fd, long long length) override { return base_.truncate(fd, length); }
+  bool sync(int fd) override { return base_.sync(fd); }
+  bool sync_folder(const std::string& path) override { return base_.sync_folder(path); }
+  LockResult lock(int fd) override { return base_.lock(fd); }
+  bool rename(const std::string& from, const std::string& to) override { return base_.rename(from, to); }
+  bool remove(const std::string& path) override { return base_.remove(path); }
+  bool same_file(const std::string& path, int fd) override { return base_.same_file(path, fd); }
+  long long length(int fd) override {
+    long long n = base_.length(fd);
+    return n > short_by_ ? n - short_by_ : n;
+  }
+  void close(int fd) override { base_.close(fd); }
+
+ private:
+  FileSystem& base_ = posix_files();
+  long long short_by_;
+};
+
+// An empty log in dir, base.DBC / base.DBL, imported into from `file`
+// through `files`; the log's bytes after.
+std::string import_into(const std::string& dir, const char* base, const std::string& file, FileSystem& files) {
+  State s{};
+  s.cfg.timezone = "Asia/Tokyo";
+  s.run.switch_run = true;
+  s.files = &files;
+  s.log.files = &files;
+  s.log.idx_name = dir + "/" + base + ".DBC";
+  s.log.dat_name = dir + "/" + base + ".DBL";
+  s.log.idx_fd = open(s.log.idx_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  s.log.dat_fd = open(s.log.dat_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  testing::internal::CaptureStdout();
+  try {
+    import_run(s, file.c_str());
+  } catch (const ProgramExit&) {
+  }
+  std::string said = testing::internal::GetCapturedStdout();
+  close(s.log.idx_fd);
+  close(s.log.dat_fd);
+  EXPECT_NE(said.find("300 added"), std::string::npos) << said;
+  std::ifstream i(s.log.idx_name, std::ios::binary), d(s.log.dat_name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(i), {}) + "|" + std::string(std::istreambuf_iterator<char>(d), {});
+}
+
+TEST(ImportRun, AFileThatGrewWhileReadIsReadToItsEnd) {
+  setenv("ZARO_SPEECH", "none", 1);
+  const std::string dir = testing::TempDir() + "zaro-import-run";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string adi = "<EOH>\r\n";
+  for (int i = 0; i < 300; ++i) {  // past a 64 KB read as it grows
+    adi += "<CALL:6>JA" + std::to_string(1000 + i) + " <QSO_DATE:8>20260101 <TIME_ON:4>" +
+           std::to_string(1000 + i % 50) + " <FREQ:5>7.050 <MODE:2>CW <COMMENT:200>" + std::string(200, 'x') +
+           " <EOR>\r\n";
+  }
+  const std::string file = dir + "/in.adi";
+  std::ofstream(file, std::ios::binary) << adi;
+  GrowingFiles whole(0), grown_small(100), grown_large(70000);
+  const std::string want = import_into(dir, "A", file, whole);
+  EXPECT_EQ(import_into(dir, "B", file, grown_small), want);
+  EXPECT_EQ(import_into(dir, "C", file, grown_large), want);
+  fs::remove_all(dir);
+}
+
+}  // namespace
