@@ -21,8 +21,9 @@ void IndexCopy::clear() {
   std::vector<Whole>().swap(whole_);
 }
 
-std::vector<IndexCopy::Whole>::iterator IndexCopy::find_whole(long i) {
-  return std::lower_bound(whole_.begin(), whole_.end(), i, [](const Whole& w, long at) { return w.at < at; });
+size_t IndexCopy::find_whole(long i) const {
+  auto it = std::lower_bound(whole_.begin(), whole_.end(), i, [](const Whole& w, long at) { return w.at < at; });
+  return static_cast<size_t>(it - whole_.begin());
 }
 
 void IndexCopy::mark(long i, bool whole) {
@@ -52,17 +53,17 @@ void IndexCopy::append(const unsigned char* entries, long n) {
 void IndexCopy::set(long i, const unsigned char* entry) {
   std::memcpy(&head_[static_cast<size_t>(i)], entry + 2, 8);
   const bool whole = !plain_entry(entry, i);
-  auto it = find_whole(i);
-  const bool held = it != whole_.end() && it->at == i;
+  const size_t at = find_whole(i);
+  const bool held = at < whole_.size() && whole_[at].at == i;
   if (whole && held) {
-    std::memcpy(it->entry, entry, kEntrySize);
+    std::memcpy(whole_[at].entry, entry, kEntrySize);
   } else if (whole) {
     Whole w;
     w.at = static_cast<int32_t>(i);
     std::memcpy(w.entry, entry, kEntrySize);
-    whole_.insert(it, w);
+    whole_.insert(whole_.begin() + static_cast<long>(at), w);
   } else if (held) {
-    whole_.erase(it);
+    whole_.erase(whole_.begin() + static_cast<long>(at));
   }
   mark(i, whole);
 }
@@ -72,13 +73,12 @@ void IndexCopy::cut(long n) {
   head_.resize(static_cast<size_t>(n));
   odd_bits_.resize((static_cast<size_t>(n) + 63) / 64);
   if (n % 64) odd_bits_.back() &= (1ULL << (n % 64)) - 1;
-  whole_.erase(find_whole(n), whole_.end());
+  whole_.resize(find_whole(n));
 }
 
 void IndexCopy::entry(long i, unsigned char out[kEntrySize]) const {
   if (is_whole(i)) {
-    auto it = std::lower_bound(whole_.begin(), whole_.end(), i, [](const Whole& w, long at) { return w.at < at; });
-    std::memcpy(out, it->entry, kEntrySize);
+    std::memcpy(out, whole_[find_whole(i)].entry, kEntrySize);
     return;
   }
   out[0] = static_cast<unsigned char>(i & 0xFF);

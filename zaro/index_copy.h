@@ -46,7 +46,7 @@ class IndexCopy {
   };
   bool is_whole(long i) const { return odd_bits_[static_cast<size_t>(i) >> 6] >> (i & 63) & 1; }
   void mark(long i, bool whole);
-  std::vector<Whole>::iterator find_whole(long i);
+  size_t find_whole(long i) const;  // the place in whole_ of entry i, or where it would go
   std::vector<uint64_t> head_;
   std::vector<uint64_t> odd_bits_;  // bit i: entry i is kept whole
   std::vector<Whole> whole_;        // in the order of their places
