@@ -139,6 +139,7 @@ int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
   // The index entries from the store's copy, the records from the data file.
   long held = 0;
   const IndexCopy& index = log_index_copy(log, &held);
+  unsigned char entry[kIndexEntrySize + 32] = {};  // an entry, and room for export_line_of's reads
   for (int first = 0; first < log.count; first += kBlock) {
     const int want = log.count - first < kBlock ? log.count - first : kBlock;
     long got_e = held - first < 0 ? 0 : held - first;
@@ -154,7 +155,6 @@ int keyword_scan(LogStore& log, int f, const char* keyword, FILE* out) {
     for (int j = 0; j < want; ++j) {
       const int16_t i = static_cast<int16_t>(first + j);
       bool match;
-      unsigned char entry[kIndexEntrySize + 32] = {};  // room for export_line_of's reads
       if (j < got_e && j < got_r) {
         // Looked at where it was read; the two buffers get a record only when
         // it is written out, and the last one at the end, as reading each
