@@ -11,12 +11,16 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/full_log.h"
 #include "platform/program_exit.h"
 #include "zaro/interchange/adif.h"
 #include "zaro/interchange/adx.h"
+#include "zaro/interchange/contact_map.h"
 #include "zaro/interchange/ja_csv.h"
+#include "zaro/interchange/local_times.h"
+#include "zaro/interchange/station_time.h"
 #include "zaro/interchange_run.h"
 #include "zaro/state.h"
 
@@ -218,5 +222,52 @@ void BM_SplitCsvOnly(benchmark::State& state) {
 BENCHMARK(BM_ReadAdiOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAdxOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitCsvOnly)->Unit(benchmark::kMillisecond);
+
+// The readers with each record made a contact, as the import makes them
+// (into room asked for anew, as each import's is): what the import costs
+// apart from matching and writing.
+template <class Read>
+void contacts_of(benchmark::State& state, const std::string& text, Read read) {
+  for (auto _ : state) {
+    std::vector<ImportedContact> in;
+    in.reserve(kRecords + 16);
+    StationZone zone;
+    std::string err;
+    if (!zone.set("Asia/Tokyo", &err)) state.SkipWithError(err.c_str());
+    LocalTimes times(zone);
+    read(text, in, times);
+    if (in.size() != kRecords) state.SkipWithError("not every record made a contact");
+    benchmark::DoNotOptimize(in.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+template <class Reader>
+void adif_contacts(benchmark::State& state, const char* ext, Reader reader) {
+  setup_once();
+  contacts_of(state, whole_file(g_dir + "/L." + ext), [&](const std::string& text, std::vector<ImportedContact>& in,
+                                                          LocalTimes& times) {
+    AdifFile file;
+    std::string err;
+    reader(text, &file, &err, [&](const AdifFields& r) {
+      std::string why;
+      if (!adif_to_contact(r, false, times, &in.emplace_back(), &why)) in.pop_back();
+    });
+  });
+}
+void BM_AdiContactsOnly(benchmark::State& state) { adif_contacts(state, "adi", adi_read); }
+void BM_AdxContactsOnly(benchmark::State& state) { adif_contacts(state, "adx", adx_read); }
+void BM_CsvContactsOnly(benchmark::State& state) {
+  setup_once();
+  contacts_of(state, whole_file(g_dir + "/L.csv"), [&](const std::string& text, std::vector<ImportedContact>& in,
+                                                      LocalTimes& times) {
+    ja_csv_split(text, [&](const CsvRow& r) {
+      std::string why;
+      if (!ja_csv_to_contact(r, times, &in.emplace_back(), &why)) in.pop_back();
+    });
+  });
+}
+BENCHMARK(BM_AdiContactsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdxContactsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvContactsOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace

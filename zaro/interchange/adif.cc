@@ -354,6 +354,7 @@ bool read_quick(std::string_view s, size_t lt, NameMemo& memo, NameMemo::Name*& 
 struct Record {
   size_t at;                  // where the text goes on
   unsigned long long have;    // AdifFields::have
+  unsigned long long plain16; // AdifFields::plain16
   std::string_view* value;    // AdifFields::value
   NameMemo::Name* last;       // the last name found
   bool any;                   // a field has been read
@@ -379,7 +380,7 @@ enum class Stop {
   const size_t n = s.size();
   std::string_view* const value = r->value;
   size_t at = r->at;
-  unsigned long long have = r->have;
+  unsigned long long have = r->have, plain16 = r->plain16;
   NameMemo::Name* last = r->last;
   bool any = false, lotw = false;
   Stop stop = Stop::kText;
@@ -447,6 +448,7 @@ enum class Stop {
     const int slot = name->slot;
     if (slot >= 0 && !(have >> slot & 1)) {
       have |= 1ULL << slot;
+      plain16 |= static_cast<unsigned long long>(len <= 16) << slot;  // (16 bytes at v were read)
       value[slot] = std::string_view(v, len);
     }
     any = true;
@@ -456,6 +458,7 @@ enum class Stop {
   }
   r->at = at;
   r->have = have;
+  r->plain16 = plain16;
   r->last = last;
   r->any = r->any || any;
   r->lotw = r->lotw || lotw;
@@ -514,9 +517,9 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
   current.offset = static_cast<long>(at);
   const size_t n = s.size();
   NameMemo memo;
-  Record r{at, 0, current.value, memo.first(), false, false};
+  Record r{at, 0, 0, current.value, memo.first(), false, false};
   auto clear = [&] {
-    r.have = 0;
+    r.have = r.plain16 = 0;
     r.any = r.lotw = false;
     if (!file->owned.empty()) file->owned.clear();
   };
@@ -554,6 +557,7 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
           current.position = ++file->records;
           file->lotw = file->lotw || r.lotw;
           current.have = r.have;
+          current.plain16 = r.plain16;
           each(current);
         }
         clear();

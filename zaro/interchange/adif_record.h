@@ -53,6 +53,10 @@ inline bool adif_lotw_name(std::string_view upper_name) { return upper_name.subs
 struct AdifFields {
   std::string_view value[kAdifSlotCount];
   unsigned long long have = 0;  // bit s: slot s has a field
+  // bit s: slot s's value is at most 16 bytes of ASCII without a zero byte,
+  // and the 16 bytes from its first can be read (they lie in the text the
+  // reader was given); a reader may leave a bit clear for any value.
+  unsigned long long plain16 = 0;
   long position = 0;            // 1 for the file's first record
   long offset = 0;              // byte where the record begins
   const std::string_view* find(int slot) const { return have >> slot & 1 ? &value[slot] : nullptr; }

@@ -352,6 +352,7 @@ class OwnReader {
   size_t text(size_t at, bool gather, std::string_view* value) {
     size_t i = at, run = at;  // run: where the bytes not yet copied begin
     std::string* copy = nullptr;
+    plain_ = true;
     for (;;) {
       // On to the next byte that needs a look.
       if (i + 8 <= n_) {
@@ -367,6 +368,7 @@ class OwnReader {
       }
       unsigned char c = u_[i];
       if (c == '<') break;
+      plain_ = false;
       if (c == '&') {
         char one;
         size_t used;
@@ -512,7 +514,7 @@ class OwnReader {
 
   // The <RECORD> at s[lt] whose start tag is t, handed over at its end.
   size_t record(size_t lt, const Tag& t) {
-    record_.have = 0;
+    record_.have = record_.plain16 = 0;
     record_.offset = static_cast<long>(lt);
     field_number_ = 0;
     file_->owned.clear();
@@ -528,7 +530,7 @@ class OwnReader {
         ++file_->records;
         file_->lotw = file_->lotw || lotw;
         each_(record_);
-        record_.have = 0;
+        record_.have = record_.plain16 = 0;
         file_->owned.clear();
         return at;
       }
@@ -557,7 +559,10 @@ class OwnReader {
     if (at >= n_) return kNone;
     at = end_tag(at, name);
     if (at == kNone) return kNone;
-    if (slot >= 0) record_.set(slot, value);
+    if (slot >= 0 && !(record_.have >> slot & 1)) {
+      record_.set(slot, value);
+      if (plain_ && value.size() <= 16 && at + 16 <= n_) record_.plain16 |= 1ULL << slot;
+    }
     *lotw = *lotw || field_lotw;
     return at;
   }
@@ -677,6 +682,7 @@ class OwnReader {
   std::string name_;  // the name of a field read by start_tag, in capitals
   Seen seen_[kSeen];
   size_t field_number_ = 0;  // of the field in its record
+  bool plain_ = false;  // the last text() met no byte but its end that needs a look
 };
 
 }  // namespace

@@ -90,6 +90,7 @@ bool ascii7(std::string_view s) {
 // Field f of *t holds a value out of ADIF: UTF-8 to CP932 and cut to the
 // field (ASCII is the same bytes in CP932).
 void take(RecordImage* t, int f, std::string_view utf8, std::vector<std::string>* notes) {
+  if (t->try_set_plain(f, utf8)) return;  // the most: ASCII that fits
   if (ascii7(utf8)) {  // the same bytes in CP932
     put_fitted(t, f, utf8, kFieldWhat[f], notes);
     return;
@@ -426,7 +427,17 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
   std::string empties;
   if (const std::string_view* v = fs.find(kAdifOwnEmpty)) empties.append(",").append(*v).append(",");
   std::string bytes;
+  // zaro's own texts, each mostly short plain ASCII that a reader has
+  // marked so: copied as they stand, in the fields' order.
+  constexpr unsigned long long kHexSlots = ((1ULL << kFieldCount) - 1) << kAdifOwnHex;
+  const bool quick = (fs.have & kHexSlots) == 0;
   for (int f = 0; f < kFieldCount; ++f) {
+    const int slot = kAdifOwn + f;
+    if (quick && (fs.plain16 >> slot & 1) &&
+        c.texts.set_plain16(f, fs.value[slot].data(), fs.value[slot].size())) {
+      c.own[f] = true;
+      continue;
+    }
     if (const std::string_view* h = fs.find(kAdifOwnHex + f); h && unhex(*h, &bytes)) {
       put_fitted(&c.texts, f, bytes, kFieldWhat[f], &c.notes);
     } else if (const std::string_view* v = fs.find(kAdifOwn + f)) {

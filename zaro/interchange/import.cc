@@ -35,12 +35,51 @@ struct Key {
   long long utc = 0;
 };
 
-// The band and mode group of Frq&Mode.
-void band_of(const RecordImage& t, Key* k) {
-  FrqMode fm = parse_frq_mode(t[kFieldFrq]);
-  k->band = fm.band;
-  k->group = mode_group(fm.mode);
-}
+// The band and mode group of Frq&Mode, each text read once: a log holds
+// few of them, each many times ("7.050_CW"). A text of at most 12 bytes
+// (the field's width) is kept in a table of its bytes.
+class Bands {
+ public:
+  void of(const RecordImage& t, Key* k) {
+    const std::string_view frq = t[kFieldFrq];
+    Slot key;
+    if (frq.size() > sizeof key.bytes) {
+      read(frq, k);
+      return;
+    }
+    std::memcpy(key.bytes, frq.data(), frq.size());
+    key.len = static_cast<uint8_t>(frq.size());
+    uint64_t w0, w1;
+    std::memcpy(&w0, key.bytes, 8);
+    std::memcpy(&w1, key.bytes + 8, 8);
+    Slot& s = slots_[((w0 ^ (w1 * 0x9E3779B97F4A7C15ULL)) * 0xC2B2AE3D27D4EB4FULL) >> 56];
+    if (!s.used || std::memcmp(s.bytes, key.bytes, sizeof key.bytes) != 0 || s.len != key.len) {
+      read(frq, k);
+      key.used = true;
+      key.band = k->band;
+      key.group = k->group;
+      s = key;
+      return;
+    }
+    k->band = s.band;
+    k->group = s.group;
+  }
+
+ private:
+  struct Slot {
+    char bytes[16] = {};  // the text, zero bytes after it
+    uint8_t len = 0;
+    bool used = false;
+    const Band* band = nullptr;
+    ModeGroup group = ModeGroup::kUnknown;
+  };
+  static void read(std::string_view frq, Key* k) {
+    FrqMode fm = parse_frq_mode(frq);
+    k->band = fm.band;
+    k->group = mode_group(fm.mode);
+  }
+  Slot slots_[256];
+};
 
 // The start, from Date and Time.
 void time_of(const RecordImage& t, LocalTimes& times, Key* k) {
@@ -306,10 +345,11 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   // contact up to then and in their order, so that the local times are
   // converted in the order they would be converted one by one.
   size_t keys_made = 0;
+  Bands bands;
   auto make_keys = [&] {
     for (; keys_made < contacts.size(); ++keys_made) {
       Contact& o = contacts[keys_made];
-      if (!o.banded) band_of(*o.texts, &o.key);  // Frq&Mode as it is in the file
+      if (!o.banded) bands.of(*o.texts, &o.key);  // Frq&Mode as it is in the file
       // The start as it reads from the log.
       CivilTime local;
       if (o.from && o.from->utc_from_local && parse_log_date((*o.texts)[kFieldDate], &local) &&
@@ -357,7 +397,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     ImportedContact& c = x.c;
     for (const std::string& n : c.notes) r.lines.push_back(where(x) + ": " + who(c) + ": " + n);
     if (!c.from_zaro) {
-      band_of(c.texts, &keys[i]);
+      bands.of(c.texts, &keys[i]);
       keys[i].utc = c.utc;
       keys[i].timed = true;
     }

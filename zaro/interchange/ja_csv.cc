@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/cp932_check.h"
 #include "common/field.h"
@@ -167,6 +172,7 @@ void ja_csv_line(const LogTextViews& t, TextOut* out, std::vector<std::string>* 
 long ja_csv_split(std::string_view s, const std::function<void(const CsvRow&)>& each) {
   long rows = 0;
   CsvRow row;
+  row.text = s;
   long line = 0;
   size_t at = 0;
   while (at < s.size()) {
@@ -231,6 +237,24 @@ long ja_csv_split(std::string_view s, const std::function<void(const CsvRow&)>& 
 
 namespace {
 
+// A field of at most 16 bytes of ASCII without a zero byte, with the 16
+// bytes from its first in the text (looked at as one).
+[[gnu::always_inline]] inline bool plain_16(std::string_view v, std::string_view text) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(v.data()), begin = reinterpret_cast<uintptr_t>(text.data());
+  if (v.size() > 16 || at < begin || at - begin + 16 > text.size()) return false;
+#if defined(__SSE2__)
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.data()));
+  const unsigned odd = static_cast<unsigned>(_mm_movemask_epi8(x)) |
+                       static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())));
+  return (odd & ((1u << v.size()) - 1)) == 0;
+#else
+  for (char c : v) {
+    if (c == 0 || static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+#endif
+}
+
 }  // namespace
 
 bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* out, std::string* why) {
@@ -242,11 +266,17 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
   }
   ImportedContact& c = *out;
   std::string_view f[16];
-  std::string made[16];  // fields changed on the way
+  std::unique_ptr<std::string[]> made;  // fields changed on the way, when any is
+  unsigned plain16 = 0;  // bit k: f[k] is plain16 (below)
   // A text of another encoding (a UTF-8 file) is taken as UTF-8; a zero byte
   // would end the text in its field.
   for (size_t k = 0; k < 16; ++k) {  // all sixteen (the last empty in a row of 15)
     std::string_view v = k < in.size() ? in[k] : std::string_view();
+    if (plain_16(v, row.text)) {
+      f[k] = v;
+      plain16 |= 1u << k;
+      continue;
+    }
     bool plain = true;  // ASCII without a zero byte: CP932 as it stands
     for (char ch : v) {
       if (ch == 0 || static_cast<unsigned char>(ch) >= 0x80) {
@@ -264,6 +294,7 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
     }
     if (!cp932_well_formed(v.data(), v.size())) {
       bool changed = false;
+      if (!made) made = std::make_unique<std::string[]>(16);
       made[k] = utf8_to_cp932_lossy(v, &changed);
       v = made[k];
       c.notes.push_back("a text that is not CP932 read as UTF-8");
@@ -318,9 +349,17 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
       put_fitted(&c.texts, field, v, what, &c.notes);
     }
   };
-  auto field = [&](int to, int k, const char* what) { text(to, f[k], what); };
-  char call[12];  // the most: a call sign that fits, in capitals
-  if (f[0].size() <= sizeof call) {
+  // A plain16 field goes in as one copy, when it fits.
+  auto field = [&](int to, int k, const char* what) {
+    if ((plain16 >> k & 1) && !f[k].empty() && c.texts.set_plain16(to, f[k].data(), f[k].size())) return;
+    text(to, f[k], what);
+  };
+  char call[16];  // the most: a call sign that fits, in capitals
+  if (plain16 & 1) {  // all 16 bytes there to be read
+    const char* p = f[0].data();
+    for (size_t i = 0; i < 16; ++i) call[i] = p[i] >= 'a' && p[i] <= 'z' ? static_cast<char>(p[i] - 32) : p[i];
+    if (!c.texts.set_plain16(kFieldCall, call, f[0].size())) text(kFieldCall, std::string_view(call, f[0].size()), "Call");
+  } else if (f[0].size() <= 12) {
     for (size_t i = 0; i < f[0].size(); ++i) call[i] = f[0][i] >= 'a' && f[0][i] <= 'z' ? static_cast<char>(f[0][i] - 32) : f[0][i];
     text(kFieldCall, std::string_view(call, f[0].size()), "Call");
   } else {

@@ -26,6 +26,7 @@ struct CsvRow {
   long line = 0;  // 1 for the file's first line
   std::vector<std::string_view> fields;  // into the text, or into own
   std::deque<std::string> own;           // fields that are not the text's bytes as they stand ("" inside)
+  std::string_view text;                 // the whole text split, which the other fields lie in
 };
 // Splits the whole text into lines of fields (empty lines skipped), each
 // row to `each` as it is split (its fields live until `each` returns); how

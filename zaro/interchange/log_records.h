@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "zaro/log_store.h"
 #include "zaro/state.h"
 
@@ -62,6 +66,12 @@ class RecordImage {
     len_[f] = used_[f] = static_cast<uint8_t>(t.size());
     return true;
   }
+  // Field f holds the len bytes at p, as try_set_plain would store them,
+  // in one copy of 16 bytes that leaves the fields after it as they are:
+  // len no more than 16 and the field's width (false, nothing done, for a
+  // longer text), the bytes ASCII without a zero byte, and the 16 bytes at p
+  // there to be read.
+  inline bool set_plain16(int f, const char* p, size_t len);
   // The byte at i of field f's text (i below its length) becomes c (not a
   // zero byte).
   void set_byte(int f, size_t i, char c) {
@@ -72,11 +82,35 @@ class RecordImage {
   const unsigned char* record() const { return record_; }
 
  private:
-  unsigned char entry_[kIndexEntrySize] = {};
-  unsigned char record_[kDataRecordSize] = {};
+  // Each with room for set_plain16's copy past its last field.
+  unsigned char entry_[kIndexEntrySize + 16] = {};
+  unsigned char record_[kDataRecordSize + 16] = {};
   uint8_t len_[kFieldCount] = {};
   uint8_t used_[kFieldCount] = {};  // bytes stored in the slot, a zero byte among them or not; zero bytes after
 };
+
+inline bool RecordImage::set_plain16(int f, const char* p, size_t len) {
+  const size_t width = static_cast<size_t>(kFieldSlots[f].width);
+  if (len > 16 || len > width) return false;
+  unsigned char* slot = (f == kFieldCall ? entry_ : record_) + kFieldSlots[f].offset;
+#if defined(__SSE2__)
+  // The text's bytes, zero bytes after them to the field's end, and the
+  // bytes past the field (another field's, or the room after the last) as
+  // they were.
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i text = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(len)), index);
+  const __m128i past = _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>((width < 16 ? width : 16) - 1)));
+  __m128i* at = reinterpret_cast<__m128i*>(slot);
+  _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), text),
+                                    _mm_and_si128(_mm_loadu_si128(at), past)));
+#else
+  std::memcpy(slot, p, len);
+  for (size_t i = len; i < used_[f]; ++i) slot[i] = 0;
+#endif
+  for (size_t i = 16; i < used_[f]; ++i) slot[i] = 0;
+  len_[f] = used_[f] = static_cast<uint8_t>(len);
+  return true;
+}
 
 // Every record of the log, in record order. False (with *err) when a record
 // could not be read.

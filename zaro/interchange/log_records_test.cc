@@ -81,26 +81,41 @@ TEST_F(LogRecords, TheReadersGiveEachFieldsTextAsTheLayoutHoldsIt) {
 }
 
 // A record held for writing stores each text as field_put stores it in the
-// files (whether tried first as plain ASCII or not), and gives back the text
-// the files would read: over texts of any
-// bytes (ASCII, CP932 lead bytes alone or paired, zero bytes) of every
-// length from nothing to past the widest field, set over earlier texts.
+// files (tried first as plain ASCII, as plain ASCII in one 16-byte copy, or
+// neither), leaves every other field's bytes as they were, and gives back
+// the text the files would read: over texts of any bytes (ASCII, CP932 lead
+// bytes alone or paired, zero bytes) of every length from nothing to past
+// the widest field, set over earlier texts in any order.
 TEST(RecordImage, HoldsEachTextAsTheFilesHoldIt) {
   std::mt19937 rng(7);
   const unsigned char kBytes[] = {'A', 'z', '0', ' ', '*', 0, 0x81, 0x8E, 0x9F, 0xE0, 0xFC, 0x52, 0x40, 0xA1, 0x7F, 0x80};
   RecordImage image;
-  for (int round = 0; round < 20000; ++round) {
+  char entry[kIndexEntrySize] = {}, record[kDataRecordSize] = {};  // as field_put leaves the files
+  for (int round = 0; round < 30000; ++round) {
     int f = static_cast<int>(rng() % kFieldCount);
     std::string t(rng() % 40, '\0');
     bool ascii = rng() % 2;
     for (char& c : t) c = static_cast<char>(ascii ? 'A' + rng() % 26 : kBytes[rng() % sizeof kBytes]);
-    // As the import stores a text: the plain form tried first, or not.
-    if (!(rng() % 2 && image.try_set_plain(f, t))) image.set(f, t);
-    const unsigned char* base = f == kFieldCall ? image.entry() : image.record();
+    // As the import stores a text: the plain form tried first, the 16-byte
+    // copy (from a text with other bytes after it), or neither.
+    std::string read_from = t + "<NEXT:3>ABC <EOR>\x8E";
+    switch (rng() % 3) {
+      case 0:
+        if (!image.try_set_plain(f, t)) image.set(f, t);
+        break;
+      case 1:
+        if (!(ascii && image.set_plain16(f, read_from.data(), t.size()))) image.set(f, t);
+        break;
+      default: image.set(f, t);
+    }
     const size_t w = static_cast<size_t>(kFieldSlots[f].width);
-    char want[32];
+    char* want = (f == kFieldCall ? entry : record) + kFieldSlots[f].offset;
     field_put(want, w, t.data(), t.size());
-    ASSERT_EQ(std::string(reinterpret_cast<const char*>(base) + kFieldSlots[f].offset, w), std::string(want, w))
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(image.entry()) + 2, kIndexEntrySize - 2),
+              std::string(entry + 2, kIndexEntrySize - 2))
+        << f << " " << t;
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(image.record()), kDataRecordSize),
+              std::string(record, kDataRecordSize))
         << f << " " << t;
     ASSERT_EQ(image[f], std::string_view(want, field_len(want, w))) << f << " " << t;
   }
