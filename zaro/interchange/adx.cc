@@ -356,12 +356,16 @@ class OwnReader {
     for (;;) {
       // On to the next byte that needs a look.
       if (i + 8 <= n_) {
-        Word m = text_stops(load(u_ + i));
+        const Word w = load(u_ + i);
+        const Word m = text_stops(w);
         if (m == 0) {
           i += 8;
           continue;
         }
         i += lowest(m);
+        // The first byte to look at is the "<" that ends the text (the
+        // lowest byte each mask marks is sure): known from the word.
+        if ((m & (0 - m)) & equal(w, '<')) break;
       } else {
         while (i < n_ && !kTextStops.stop[u_[i]]) ++i;
         if (i >= n_) break;
