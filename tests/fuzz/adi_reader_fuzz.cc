@@ -12,6 +12,7 @@
 #include "common/cp932.h"
 #include "common/cp932_check.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/plain16_check.h"
 #include "zaro/interchange/adif.h"
 
 namespace {
@@ -176,25 +177,12 @@ bool plain_read(std::string_view s, AdifFile* file, std::string* err, std::vecto
   return any_tag;
 }
 
-// A value marked plain16 is what the mark says: at most 16 bytes of ASCII
-// without a zero byte, the 16 bytes from its first in the text.
-void plain16_holds(const AdifFields& r, std::string_view text) {
-  for (int s = 0; s < zaro::kAdifSlotCount; ++s) {
-    if (!(r.plain16 >> s & 1)) continue;
-    const std::string_view* v = r.find(s);
-    fuzz::require(v && v->size() <= 16, "a plain16 value of at most 16 bytes");
-    fuzz::require(v->data() >= text.data() && v->data() + 16 <= text.data() + text.size(),
-                  "16 bytes of a plain16 value in the text");
-    for (unsigned char c : *v) fuzz::require(c != 0 && c < 0x80, "a plain16 value in ASCII without a zero byte");
-  }
-}
-
 void same_reading(std::string_view text) {
   AdifFile quick_file, plain_file;
   std::string quick_err, plain_err;
   std::vector<std::string> quick, plain;
   bool quick_read = zaro::adi_read(text, &quick_file, &quick_err, [&](const AdifFields& r) {
-    plain16_holds(r, text);
+    fuzz::plain16_holds(r, text);
     quick.push_back(dump(r));
   });
   bool plain_read_ok = plain_read(text, &plain_file, &plain_err, &plain);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/plain16_check.h"
 #include "zaro/interchange/adx.h"
 
 namespace {
@@ -27,16 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> own, by_expat;
   zaro::AdifFile own_file, expat_file;
   bool read_own = zaro::adx_read_own(text, &own_file, [&](const zaro::AdifFields& r) {
-    // A value marked plain16 is what the mark says: at most 16 bytes of
-    // ASCII without a zero byte, the 16 bytes from its first in the text.
-    for (int s = 0; s < zaro::kAdifSlotCount; ++s) {
-      if (!(r.plain16 >> s & 1)) continue;
-      const std::string_view* v = r.find(s);
-      fuzz::require(v && v->size() <= 16, "a plain16 value of at most 16 bytes");
-      fuzz::require(v->data() >= text.data() && v->data() + 16 <= text.data() + text.size(),
-                    "16 bytes of a plain16 value in the text");
-      for (unsigned char c : *v) fuzz::require(c != 0 && c < 0x80, "a plain16 value in ASCII without a zero byte");
-    }
+    fuzz::plain16_holds(r, text);
     own.push_back(dump(r));
   });
   if (!read_own) return 0;
