@@ -9,6 +9,7 @@
 
 #include "common/cp932.h"
 #include "common/cp932_check.h"
+#include "common/plain_ascii.h"
 
 namespace zaro {
 namespace {
@@ -61,22 +62,6 @@ bool valid_utf8(std::string_view s) {
 bool tag_follows(std::string_view s, size_t at) {
   while (at < s.size() && (s[at] == ' ' || s[at] == '\t' || s[at] == '\r' || s[at] == '\n')) ++at;
   return at >= s.size() || s[at] == '<';
-}
-
-// True when no byte is zero or above 0x7F.
-bool plain_ascii(const char* p, size_t n) {
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    unsigned long long w;
-    std::memcpy(&w, p + i, 8);
-    constexpr unsigned long long kLow = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-    if ((w | ((w - kLow) & ~w)) & kHigh) return false;
-  }
-  for (; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(p[i]);
-    if (c == 0 || c >= 0x80) return false;
-  }
-  return true;
 }
 
 std::string as_utf8(std::string_view v) {
@@ -325,15 +310,7 @@ Tag tag_of(const NameMemo::Name* name, const char* base, const char* p, const ch
 // True when the len bytes at p (16 there to be read when len is up to 16)
 // hold no zero byte and none above 0x7F.
 [[gnu::always_inline]] inline bool plain_value(const char* p, size_t len, bool sixteen) {
-#if defined(__SSE2__)
-  if (len <= 16 && sixteen) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(x)) |
-                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())));
-    return (m & ((1u << len) - 1)) == 0;
-  }
-#endif
-  return plain_ascii(p, len);
+  return len <= 16 && sixteen ? plain_ascii16(p, len) : plain_ascii(p, len);
 }
 
 // The tag at lt (kQuickRoom bytes there to be read) when its name is one
@@ -424,21 +401,7 @@ enum class Stop {
       break;
     }
     const char* v = gt + 1;
-    bool plain;
-#if defined(__SSE2__)
-    {
-      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
-      unsigned m = static_cast<unsigned>(_mm_movemask_epi8(x)) |
-                   static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())));
-      if (len <= 16) [[likely]] {
-        plain = (m & ((1u << len) - 1)) == 0;
-      } else {
-        plain = m == 0 && plain_ascii(v + 16, len - 16);
-      }
-    }
-#else
-    plain = plain_ascii(v, len);
-#endif
+    const bool plain = len <= 16 ? plain_ascii16(v, len) : plain_ascii16(v, 16) && plain_ascii(v + 16, len - 16);
     if (!plain) [[unlikely]] {
       *t_out = tag_of(name, base, p, gt, len);
       stop = Stop::kTag;

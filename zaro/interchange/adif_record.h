@@ -60,9 +60,11 @@ struct AdifFields {
   long position = 0;            // 1 for the file's first record
   long offset = 0;              // byte where the record begins
   const std::string_view* find(int slot) const { return have >> slot & 1 ? &value[slot] : nullptr; }
-  void set(int slot, std::string_view v) {
+  // The slot's first value, with its plain16 mark.
+  void set(int slot, std::string_view v, bool is_plain16 = false) {
     if (slot < 0 || (have >> slot & 1)) return;
     have |= 1ULL << slot;
+    plain16 |= static_cast<unsigned long long>(is_plain16) << slot;
     value[slot] = v;
   }
 };

@@ -559,14 +559,12 @@ class OwnReader {
       at = f.after;
     }
     std::string_view value;
+    const size_t from = at;  // where the value's bytes begin (a plain one is the text's own)
     at = text(at, slot >= 0, &value);
     if (at >= n_) return kNone;
     at = end_tag(at, name);
     if (at == kNone) return kNone;
-    if (slot >= 0 && !(record_.have >> slot & 1)) {
-      record_.set(slot, value);
-      if (plain_ && value.size() <= 16 && at + 16 <= n_) record_.plain16 |= 1ULL << slot;
-    }
+    record_.set(slot, value, plain_ && value.size() <= 16 && from + 16 <= n_);
     *lotw = *lotw || field_lotw;
     return at;
   }

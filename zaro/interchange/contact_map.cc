@@ -91,8 +91,8 @@ bool ascii7(std::string_view s) {
 // field (ASCII is the same bytes in CP932).
 void take(RecordImage* t, int f, std::string_view utf8, std::vector<std::string>* notes) {
   if (t->try_set_plain(f, utf8)) return;  // the most: ASCII that fits
-  if (ascii7(utf8)) {  // the same bytes in CP932
-    put_fitted(t, f, utf8, kFieldWhat[f], notes);
+  if (ascii7(utf8)) {  // the same bytes in CP932, to be cut
+    t->set(f, fit_field(f, utf8, kFieldWhat[f], notes));
     return;
   }
   bool changed = false;

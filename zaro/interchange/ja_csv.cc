@@ -5,12 +5,9 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "common/cp932_check.h"
 #include "common/field.h"
+#include "common/plain_ascii.h"
 #include "zaro/interchange/adif_record.h"
 #include "zaro/interchange/station_time.h"
 
@@ -237,22 +234,11 @@ long ja_csv_split(std::string_view s, const std::function<void(const CsvRow&)>& 
 
 namespace {
 
-// A field of at most 16 bytes of ASCII without a zero byte, with the 16
-// bytes from its first in the text (looked at as one).
-[[gnu::always_inline]] inline bool plain_16(std::string_view v, std::string_view text) {
+// A field of at most 16 bytes of plain ASCII, with the 16 bytes from its
+// first in the text.
+bool plain_16(std::string_view v, std::string_view text) {
   const uintptr_t at = reinterpret_cast<uintptr_t>(v.data()), begin = reinterpret_cast<uintptr_t>(text.data());
-  if (v.size() > 16 || at < begin || at - begin + 16 > text.size()) return false;
-#if defined(__SSE2__)
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.data()));
-  const unsigned odd = static_cast<unsigned>(_mm_movemask_epi8(x)) |
-                       static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())));
-  return (odd & ((1u << v.size()) - 1)) == 0;
-#else
-  for (char c : v) {
-    if (c == 0 || static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-#endif
+  return v.size() <= 16 && at >= begin && at - begin + 16 <= text.size() && plain_ascii16(v.data(), v.size());
 }
 
 }  // namespace
@@ -277,14 +263,7 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
       plain16 |= 1u << k;
       continue;
     }
-    bool plain = true;  // ASCII without a zero byte: CP932 as it stands
-    for (char ch : v) {
-      if (ch == 0 || static_cast<unsigned char>(ch) >= 0x80) {
-        plain = false;
-        break;
-      }
-    }
-    if (plain) {
+    if (plain_ascii(v.data(), v.size())) {  // CP932 as it stands
       f[k] = v;
       continue;
     }
@@ -355,13 +334,14 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
     text(to, f[k], what);
   };
   char call[16];  // the most: a call sign that fits, in capitals
-  if (plain16 & 1) {  // all 16 bytes there to be read
+  if ((plain16 & 1) || f[0].size() <= 12) {
+    // A plain16 Call has its 16 bytes there to be read, for one copy.
     const char* p = f[0].data();
-    for (size_t i = 0; i < 16; ++i) call[i] = p[i] >= 'a' && p[i] <= 'z' ? static_cast<char>(p[i] - 32) : p[i];
-    if (!c.texts.set_plain16(kFieldCall, call, f[0].size())) text(kFieldCall, std::string_view(call, f[0].size()), "Call");
-  } else if (f[0].size() <= 12) {
-    for (size_t i = 0; i < f[0].size(); ++i) call[i] = f[0][i] >= 'a' && f[0][i] <= 'z' ? static_cast<char>(f[0][i] - 32) : f[0][i];
-    text(kFieldCall, std::string_view(call, f[0].size()), "Call");
+    const size_t n = plain16 & 1 ? 16 : f[0].size();
+    for (size_t i = 0; i < n; ++i) call[i] = p[i] >= 'a' && p[i] <= 'z' ? static_cast<char>(p[i] - 32) : p[i];
+    if (!((plain16 & 1) && c.texts.set_plain16(kFieldCall, call, f[0].size()))) {
+      text(kFieldCall, std::string_view(call, f[0].size()), "Call");
+    }
   } else {
     text(kFieldCall, upper(std::string(f[0])), "Call");
   }

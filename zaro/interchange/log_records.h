@@ -103,11 +103,11 @@ inline bool RecordImage::set_plain16(int f, const char* p, size_t len) {
   __m128i* at = reinterpret_cast<__m128i*>(slot);
   _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), text),
                                     _mm_and_si128(_mm_loadu_si128(at), past)));
+  for (size_t i = 16; i < used_[f]; ++i) slot[i] = 0;  // a longer text before, in a wide field
 #else
   std::memcpy(slot, p, len);
   for (size_t i = len; i < used_[f]; ++i) slot[i] = 0;
 #endif
-  for (size_t i = 16; i < used_[f]; ++i) slot[i] = 0;
   len_[f] = used_[f] = static_cast<uint8_t>(len);
   return true;
 }
