@@ -461,21 +461,28 @@ enum class Stop {
   return v;
 }
 
-}  // namespace
-
-bool adi_read(std::string_view s, AdifFile* file, std::string* err,
-              const std::function<void(const AdifFields&)>& each) {
-  *file = AdifFile();
+// Where a header, when the text has one, begins: at; and whether there is one.
+size_t text_start(std::string_view s, bool* in_header) {
   size_t at = 0;
   if (s.substr(0, kUtf8Bom.size()) == kUtf8Bom) at = kUtf8Bom.size();
   // A header: any text that does not begin with "<", up to <EOH>.
-  bool in_header = false;
+  *in_header = false;
   size_t first = at;
   while (first < s.size() && (s[first] == ' ' || s[first] == '\t' || s[first] == '\r' || s[first] == '\n')) ++first;
   if (first < s.size() && s[first] != '<') {
     size_t eoh = ifind(s, "<EOH>", at);
-    if (eoh != std::string_view::npos) in_header = true;
+    if (eoh != std::string_view::npos) *in_header = true;
   }
+  return at;
+}
+
+// The records from at on, the reader's notes into *file; true when any tag
+// was read. With until short of the text's end, it stops at the first
+// record (past the header) whose <EOR> ends at or past until, and *ended is
+// the byte after that <EOR>; else it reads to the end, and *ended is npos.
+bool read_records(std::string_view s, size_t at, bool in_header, size_t until, AdifFile* file, size_t* ended,
+                  const std::function<void(const AdifFields&)>& each) {
+  *ended = std::string_view::npos;
   AdifFields current;
   current.offset = static_cast<long>(at);
   const size_t n = s.size();
@@ -524,6 +531,10 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
           each(current);
         }
         clear();
+        if (!in_header && r.at >= until) {
+          *ended = r.at;
+          return true;
+        }
       }
       current.offset = static_cast<long>(r.at);
       continue;
@@ -560,11 +571,27 @@ bool adi_read(std::string_view s, AdifFile* file, std::string* err,
   if (r.any && !in_header) {
     file->notes.push_back("byte " + std::to_string(current.offset) + ": a record without <EOR> at the end; left out");
   }
-  if (!any_tag) {
+  return any_tag;
+}
+
+}  // namespace
+
+bool adi_read(std::string_view s, AdifFile* file, std::string* err,
+              const std::function<void(const AdifFields&)>& each) {
+  AdifPiece whole;
+  if (!adi_read_piece(s, &whole, file, each)) {
     *err = "no ADIF fields in the file";
     return false;
   }
   return true;
+}
+
+bool adi_read_piece(std::string_view s, AdifPiece* piece, AdifFile* file,
+                    const std::function<void(const AdifFields&)>& each) {
+  *file = AdifFile();
+  bool in_header = false;
+  const size_t at = piece->from == 0 ? text_start(s, &in_header) : piece->from;
+  return read_records(s, at, in_header, piece->until, file, &piece->ended, each);
 }
 
 std::string adi_header(const std::string& created_utc) {

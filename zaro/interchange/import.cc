@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 #include "common/band.h"
 #include "zaro/interchange/adif.h"
@@ -185,6 +188,130 @@ std::string who(const ImportedContact& c) {
          std::string(c.texts[kFieldTime]);
 }
 
+// One piece of a text, read by a thread of its own: its contacts, with
+// records and lines counted from 1 in the piece.
+struct Piece {
+  size_t from = 0, until = std::string_view::npos;
+  size_t ended = std::string_view::npos;  // as AdifPiece and CsvPiece say
+  bool ok = false;       // read through, its times converted alone
+  std::vector<Incoming> in;
+  struct Refusal {
+    long position, offset;
+    std::string why;
+  };
+  std::vector<Refusal> refused;
+  AdifFile file;        // an .adi piece's notes, records and LoTW mark
+  long rows = 0, lines = 0;  // a .csv piece's
+  std::unique_ptr<LocalTimes> times;
+};
+
+void read_piece(std::string_view text, Format format, const StationZone& zone, Piece* p) {
+  p->times = std::make_unique<LocalTimes>(zone, true);
+  p->in.reserve((p->until == std::string_view::npos ? text.size() : p->until) / (format == Format::kCsv ? 40 : 200) -
+                p->from / (format == Format::kCsv ? 40 : 200) + 16);
+  LocalTimes& times = *p->times;
+  bool read;
+  if (format == Format::kAdi) {
+    AdifPiece a;
+    a.from = p->from;
+    a.until = p->until;
+    read = adi_read_piece(text, &a, &p->file, [&](const AdifFields& rec) {
+      Incoming& x = p->in.emplace_back();
+      std::string why;
+      if (!adif_to_contact(rec, false, times, &x.c, &why)) {
+        p->in.pop_back();
+        p->refused.push_back({rec.position, rec.offset, std::move(why)});
+        return;
+      }
+      x.position = rec.position;
+      x.offset = rec.offset;
+    });
+    p->ended = a.ended;
+    read = read || p->from > 0;  // (a piece after the first may hold no tag: the text has some)
+  } else {
+    CsvPiece c;
+    c.from = p->from;
+    c.until = p->until;
+    p->rows = ja_csv_split_piece(text, &c, [&](const CsvRow& row) {
+      Incoming& x = p->in.emplace_back();
+      std::string why;
+      if (!ja_csv_to_contact(row, times, &x.c, &why)) {
+        p->in.pop_back();
+        p->refused.push_back({row.line, -1, std::move(why)});
+        return;
+      }
+      x.position = row.line;
+    });
+    p->lines = c.lines;
+    p->ended = c.ended;
+    read = true;
+  }
+  p->ok = read && !times.wanting() && !p->file.lotw;
+}
+
+// The text read in pieces side by side, where it is long enough to gain by
+// it: an .adi text cut just after an <EOR>, a CSV text after a line end,
+// near each share of its bytes. True when every piece began where the one
+// before it ended, so that the pieces read as the whole text would (else
+// nothing of theirs is used: a cut that fell inside a value, a time only
+// the C library converts, a LoTW report).
+bool read_side_by_side(std::string_view text, Format format, const StationZone& zone, const ImportPieces& how,
+                       std::vector<Piece>* pieces) {
+  if (format != Format::kAdi && format != Format::kCsv) return false;
+  size_t k = how.most;
+  if (how.least_bytes > 0) k = std::min(k, text.size() / how.least_bytes);
+  if (k < 2) return false;
+  std::vector<size_t> cuts{0};
+  for (size_t i = 1; i < k; ++i) {
+    size_t near = text.size() / k * i, cut;
+    if (format == Format::kAdi) {
+      // "<EOR>" in any letter case.
+      cut = std::string_view::npos;
+      for (size_t at = text.find('<', near); at != std::string_view::npos && at + 5 <= text.size();
+           at = text.find('<', at + 1)) {
+        if ((text[at + 1] | 0x20) == 'e' && (text[at + 2] | 0x20) == 'o' && (text[at + 3] | 0x20) == 'r' &&
+            text[at + 4] == '>') {
+          cut = at + 5;
+          break;
+        }
+      }
+    } else {
+      cut = text.find('\n', near);
+      if (cut != std::string_view::npos) ++cut;
+    }
+    if (cut == std::string_view::npos || cut >= text.size()) break;
+    if (cut > cuts.back()) cuts.push_back(cut);
+  }
+  if (cuts.size() < 2) return false;
+  pieces->resize(cuts.size());
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    (*pieces)[i].from = cuts[i];
+    (*pieces)[i].until = i + 1 < cuts.size() ? cuts[i + 1] : std::string_view::npos;
+  }
+  auto run = [&](Piece* p) {
+    try {
+      read_piece(text, format, zone, p);
+    } catch (const std::exception&) {
+      p->ok = false;  // (out of memory) read again as one
+    }
+  };
+  std::vector<std::thread> threads;
+  std::vector<Piece*> here{&(*pieces)[0]};
+  for (size_t i = 1; i < pieces->size(); ++i) {
+    try {
+      threads.emplace_back(run, &(*pieces)[i]);
+    } catch (const std::system_error&) {
+      here.push_back(&(*pieces)[i]);  // no thread for it: read here
+    }
+  }
+  for (Piece* p : here) run(p);
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < pieces->size(); ++i) {
+    if (!(*pieces)[i].ok || (i > 0 && (*pieces)[i - 1].ended != (*pieces)[i].from)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Format format_of_name(const std::string& name) {
@@ -223,18 +350,52 @@ const char* format_name(Format f) {
   return "?";
 }
 
-ImportResult import_text(LogStore& log, std::string_view text, Format format, const StationZone& zone) {
+ImportResult import_text(LogStore& log, std::string_view text, Format format, const StationZone& zone,
+                         const ImportPieces& pieces_how) {
   ImportResult r;
   LocalTimes times(zone);
-  // The whole text first.
+  // The whole text first: in pieces side by side, or as one.
+  std::vector<Piece> pieces;
   std::vector<Incoming> in;
+  std::vector<Incoming*> all;  // the contacts, in the text's order
   // Room for as many contacts as the text can hold at the least bytes a
   // record takes as zaro writes it (untouched room costs nothing).
-  in.reserve(std::min<size_t>(text.size() / (format == Format::kCsv ? 40 : 200) + 16, 65536));
+  const size_t most = std::min<size_t>(text.size() / (format == Format::kCsv ? 40 : 200) + 16, 65536);
   // A start or two for each: the file's records, and the log's own.
-  times.reserve(std::min<size_t>(in.capacity(), kMaxRecords) + static_cast<size_t>(log.count));
+  times.reserve(std::min<size_t>(most, kMaxRecords) + static_cast<size_t>(log.count));
   std::vector<std::string> refused;  // a line for each record that is no contact
-  if (format == Format::kAdi || format == Format::kAdx) {
+  const bool side_by_side = read_side_by_side(text, format, zone, pieces_how, &pieces);
+  if (side_by_side) {
+    r.pieces = pieces.size();
+    long base = 0;
+    size_t count = 0;
+    for (Piece& p : pieces) count += p.in.size();
+    all.reserve(count);
+    for (Piece& p : pieces) {
+      times.take_from(*p.times);
+      for (Incoming& x : p.in) {
+        x.position += base;
+        all.push_back(&x);
+      }
+      for (Piece::Refusal& f : p.refused) {
+        ++r.refused;
+        refused.push_back(where(f.position + base, f.offset) + ": refused: " + f.why);
+      }
+      if (format == Format::kAdi) {
+        for (std::string& l : p.file.notes) r.lines.push_back(std::move(l));
+        base += p.file.records;
+        r.records += p.file.records;
+      } else {
+        base += p.lines;
+        r.records += p.rows;
+      }
+    }
+    if (format == Format::kCsv && r.records == 0) {
+      r.error = "no lines in the file";
+      return r;
+    }
+  } else if (format == Format::kAdi || format == Format::kAdx) {
+    in.reserve(most);
     AdifFile file;
     // Whether the file is a LoTW report is known at its end: a report is
     // read again as one.
@@ -270,6 +431,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     r.lines = std::move(file.notes);
     r.records = file.records;
   } else if (format == Format::kCsv) {
+    in.reserve(most);
     r.records = ja_csv_split(text, [&](const CsvRow& row) {
       Incoming& x = in.emplace_back();
       std::string why;
@@ -289,6 +451,10 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     r.error = "not ADIF (.adi), ADX (.adx) or the Japanese logger's CSV (.csv)";
     return r;
   }
+  if (!side_by_side) {
+    all.reserve(in.size());
+    for (Incoming& x : in) all.push_back(&x);
+  }
   for (std::string& l : refused) r.lines.push_back(std::move(l));
   r.read = true;
 
@@ -299,8 +465,8 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     return r;
   }
   std::vector<Contact> contacts;
-  contacts.reserve(old.size() + in.size());
-  CallIndex by_call(old.size() + in.size());
+  contacts.reserve(old.size() + all.size());
+  CallIndex by_call(old.size() + all.size());
   for (size_t i = 0; i < old.size(); ++i) {
     Contact c;
     c.texts = &old[i];
@@ -320,7 +486,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   // one contact twice comes back with both. Any other record is found by
   // call sign, band, mode group and time, among the records added from the
   // file too.
-  std::vector<bool> claimed(contacts.size() + in.size(), false);
+  std::vector<bool> claimed(contacts.size() + all.size(), false);
   auto own_match = [&](const ImportedContact& c) {
     long best = -1;
     bool best_qsl = false;
@@ -389,11 +555,11 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     });
     return best;
   };
-  std::vector<Key> keys(in.size());
-  std::vector<long> own_of(in.size(), -1);  // the contact zaro's own record stands for
-  std::vector<bool> matched(in.size(), false);
-  for (size_t i = 0; i < in.size(); ++i) {
-    Incoming& x = in[i];
+  std::vector<Key> keys(all.size());
+  std::vector<long> own_of(all.size(), -1);  // the contact zaro's own record stands for
+  std::vector<bool> matched(all.size(), false);
+  for (size_t i = 0; i < all.size(); ++i) {
+    Incoming& x = *all[i];
     ImportedContact& c = x.c;
     for (const std::string& n : c.notes) r.lines.push_back(where(x) + ": " + who(c) + ": " + n);
     if (!c.from_zaro) {
@@ -430,9 +596,9 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     claimed[contacts.size()] = c.from_zaro;
     contacts.push_back(std::move(n));
   }
-  for (size_t i = 0; i < in.size(); ++i) {
+  for (size_t i = 0; i < all.size(); ++i) {
     if (!matched[i]) continue;
-    const ImportedContact& c = in[i].c;
+    const ImportedContact& c = all[i]->c;
     long best = !c.confirm ? -1 : c.from_zaro ? own_of[i] : match(c, keys[i]);
     RecordImage* o_texts = best >= 0 ? contacts[static_cast<size_t>(best)].texts : nullptr;
     if (o_texts && (*o_texts)[kFieldQsl].size() >= 2 && (*o_texts)[kFieldQsl][1] == '-') {
@@ -440,7 +606,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       o_texts->set_byte(kFieldQsl, 1, c.confirm);
       o.changed = true;
       ++r.confirmed;
-      r.lines.push_back(where(in[i]) + ": " + who(c) + ": confirms record " + std::to_string(o.record) + " (" +
+      r.lines.push_back(where(*all[i]) + ": " + who(c) + ": confirms record " + std::to_string(o.record) + " (" +
                         std::string((*o.texts)[kFieldDate]) + " " + std::string((*o.texts)[kFieldTime]) + "), Qsl " +
                         std::string((*o.texts)[kFieldQsl]));
     } else {

@@ -26,6 +26,7 @@ struct ImportResult {
   long added = 0, confirmed = 0, already = 0, refused = 0;
   long not_fitted = 0;  // new records the full log could not take
   std::vector<std::string> lines;  // one per record refused, changed or confirmed
+  size_t pieces = 1;    // the text was read in this many pieces side by side
 };
 
 // Two records are the same contact when they have the same call sign (letters
@@ -33,6 +34,15 @@ struct ImportResult {
 // start within this many seconds of each other.
 constexpr long long kMatchSeconds = 30 * 60;
 
-ImportResult import_text(LogStore& log, std::string_view text, Format format, const StationZone& zone);
+// How a long text is read: in pieces side by side, each by a thread of its
+// own, at most `most` of them and each of at least `least_bytes`. What is
+// read is the same however the text is cut.
+struct ImportPieces {
+  size_t most = 4;
+  size_t least_bytes = size_t{1} << 20;
+};
+
+ImportResult import_text(LogStore& log, std::string_view text, Format format, const StationZone& zone,
+                         const ImportPieces& pieces = {});
 
 }  // namespace zaro

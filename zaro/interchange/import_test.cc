@@ -335,6 +335,122 @@ TEST_F(Interchange, ARecordOfTenThousandFields) {
   EXPECT_EQ(l.records()[1][kFieldCall], "W1AX");
 }
 
+// A text of many records, each of its own: ADIF with a header, fields in
+// two orders, names in either case, a comment that holds "<EOR>", a name in
+// UTF-8, records refused, a confirmation of a record before, and a record
+// left without <EOR> at the end; or the CSV with its marks, times in J and
+// U, rows refused, empty lines and no line end at the end. Starts fall
+// either side of New York's autumn change, and in the hour it repeats.
+std::string many_records(Format f) {
+  std::string t = f == Format::kAdi ? "made by hand\r\n<ADIF_VER:5>3.1.4<EOH>\r\n" : "";
+  auto adi = [&](const std::string& name, const std::string& v) {
+    t += "<" + name + ":" + std::to_string(v.size()) + ">" + v + " ";
+  };
+  for (int i = 0; i < 240; ++i) {
+    char call[16], date[16], time[16], csv_date[16], csv_time[16];
+    std::snprintf(call, sizeof call, "JA%dX%c", i % 37, 'A' + i % 26);
+    const int day = 1 + i % 3, hour = (i * 7) % 24, minute = (i * 13) % 60;
+    std::snprintf(date, sizeof date, "202611%02d", day);
+    std::snprintf(time, sizeof time, "%02d%02d", hour, minute);
+    std::snprintf(csv_date, sizeof csv_date, "26/11/%02d", day);
+    std::snprintf(csv_time, sizeof csv_time, "%02d:%02d%c", hour, minute, i % 5 == 0 ? 'U' : 'J');
+    const char* frq = i % 3 == 0 ? "7.050" : i % 3 == 1 ? "14.074" : "430.10";
+    const char* mode = i % 2 ? "CW" : "FT8";
+    if (f == Format::kAdi) {
+      if (i % 29 != 7) adi(i % 2 ? "CALL" : "call", call);
+      if (i % 4 == 0) {
+        adi("TIME_ON", time);
+        adi("QSO_DATE", date);
+      } else {
+        adi("QSO_DATE", date);
+        adi("TIME_ON", time);
+      }
+      adi("FREQ", frq);
+      adi("MODE", mode);
+      if (i % 17 == 3) adi("COMMENT", "holds <EOR> in it");
+      if (i % 31 == 5) adi("NAME", "\xE5\xB1\xB1\xE7\x94\xB0");  // 山田
+      if (i % 11 == 10) adi("QSL_RCVD", "Y");
+      t += i % 23 == 1 ? "<eor>\r\n" : "<EOR>\r\n";
+    } else {
+      if (i % 13 == 4) t += "\r\n";
+      if (i % 29 == 7) {
+        t += std::string(call) + ",not a date,00:00\r\n";
+        continue;
+      }
+      t += "\"" + std::string(call) + "\",\"" + csv_date + "\",\"" + csv_time + "\",\"599\",\"579\",\"" + frq +
+           "\",\"" + mode + "\",\"\",\"\",\"" + (i % 11 == 10 ? "J *" : "J  ") + "\",\"" +
+           (i % 31 == 5 ? "\x8E\x52\x93\x63" : "TARO") + "\",\"\",\"\",\"\",\"\"\r\n";
+    }
+  }
+  if (f == Format::kAdi) {
+    t += "<CALL:6>JA2ABC<QSO_DATE:8>20261220";
+  } else {
+    t += "JA2ABC,26/12/20,23:30U,599,579,7.050,CW,,,J  ,,,,,";
+  }
+  return t;
+}
+
+// However the text is cut into pieces read side by side, the import gives
+// what it gives read as one: the same report and the same log files.
+TEST_F(Interchange, ReadInPiecesAsAsOne) {
+  const std::string ny_adi = read_file(kFixtures + "export_new_york.adi");
+  const struct {
+    const char* what;
+    std::string text;
+    Format format;
+    bool in_pieces;  // in Tokyo: all of it read side by side
+  } texts[] = {
+      {"many .adi", many_records(Format::kAdi), Format::kAdi, true},
+      {"many .csv", many_records(Format::kCsv), Format::kCsv, true},
+      {"handmade.adi", read_file(kFixtures + "handmade.adi"), Format::kAdi, true},
+      {"export_new_york.adi", ny_adi, Format::kAdi, true},
+      {"export_tokyo.csv", read_file(kFixtures + "export_tokyo.csv"), Format::kCsv, true},
+      {"a LoTW report", read_file(kFixtures + "lotwreport.adi"), Format::kAdi, false},
+      {"a length that runs past a cut", "<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>0000<COMMENT:40><EOR><EOR>"
+                                        "<EOR><EOR><EOR><EOR><EOR><EOR><EOR><EOR><EOR>",
+       Format::kAdi, false},
+  };
+  for (const char* zone_name : {"Asia/Tokyo", "America/New_York"}) {
+    for (const auto& t : texts) {
+      for (bool filled : {false, true}) {
+        auto run = [&](const char* base, const ImportPieces& how, std::string* bytes) {
+          StationZone zone;
+          std::string err;
+          EXPECT_TRUE(zone.set(zone_name, &err)) << err;
+          TempLog l(dir_, base);
+          if (filled) fill(l);
+          ImportResult r = import_text(l.log(), t.text, t.format, zone, how);
+          *bytes = l.bytes();
+          return r;
+        };
+        std::string one_bytes;
+        const ImportResult one = run(filled ? "F1" : "E1", ImportPieces{1, 0}, &one_bytes);
+        EXPECT_EQ(one.pieces, 1u);
+        for (size_t most : {2, 3, 5, 8}) {
+          SCOPED_TRACE(std::string(t.what) + " in " + zone_name + (filled ? ", log filled" : ", log empty") + ", " +
+                       std::to_string(most) + " pieces");
+          std::string bytes;
+          const ImportResult r = run(filled ? ("F" + std::to_string(most)).c_str() : ("E" + std::to_string(most)).c_str(),
+                                     ImportPieces{most, 1}, &bytes);
+          if (std::strcmp(zone_name, "Asia/Tokyo") == 0) {
+            EXPECT_EQ(r.pieces > 1, t.in_pieces);
+          }
+          EXPECT_EQ(r.read, one.read);
+          EXPECT_EQ(r.error, one.error);
+          EXPECT_EQ(r.records, one.records);
+          EXPECT_EQ(r.added, one.added);
+          EXPECT_EQ(r.confirmed, one.confirmed);
+          EXPECT_EQ(r.already, one.already);
+          EXPECT_EQ(r.refused, one.refused);
+          EXPECT_EQ(r.not_fitted, one.not_fitted);
+          EXPECT_EQ(r.lines, one.lines);
+          EXPECT_EQ(bytes, one_bytes);
+        }
+      }
+    }
+  }
+}
+
 TEST(Formats, KnownByExtensionAndByContent) {
   EXPECT_EQ(format_of_name("LOG.ADI"), Format::kAdi);
   EXPECT_EQ(format_of_name("a.b.Adx"), Format::kAdx);

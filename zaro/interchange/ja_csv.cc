@@ -167,19 +167,29 @@ void ja_csv_line(const LogTextViews& t, TextOut* out, std::vector<std::string>* 
 }
 
 long ja_csv_split(std::string_view s, const std::function<void(const CsvRow&)>& each) {
+  CsvPiece whole;
+  return ja_csv_split_piece(s, &whole, each);
+}
+
+long ja_csv_split_piece(std::string_view s, CsvPiece* piece, const std::function<void(const CsvRow&)>& each) {
   long rows = 0;
   CsvRow row;
   row.text = s;
   long line = 0;
-  size_t at = 0;
+  size_t at = piece->from;
+  piece->ended = std::string_view::npos;
   while (at < s.size()) {
+    if (at >= piece->until) {
+      piece->ended = at;
+      break;
+    }
     size_t lf = s.find('\n', at);
     size_t end = lf == std::string_view::npos ? s.size() : lf;
     std::string_view l = s.substr(at, end - at);
     if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
     ++line;
     at = lf == std::string_view::npos ? s.size() : lf + 1;
-    if (line == 1 && l.substr(0, kUtf8Bom.size()) == kUtf8Bom) l.remove_prefix(kUtf8Bom.size());
+    if (line == 1 && piece->from == 0 && l.substr(0, kUtf8Bom.size()) == kUtf8Bom) l.remove_prefix(kUtf8Bom.size());
     if (l.empty()) continue;
     row.line = line;
     row.fields.clear();
@@ -229,6 +239,7 @@ long ja_csv_split(std::string_view s, const std::function<void(const CsvRow&)>& 
     ++rows;
     each(row);
   }
+  piece->lines = line;
   return rows;
 }
 

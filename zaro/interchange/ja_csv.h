@@ -32,6 +32,18 @@ struct CsvRow {
 // row to `each` as it is split (its fields live until `each` returns); how
 // many rows.
 long ja_csv_split(std::string_view text, const std::function<void(const CsvRow&)>& each);
+// One piece of the text for a splitter of its own (pieces are split side by
+// side): the lines from `from` (0 or a line's start) to the first line that
+// begins at or past `until`, where it `ended` (npos: the piece went on to the
+// text's end). Lines are counted from 1 in each piece; `lines` says how many
+// it held, empty ones too.
+struct CsvPiece {
+  size_t from = 0;
+  size_t until = std::string_view::npos;
+  size_t ended = std::string_view::npos;
+  long lines = 0;
+};
+long ja_csv_split_piece(std::string_view text, CsvPiece* piece, const std::function<void(const CsvRow&)>& each);
 
 // One row as a contact, *out one as ImportedContact() makes it. False (with *why) for a row that is not one: not 15
 // or 16 fields, no Call, a Date or Time that does not parse; *out may be

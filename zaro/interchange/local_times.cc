@@ -39,35 +39,62 @@ void LocalTimes::grow(size_t size) {
   }
 }
 
+bool LocalTimes::known(long long as_utc, long long* utc, Known** room) {
+  *room = nullptr;
+  if (rising_.empty() || as_utc > rising_.back().local) return false;
+  auto it = std::lower_bound(rising_.begin(), rising_.end(), as_utc,
+                             [](const Known& a, long long t) { return a.local < t; });
+  if (it != rising_.end() && it->local == as_utc) {
+    *utc = it->utc;
+    return true;
+  }
+  if (used_ * 2 >= known_.size()) grow(known_.empty() ? 1024 : known_.size() * 2);  // at most half full
+  Known* k = slot_of(as_utc);
+  if (k->local == as_utc) {
+    *utc = k->utc;
+    return true;
+  }
+  *room = k;
+  return false;
+}
+
+void LocalTimes::keep(long long as_utc, long long utc, Known* room) {
+  if (room == nullptr) {
+    rising_.push_back(Known{as_utc, utc});
+  } else {
+    *room = Known{as_utc, utc};
+    ++used_;
+  }
+}
+
 bool LocalTimes::to_utc(const CivilTime& local, long long* utc) {
   if (!civil_valid(local)) return false;
   const long long as_utc = civil_to_seconds(local);
-  const bool later = rising_.empty() || as_utc > rising_.back().local;
-  Known* k = nullptr;
-  if (!later) {
-    auto it = std::lower_bound(rising_.begin(), rising_.end(), as_utc,
-                               [](const Known& a, long long t) { return a.local < t; });
-    if (it != rising_.end() && it->local == as_utc) {
-      *utc = it->utc;
-      return true;
-    }
-    if (used_ * 2 >= known_.size()) grow(known_.empty() ? 1024 : known_.size() * 2);  // at most half full
-    k = slot_of(as_utc);
-    if (k->local == as_utc) {
-      *utc = k->utc;
-      return true;
-    }
-  }
+  Known* room;
+  if (known(as_utc, utc, &room)) return true;
   long long u;
-  if (!zone_.local_to_utc(local, &u)) return false;
-  if (later) {
-    rising_.push_back(Known{as_utc, u});
-  } else {
-    *k = Known{as_utc, u};
-    ++used_;
+  if (alone_) {
+    if (!zone_.one_reading_to_utc(local, &u)) {
+      wanting_ = true;
+      return false;
+    }
+    taken_.push_back(Known{as_utc, u});
+  } else if (!zone_.local_to_utc(local, &u)) {
+    return false;
   }
+  keep(as_utc, u, room);
   *utc = u;
   return true;
+}
+
+void LocalTimes::take_from(const LocalTimes& piece) {
+  for (const Known& t : piece.taken_) {
+    long long u;
+    Known* room;
+    if (known(t.local, &u, &room)) continue;
+    zone_.took_one_reading(t.local, t.utc);
+    keep(t.local, t.utc, room);
+  }
 }
 
 }  // namespace zaro

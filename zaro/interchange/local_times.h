@@ -19,12 +19,25 @@ std::string local_time_text(const CivilTime& t);  // "12:34"
 
 class LocalTimes {
  public:
-  explicit LocalTimes(const StationZone& zone) : zone_(zone) {}
+  // alone: for a thread of its own, which converts one piece of a text
+  // while other threads convert the others. It asks the zone only what the
+  // zone answers without changing (one_reading_to_utc), and keeps each time
+  // it converted, in order, for the one LocalTimes of the whole text to take
+  // (take_from). A time the zone alone cannot answer is false, and marks it
+  // wanting().
+  explicit LocalTimes(const StationZone& zone, bool alone = false) : zone_(zone), alone_(alone) {}
   // As StationZone::local_to_utc.
   bool to_utc(const CivilTime& local, long long* utc);
   const StationZone& zone() const { return zone_; }
   // Room for n local times before the table grows.
   void reserve(size_t n);
+  // A LocalTimes made alone met a time it could not convert: what it gave
+  // is not to be used.
+  bool wanting() const { return wanting_; }
+  // The times a LocalTimes made alone converted, as if this one had been
+  // asked each of them, in their order, instead: each keeps its first
+  // answer, and the zone goes on from the last it gave.
+  void take_from(const LocalTimes& piece);
 
  private:
   // The local times converted (as if UTC, civil_to_seconds) and their UTC.
@@ -39,7 +52,14 @@ class LocalTimes {
   static constexpr long long kFree = -0x7FFFFFFFFFFFFFFFLL - 1;
   Known* slot_of(long long local);
   void grow(size_t size);
+  // Where local (as if UTC) is kept: true with *utc when it is already; else
+  // false, and *room is null for a time later than every one before it, or
+  // the free slot for it.
+  bool known(long long local, long long* utc, Known** room);
+  void keep(long long local, long long utc, Known* room);
   const StationZone& zone_;
+  bool alone_ = false, wanting_ = false;
+  std::vector<Known> taken_;  // made alone: each time converted, in order
   std::vector<Known> rising_;
   std::vector<Known> known_;
   size_t used_ = 0;

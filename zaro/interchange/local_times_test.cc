@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
+#include <vector>
 
 using namespace zaro;
 
@@ -95,6 +97,66 @@ TEST(LocalTimes, ATimeConvertedAgainKeepsItsFirstAnswer) {
   ASSERT_TRUE(times.to_utc({2025, 12, 1, 12, 0, 0}, &u));
   ASSERT_TRUE(times.to_utc(twice_before, &again_before));
   EXPECT_EQ(again_before, first_before);
+}
+
+// Times converted in pieces, each piece alone, then taken in order by the
+// LocalTimes of the whole text: each has the answer it has converted one by
+// one, and the zone goes on from the same last answer. That shows in the
+// hour New York's clocks repeat, whose reading follows the answer before.
+TEST(LocalTimes, PiecesConvertedAloneLeaveTheZoneAsOneByOne) {
+  const CivilTime twice{2026, 11, 1, 1, 30, 0};
+  const CivilTime summer1{2026, 10, 30, 12, 0, 0}, summer2{2026, 10, 31, 12, 0, 0};
+  const CivilTime winter1{2026, 11, 2, 12, 0, 0}, winter2{2026, 11, 3, 12, 0, 0};
+  const struct {
+    const char* what;
+    std::vector<CivilTime> first, second;
+  } cases[] = {
+      // The last time the zone converts is summer2: winter1 again is known.
+      {"summer last, a time met again after it", {summer1, winter1}, {summer2, winter1}},
+      {"winter last", {summer1, winter1}, {summer2, winter2}},
+  };
+  long long answers[2] = {0, 0};
+  for (size_t c = 0; c < 2; ++c) {
+    SCOPED_TRACE(cases[c].what);
+    StationZone one_zone;
+    std::string err;
+    ASSERT_TRUE(one_zone.set("America/New_York", &err)) << err;
+    LocalTimes one(one_zone);
+    long long u = 0, v = 0;
+    for (const auto* piece : {&cases[c].first, &cases[c].second}) {
+      for (const CivilTime& t : *piece) ASSERT_TRUE(one.to_utc(t, &u));
+    }
+    ASSERT_TRUE(one.to_utc(twice, &answers[c]));
+    // Whatever the C library was asked last (its answers follow it too).
+    for (const CivilTime& asked_last : {summer1, winter1}) {
+      StationZone zone;
+      ASSERT_TRUE(zone.set("America/New_York", &err)) << err;
+      LocalTimes whole(zone), a(zone, true), b(zone, true);
+      for (const auto* piece : {&cases[c].first, &cases[c].second}) {
+        for (const CivilTime& t : *piece) {
+          ASSERT_TRUE((piece == &cases[c].first ? a : b).to_utc(t, &v));
+          ASSERT_TRUE(one.to_utc(t, &u));
+          EXPECT_EQ(u, v);
+        }
+      }
+      EXPECT_FALSE(a.wanting() || b.wanting());
+      LocalTimes alone(zone, true);
+      EXPECT_FALSE(alone.to_utc(twice, &v));  // two readings: not for a piece alone
+      EXPECT_TRUE(alone.wanting());
+      whole.take_from(a);
+      whole.take_from(b);
+      struct tm tm = {};
+      tm.tm_year = asked_last.year - 1900;
+      tm.tm_mon = asked_last.month - 1;
+      tm.tm_mday = asked_last.day;
+      tm.tm_hour = asked_last.hour;
+      tm.tm_isdst = -1;
+      mktime(&tm);
+      ASSERT_TRUE(whole.to_utc(twice, &v));
+      EXPECT_EQ(v, answers[c]);
+    }
+  }
+  EXPECT_NE(answers[0], answers[1]);  // the zone's last answer counts
 }
 
 TEST(LocalTimes, TextsAsTheLogWritesThem) {

@@ -351,9 +351,7 @@ bool StationZone::local_to_utc(const CivilTime& local, long long* utc) const {
   }
   const long long seconds = civil_to_seconds(local);
   if (span_utc(seconds, utc)) {
-    last_shift_ = *utc - seconds;
-    shift_known_ = true;
-    mktime_in_step_ = false;
+    took_one_reading(seconds, *utc);
     return true;
   }
   if (shift_known_ && !mktime_in_step_) prime_mktime();
@@ -365,6 +363,22 @@ bool StationZone::local_to_utc(const CivilTime& local, long long* utc) const {
   last_shift_ = *utc - seconds;
   shift_known_ = true;
   return true;
+}
+
+bool StationZone::one_reading_to_utc(const CivilTime& local, long long* utc) const {
+  if (!civil_valid(local)) return false;
+  if (kind_ == kFixed) {
+    *utc = civil_to_seconds(local) - offset_;
+    return true;
+  }
+  return span_utc(civil_to_seconds(local), utc);
+}
+
+void StationZone::took_one_reading(long long local_seconds, long long utc) const {
+  if (kind_ == kFixed) return;
+  last_shift_ = utc - local_seconds;
+  shift_known_ = true;
+  mktime_in_step_ = false;
 }
 
 CivilTime StationZone::utc_to_local(long long utc) const {

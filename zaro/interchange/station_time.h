@@ -50,6 +50,14 @@ class StationZone {
   // local time is not a valid one.
   bool local_to_utc(const CivilTime& local, long long* utc) const;
   CivilTime utc_to_local(long long utc) const;
+  // What local_to_utc gives where the zone's offsets give the answer alone
+  // (a time of one reading, in a fixed zone or one whose file was read);
+  // false for any other, which only local_to_utc answers. Changes nothing,
+  // so that threads may ask it side by side.
+  bool one_reading_to_utc(const CivilTime& local, long long* utc) const;
+  // The zone goes on as if local_to_utc had just given utc for the local
+  // time of these seconds (civil_to_seconds), an answer of one reading.
+  void took_one_reading(long long local_seconds, long long utc) const;
   // The zone as the summary names it: "Asia/Tokyo", "+0900", "local".
   const std::string& name() const { return name_; }
 
