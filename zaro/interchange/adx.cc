@@ -308,27 +308,53 @@ class OwnReader {
   // True for a text read whole; false where it holds anything the reader
   // does not read.
   bool read() {
-    constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    if (s_.substr(0, kDeclaration.size()) != kDeclaration) return false;
-    size_t at = blanks(kDeclaration.size());
     Tag root;
-    if (at >= n_ || u_[at] != '<' || !start_tag(at, &root) || !ieq(root.name, "ADX")) return false;
-    at = root.after;
+    size_t at = root_tag(&root);
+    return at != kNone && rest(at, root.name);
+  }
+
+  // For the pieces of a text read side by side: where the records of its
+  // first element of records begin, that element's name and the root's
+  // (their end tags close the last piece). False where the reader would
+  // not read the text, or it holds no such element.
+  bool first_records(size_t* from, std::string_view* root_name, std::string_view* records_name) {
+    Tag root;
+    size_t at = root_tag(&root);
+    if (at == kNone) return false;
     for (;;) {
       at = text(at, false, nullptr);
-      if (at >= n_ - 1) return false;  // (n_ - 1: there is a declaration)
-      if (u_[at + 1] == '/') break;
+      if (at >= n_ - 1 || u_[at + 1] == '/') return false;
       Tag t;
       if (!start_tag(at, &t)) return false;
-      at = ieq(t.name, "HEADER") ? header(t) : records(t);
+      if (!ieq(t.name, "HEADER")) {
+        *from = t.after;
+        *root_name = root.name;
+        *records_name = t.name;
+        return true;
+      }
+      at = header(t);
       if (at == kNone) return false;
     }
-    at = end_tag(at, root.name);
-    return at != kNone && blanks(at) == n_;
+  }
+
+  // Reading stops after the first record of the first element of records
+  // that ends at or past until, where ended() then is.
+  void stop_at(size_t until) { until_ = until; }
+  size_t ended() const { return ended_; }
+
+  // A piece of the text from a record's end (from) in the first element of
+  // records, as first_records named them, to the stop or the text's end.
+  bool read_on(size_t from, std::string_view root_name, std::string_view records_name) {
+    records_met_ = 1;
+    size_t at = records_from(from, records_name);
+    if (at == kStop) return true;
+    return at != kNone && rest(at, root_name);
   }
 
  private:
   static constexpr size_t kNone = std::string_view::npos;  // where the text goes to expat
+  static constexpr size_t kStop = kNone - 1;               // where a piece stops (stop_at)
+
   static constexpr int kAttributes = 8;
 
   struct Tag {
@@ -337,6 +363,32 @@ class OwnReader {
     int atts = 0;
     size_t after = 0;  // the byte after its ">"
   };
+
+  // After the declaration and the root's start tag (*root), or kNone.
+  size_t root_tag(Tag* root) {
+    constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    if (s_.substr(0, kDeclaration.size()) != kDeclaration) return kNone;
+    size_t at = blanks(kDeclaration.size());
+    if (at >= n_ || u_[at] != '<' || !start_tag(at, root) || !ieq(root->name, "ADX")) return kNone;
+    return root->after;
+  }
+
+  // The root's elements from at on, and its end tag: true for a text read
+  // to its end (or to a piece's stop).
+  bool rest(size_t at, std::string_view root_name) {
+    for (;;) {
+      at = text(at, false, nullptr);
+      if (at >= n_ - 1) return false;  // (n_ - 1: there is a declaration)
+      if (u_[at + 1] == '/') break;
+      Tag t;
+      if (!start_tag(at, &t)) return false;
+      at = ieq(t.name, "HEADER") ? header(t) : records(t);
+      if (at == kStop) return true;
+      if (at == kNone) return false;
+    }
+    at = end_tag(at, root_name);
+    return at != kNone && blanks(at) == n_;
+  }
 
   // The n bytes of the text from at, which lie in it.
   std::string_view view(size_t at, size_t n) const { return std::string_view(s_.data() + at, n); }
@@ -504,15 +556,23 @@ class OwnReader {
 
   // An element (<RECORDS>) of <RECORD>s whose start tag is t.
   size_t records(const Tag& t) {
-    size_t at = t.after;
+    ++records_met_;
+    return records_from(t.after, t.name);
+  }
+  // Its records from at on: the byte after its end tag, kNone, or kStop.
+  size_t records_from(size_t at, std::string_view name) {
     for (;;) {
       at = text(at, false, nullptr);
       if (at >= n_ - 1) return kNone;
-      if (u_[at + 1] == '/') return end_tag(at, t.name);
+      if (u_[at + 1] == '/') return end_tag(at, name);
       Tag r;
       if (!start_tag(at, &r) || !ieq(r.name, "RECORD")) return kNone;
       at = record(at, r);
       if (at == kNone) return kNone;
+      if (at >= until_ && records_met_ == 1) {
+        ended_ = at;
+        return kStop;
+      }
     }
   }
 
@@ -684,6 +744,8 @@ class OwnReader {
   std::string name_;  // the name of a field read by start_tag, in capitals
   Seen seen_[kSeen];
   size_t field_number_ = 0;  // of the field in its record
+  size_t until_ = kNone, ended_ = kNone;  // stop_at, ended
+  int records_met_ = 0;  // elements of records begun
   bool plain_ = false;  // the last text() met no byte but its end that needs a look
 };
 
@@ -693,6 +755,24 @@ bool adx_read_own(std::string_view text, AdifFile* file, const std::function<voi
   *file = AdifFile();
   return OwnReader(text, file, each).read();
 }
+
+bool adx_first_records(std::string_view text, AdxPiece* first) {
+  AdifFile file;
+  std::function<void(const AdifFields&)> none = [](const AdifFields&) {};
+  return OwnReader(text, &file, none).first_records(&first->from, &first->root, &first->records);
+}
+
+bool adx_read_own_piece(std::string_view text, AdxPiece* piece, AdifFile* file,
+                        const std::function<void(const AdifFields&)>& each) {
+  *file = AdifFile();
+  OwnReader r(text, file, each);
+  r.stop_at(piece->until);
+  bool ok = piece->from == 0 ? r.read() : r.read_on(piece->from, piece->root, piece->records);
+  piece->ended = r.ended();
+  return ok;
+}
+
+bool adx_reader_loads(std::string* err) { return expat().load(err); }
 
 
 bool adx_read_expat(std::string_view text, AdifFile* file, std::string* err,

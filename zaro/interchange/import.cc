@@ -205,29 +205,36 @@ struct Piece {
   std::unique_ptr<LocalTimes> times;
 };
 
-void read_piece(std::string_view text, Format format, const StationZone& zone, Piece* p) {
+void read_piece(std::string_view text, Format format, const StationZone& zone, const AdxPiece& names, Piece* p) {
   p->times = std::make_unique<LocalTimes>(zone, true);
   p->in.reserve((p->until == std::string_view::npos ? text.size() : p->until) / (format == Format::kCsv ? 40 : 200) -
                 p->from / (format == Format::kCsv ? 40 : 200) + 16);
   LocalTimes& times = *p->times;
   bool read;
+  auto each = [&](const AdifFields& rec) {
+    Incoming& x = p->in.emplace_back();
+    std::string why;
+    if (!adif_to_contact(rec, false, times, &x.c, &why)) {
+      p->in.pop_back();
+      p->refused.push_back({rec.position, rec.offset, std::move(why)});
+      return;
+    }
+    x.position = rec.position;
+    x.offset = rec.offset;
+  };
   if (format == Format::kAdi) {
     AdifPiece a;
     a.from = p->from;
     a.until = p->until;
-    read = adi_read_piece(text, &a, &p->file, [&](const AdifFields& rec) {
-      Incoming& x = p->in.emplace_back();
-      std::string why;
-      if (!adif_to_contact(rec, false, times, &x.c, &why)) {
-        p->in.pop_back();
-        p->refused.push_back({rec.position, rec.offset, std::move(why)});
-        return;
-      }
-      x.position = rec.position;
-      x.offset = rec.offset;
-    });
+    read = adi_read_piece(text, &a, &p->file, each);
     p->ended = a.ended;
     read = read || p->from > 0;  // (a piece after the first may hold no tag: the text has some)
+  } else if (format == Format::kAdx) {
+    AdxPiece a = names;
+    a.from = p->from;
+    a.until = p->until;
+    read = adx_read_own_piece(text, &a, &p->file, each);
+    p->ended = a.ended;
   } else {
     CsvPiece c;
     c.from = p->from;
@@ -257,14 +264,34 @@ void read_piece(std::string_view text, Format format, const StationZone& zone, P
 // the C library converts, a LoTW report).
 bool read_side_by_side(std::string_view text, Format format, const StationZone& zone, const ImportPieces& how,
                        std::vector<Piece>* pieces) {
-  if (format != Format::kAdi && format != Format::kCsv) return false;
   size_t k = how.most;
   if (how.least_bytes > 0) k = std::min(k, text.size() / how.least_bytes);
   if (k < 2) return false;
+  AdxPiece names;  // an .adx text's: where its records begin, the names of their element and the root
+  if (format == Format::kAdx) {
+    std::string err;
+    if (!adx_reader_loads(&err) || !adx_first_records(text, &names)) return false;
+  } else if (format != Format::kAdi && format != Format::kCsv) {
+    return false;
+  }
   std::vector<size_t> cuts{0};
   for (size_t i = 1; i < k; ++i) {
     size_t near = text.size() / k * i, cut;
-    if (format == Format::kAdi) {
+    if (format == Format::kAdx) {
+      // "</RECORD>" in any letter case, among the first element's records.
+      near = std::max(near, names.from);
+      cut = std::string_view::npos;
+      for (size_t at = text.find("</", near); at != std::string_view::npos && at + 9 <= text.size();
+           at = text.find("</", at + 2)) {
+        static constexpr char kEnd[] = "RECORD>";
+        size_t b = 0;
+        while (b < 7 && (text[at + 2 + b] & ~0x20) == (kEnd[b] & ~0x20)) ++b;
+        if (b == 7) {
+          cut = at + 9;
+          break;
+        }
+      }
+    } else if (format == Format::kAdi) {
       // "<EOR>" in any letter case.
       cut = std::string_view::npos;
       for (size_t at = text.find('<', near); at != std::string_view::npos && at + 5 <= text.size();
@@ -290,7 +317,7 @@ bool read_side_by_side(std::string_view text, Format format, const StationZone& 
   }
   auto run = [&](Piece* p) {
     try {
-      read_piece(text, format, zone, p);
+      read_piece(text, format, zone, names, p);
     } catch (const std::exception&) {
       p->ok = false;  // (out of memory) read again as one
     }
@@ -381,7 +408,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
         ++r.refused;
         refused.push_back(where(f.position + base, f.offset) + ": refused: " + f.why);
       }
-      if (format == Format::kAdi) {
+      if (format != Format::kCsv) {
         for (std::string& l : p.file.notes) r.lines.push_back(std::move(l));
         base += p.file.records;
         r.records += p.file.records;

@@ -38,7 +38,7 @@ constexpr long long kMatchSeconds = 30 * 60;
 // own, at most `most` of them and each of at least `least_bytes`. What is
 // read is the same however the text is cut.
 struct ImportPieces {
-  size_t most = 4;
+  size_t most = 8;
   size_t least_bytes = size_t{1} << 20;
 };
 

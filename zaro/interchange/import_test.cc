@@ -338,11 +338,15 @@ TEST_F(Interchange, ARecordOfTenThousandFields) {
 // A text of many records, each of its own: ADIF with a header, fields in
 // two orders, names in either case, a comment that holds "<EOR>", a name in
 // UTF-8, records refused, a confirmation of a record before, and a record
-// left without <EOR> at the end; or the CSV with its marks, times in J and
+// left without <EOR> at the end; ADX of the same, with two elements of
+// records, names in either case and zaro's own fields; or the CSV with its marks, times in J and
 // U, rows refused, empty lines and no line end at the end. Starts fall
 // either side of New York's autumn change, and in the hour it repeats.
-std::string many_records(Format f) {
-  std::string t = f == Format::kAdi ? "made by hand\r\n<ADIF_VER:5>3.1.4<EOH>\r\n" : "";
+std::string many_records(Format f, int second_records_at = 236) {
+  std::string t = f == Format::kAdi   ? "made by hand\r\n<ADIF_VER:5>3.1.4<EOH>\r\n"
+                  : f == Format::kAdx ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ADX>\r\n<HEADER><PROGRAMID>x"
+                                        "</PROGRAMID></HEADER>\r\n<RECORDS>\r\n"
+                                      : "";
   auto adi = [&](const std::string& name, const std::string& v) {
     t += "<" + name + ":" + std::to_string(v.size()) + ">" + v + " ";
   };
@@ -356,7 +360,22 @@ std::string many_records(Format f) {
     std::snprintf(csv_time, sizeof csv_time, "%02d:%02d%c", hour, minute, i % 5 == 0 ? 'U' : 'J');
     const char* frq = i % 3 == 0 ? "7.050" : i % 3 == 1 ? "14.074" : "430.10";
     const char* mode = i % 2 ? "CW" : "FT8";
-    if (f == Format::kAdi) {
+    if (f == Format::kAdx) {
+      if (i == second_records_at) t += "</RECORDS>\r\n<Records>\r\n";  // a second element of records
+      const char* rec = i % 23 == 1 ? "record" : "RECORD";
+      t += std::string("<") + rec + ">";
+      auto adx = [&](const std::string& name, const std::string& v) { t += "<" + name + ">" + v + "</" + name + ">"; };
+      if (i % 29 != 7) adx(i % 2 ? "CALL" : "call", call);
+      adx("QSO_DATE", date);
+      adx("TIME_ON", time);
+      adx("FREQ", frq);
+      adx("MODE", mode);
+      if (i % 17 == 3) adx("COMMENT", "holds &lt;/RECORD&gt; in it");
+      if (i % 31 == 5) adx("NAME", "\xE5\xB1\xB1\xE7\x94\xB0");  // 山田
+      if (i % 11 == 10) adx("QSL_RCVD", "Y");
+      if (i % 19 == 2) t += "<APP PROGRAMID=\"ZARO\" FIELDNAME=\"QTH\" TYPE=\"S\">TOKYO</APP>";
+      t += std::string("</") + rec + ">\r\n";
+    } else if (f == Format::kAdi) {
       if (i % 29 != 7) adi(i % 2 ? "CALL" : "call", call);
       if (i % 4 == 0) {
         adi("TIME_ON", time);
@@ -382,7 +401,9 @@ std::string many_records(Format f) {
            (i % 31 == 5 ? "\x8E\x52\x93\x63" : "TARO") + "\",\"\",\"\",\"\",\"\"\r\n";
     }
   }
-  if (f == Format::kAdi) {
+  if (f == Format::kAdx) {
+    t += "</Records>\r\n</ADX>\r\n";
+  } else if (f == Format::kAdi) {
     t += "<CALL:6>JA2ABC<QSO_DATE:8>20261220";
   } else {
     t += "JA2ABC,26/12/20,23:30U,599,579,7.050,CW,,,J  ,,,,,";
@@ -402,6 +423,18 @@ TEST_F(Interchange, ReadInPiecesAsAsOne) {
   } texts[] = {
       {"many .adi", many_records(Format::kAdi), Format::kAdi, true},
       {"many .csv", many_records(Format::kCsv), Format::kCsv, true},
+      {"many .adx", many_records(Format::kAdx), Format::kAdx, true},
+      {"export_tokyo.adx", read_file(kFixtures + "export_tokyo.adx"), Format::kAdx, true},
+      {"export_london.adx", read_file(kFixtures + "export_london.adx"), Format::kAdx, true},
+      {".adx that only expat reads", "<?xml version=\"1.0\"?><ADX><RECORDS><RECORD><CALL>JA1ABC</CALL><QSO_DATE>"
+                                     "20261220</QSO_DATE><TIME_ON>0000</TIME_ON></RECORD><RECORD><CALL>JA1ABD</CALL>"
+                                     "<QSO_DATE>20261220</QSO_DATE><TIME_ON>0000</TIME_ON></RECORD></RECORDS></ADX>",
+       Format::kAdx, false},
+      {".adx cut short", many_records(Format::kAdx).substr(0, 9000), Format::kAdx, false},
+      // Not well-formed: the second element of records is closed by the first's name.
+      {".adx with an element closed by another's name",
+       many_records(Format::kAdx, 60).replace(many_records(Format::kAdx, 60).rfind("</Records>"), 10, "</RECORDS>"),
+       Format::kAdx, false},
       {"handmade.adi", read_file(kFixtures + "handmade.adi"), Format::kAdi, true},
       {"export_new_york.adi", ny_adi, Format::kAdi, true},
       {"export_tokyo.csv", read_file(kFixtures + "export_tokyo.csv"), Format::kCsv, true},
