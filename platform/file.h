@@ -31,7 +31,8 @@ class FileSystem {
   // regular files, kReadAny anything but a folder: anything else fails with
   // EISDIR.
   virtual int open(const std::string& path, FileMode mode) = 0;
-  // Reads up to n bytes at byte `at`; returns how many (0 at the end), -1 on error.
+  // Reads up to n bytes at byte `at`; returns how many (0 at the end), -1 on
+  // error. Threads may read one file side by side.
   virtual long read_at(int fd, long long at, void* buf, size_t n) = 0;
   // Writes all n bytes at byte `at` (for kAppend files: at the end, `at`
   // unused). False when the write failed or stopped short (errno ENOSPC for a

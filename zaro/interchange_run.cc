@@ -1,9 +1,13 @@
 #include "zaro/interchange_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "common/cp932.h"
 #include "common/dos_path.h"
@@ -64,6 +68,50 @@ struct WholeFile {
   }
 };
 
+// The first size bytes of the file into `into`: how many came (fewer where
+// the file ended first), or -1. A long file is read in pieces side by side,
+// each by a thread of its own (a full log's .adx is tens of megabytes, and
+// one thread copies them at well under the memory's speed).
+long read_start(FileSystem& files, int fd, char* into, size_t size) {
+  constexpr size_t kLeast = size_t{4} << 20, kMost = 8;
+  const size_t k = std::min(kMost, size / kLeast);
+  if (k < 2) return files.read_at(fd, 0, into, size);
+  struct Piece {
+    size_t from, size, got = 0;
+    bool failed = false;
+  };
+  std::vector<Piece> pieces;
+  const size_t each = (size / k + 4095) / 4096 * 4096;
+  for (size_t at = 0; at < size; at += each) pieces.push_back({at, std::min(each, size - at)});
+  auto read = [&](Piece* p) {
+    while (p->got < p->size) {
+      long n = files.read_at(fd, static_cast<long long>(p->from + p->got), into + p->from + p->got, p->size - p->got);
+      if (n < 0) p->failed = true;
+      if (n <= 0) return;
+      p->got += static_cast<size_t>(n);
+    }
+  };
+  std::vector<std::thread> threads;
+  std::vector<Piece*> here{&pieces[0]};
+  for (size_t i = 1; i < pieces.size(); ++i) {
+    try {
+      threads.emplace_back(read, &pieces[i]);
+    } catch (const std::system_error&) {
+      here.push_back(&pieces[i]);  // no thread for it: read here
+    }
+  }
+  for (Piece* p : here) read(p);
+  for (std::thread& t : threads) t.join();
+  // The bytes up to the first piece that came short.
+  size_t got = 0;
+  for (const Piece& p : pieces) {
+    if (p.failed) return -1;
+    got += p.got;
+    if (p.got < p.size) break;
+  }
+  return static_cast<long>(got);
+}
+
 // The whole file, its name matched without regard to letter case as DOS did.
 bool read_whole(FileSystem& files, const std::string& name, WholeFile* out) {
   int fd = files.open(dos_find(name), FileMode::kReadAny);  // a pipe too
@@ -74,7 +122,7 @@ bool read_whole(FileSystem& files, const std::string& name, WholeFile* out) {
       files.close(fd);
       return false;
     }
-    long n = files.read_at(fd, 0, out->data.data(), static_cast<size_t>(size));
+    long n = read_start(files, fd, out->data.data(), static_cast<size_t>(size));
     out->size = n > 0 ? static_cast<size_t>(n) : 0;
     // Read on from where it ended: a file that grew since its size was taken.
     long long got = static_cast<long long>(out->size);
