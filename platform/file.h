@@ -42,9 +42,6 @@ class FileSystem {
   // The file's data and length reach the disk. A device that cannot be synced
   // (EINVAL) counts as synced.
   virtual bool sync(int fd) = 0;
-  // A hint: the disk may begin now on the n bytes written at byte `at`, so
-  // that a sync later waits less. It promises nothing and reports nothing.
-  virtual void start_writeback(int /*fd*/, long long /*at*/, long long /*n*/) {}
   // The folder holding `path` reaches the disk: names created, renamed or
   // removed in it since are kept through a power cut only after this.
   virtual bool sync_folder(const std::string& path) = 0;

@@ -73,14 +73,6 @@ class PosixFiles : public FileSystem {
 
   bool sync(int fd) override { return fdatasync(fd) == 0 || errno == EINVAL; }
 
-  void start_writeback(int fd, long long at, long long n) override {
-#ifdef SYNC_FILE_RANGE_WRITE
-    sync_file_range(fd, static_cast<off_t>(at), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
-#else
-    (void)fd, (void)at, (void)n;
-#endif
-  }
-
   bool sync_folder(const std::string& path) override {
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);

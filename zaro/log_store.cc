@@ -391,12 +391,6 @@ LogStatus log_store_append_block(LogStore& log, unsigned char* entries, const un
     log.current = log.count;
     return LogStatus{};
   }
-  if (!log.sync) {
-    // The disk begins on the block while the next one is made: the sync
-    // that ends the batch waits for less.
-    files.start_writeback(log.idx_fd, first * kIndexEntrySize, static_cast<long long>(n) * kIndexEntrySize);
-    files.start_writeback(log.dat_fd, first * kDataRecordSize, static_cast<long long>(n) * kDataRecordSize);
-  }
   if (log.index_held && log.index_copy.size() == first) {
     log.index_copy.append(entries, n);
   } else {
