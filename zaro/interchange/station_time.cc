@@ -96,6 +96,9 @@ bool fixed_rule(const std::string& r) {
 }
 
 // The C library's offset at UTC second t; false when it has none.
+// The stretch a log's time may fall in: years 1 to 9999, a day either side.
+constexpr long long kFirst = -62135596800LL - 86400, kLast = 253402300799LL + 86400;
+
 bool offset_at(long long t, long* off) {
   time_t tt = static_cast<time_t>(t);
   struct tm tm;
@@ -275,7 +278,6 @@ void StationZone::read_spans() {
   // Each span's offset asked at both ends of the stretch a log's time may fall
   // in (years 1 to 9999, a day either side); a span the C library answers
   // for otherwise (or not at all) leaves the zone to mktime.
-  constexpr long long kFirst = -62135596800LL - 86400, kLast = 253402300799LL + 86400;
   const bool fixed_after = fixed_rule(rule);
   std::vector<Span> spans;
   bool any = false;
@@ -383,6 +385,13 @@ void StationZone::took_one_reading(long long local_seconds, long long utc) const
 
 CivilTime StationZone::utc_to_local(long long utc) const {
   if (kind_ == kFixed) return seconds_to_civil(utc + offset_);
+  // From the zone's offsets where they hold: the C library's localtime_r
+  // gives the same, but takes a lock of the whole process each time (the
+  // pieces of an import, read side by side, would wait on one another).
+  if (!spans_.empty() && utc >= kFirst && utc <= kLast && utc < spans_end_) {
+    auto k = std::upper_bound(spans_.begin(), spans_.end(), utc, [](long long t, const Span& sp) { return t < sp.start; });
+    if (k != spans_.begin()) return seconds_to_civil(utc + (k - 1)->offset);
+  }
   time_t t = static_cast<time_t>(utc);
   struct tm tm;
   if (!localtime_r(&t, &tm)) return seconds_to_civil(utc);

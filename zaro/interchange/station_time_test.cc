@@ -185,6 +185,78 @@ TEST(StationZone, EveryLocalTimeAsMktimeAnswersIt) {
   }
 }
 
+// Every UTC time comes back as the station's local time as localtime_r
+// gives it: a sweep of odd steps from 1800 to 2100, the first and last
+// seconds of the calendar, and every ten minutes around each change of offset.
+TEST(StationZone, EveryUtcTimeAsLocaltimeAnswersIt) {
+  const struct {
+    const char* process_tz;
+    const char* key;
+  } zones[] = {
+      {"UTC", "Europe/London"},      {"UTC", "America/New_York"}, {"UTC", "Asia/Tokyo"},
+      {"UTC", "Australia/Lord_Howe"}, {"UTC", "Europe/Dublin"},    {"UTC", "Pacific/Apia"},
+      {"Europe/Berlin", ""},          {"UTC", "Etc/GMT-14"},       {"UTC", "+0530"},
+  };
+  for (const auto& zc : zones) {
+    ProcessTz tz(zc.process_tz);
+    StationZone z;
+    std::string err;
+    ASSERT_TRUE(z.set(zc.key, &err)) << err;
+    std::vector<long long> utcs;
+    for (long long u = civil_to_seconds({1800, 1, 1, 0, 0, 0}); u < civil_to_seconds({2100, 1, 1, 0, 0, 0});
+         u += 1009 * 60 + 7) {
+      utcs.push_back(u);
+    }
+    utcs.push_back(civil_to_seconds({1, 1, 1, 0, 0, 0}));
+    utcs.push_back(civil_to_seconds({9999, 12, 31, 23, 59, 59}));
+    long before = 0;
+    for (long long u = civil_to_seconds({1850, 1, 1, 0, 0, 0}); u < civil_to_seconds({2045, 1, 1, 0, 0, 0});
+         u += 6 * 3600) {
+      time_t t = static_cast<time_t>(u);
+      struct tm tm;
+      ASSERT_TRUE(localtime_r(&t, &tm));
+      if (tm.tm_gmtoff != before) {
+        for (long long v = u - 6 * 3600 - 600; v <= u + 600; v += 600) utcs.push_back(v);
+        // The very second of the change, and the one before.
+        long long lo = u - 6 * 3600, hi = u;  // before it, and after
+        while (hi - lo > 1) {
+          long long mid = lo + (hi - lo) / 2;
+          time_t w = static_cast<time_t>(mid);
+          struct tm m;
+          ASSERT_TRUE(localtime_r(&w, &m));
+          (m.tm_gmtoff == tm.tm_gmtoff ? hi : lo) = mid;
+        }
+        utcs.push_back(lo);
+        utcs.push_back(hi);
+      }
+      before = tm.tm_gmtoff;
+    }
+    int wrong = 0;
+    for (long long u : utcs) {
+      time_t t = static_cast<time_t>(u);
+      struct tm tm;
+      ASSERT_TRUE(localtime_r(&t, &tm));
+      if (std::string(zc.key) == "+0530") tm = [&] {  // the fixed zone is not the process's
+        time_t shifted = static_cast<time_t>(u + 5 * 3600 + 30 * 60);
+        struct tm g;
+        gmtime_r(&shifted, &g);
+        return g;
+      }();
+      CivilTime c = z.utc_to_local(u);
+      if (c.year != tm.tm_year + 1900 || c.month != tm.tm_mon + 1 || c.day != tm.tm_mday || c.hour != tm.tm_hour ||
+          c.minute != tm.tm_min || c.second != tm.tm_sec) {
+        if (++wrong <= 5) {
+          ADD_FAILURE() << zc.key << " at " << u << ": localtime_r " << tm.tm_year + 1900 << "-" << tm.tm_mon + 1 << "-"
+                        << tm.tm_mday << " " << tm.tm_hour << ":" << tm.tm_min << ":" << tm.tm_sec << ", utc_to_local "
+                        << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute << ":"
+                        << c.second;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << zc.key << " of " << utcs.size();
+  }
+}
+
 TEST(CivilTime, SecondsBothWaysOverCenturies) {
   for (long long s : {0LL, 951782400LL, 4102444799LL, -86400LL, 253402300799LL}) {
     EXPECT_EQ(civil_to_seconds(seconds_to_civil(s)), s);
