@@ -6,7 +6,6 @@
 #include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
-#include <mutex>
 
 namespace {
 
@@ -23,16 +22,27 @@ constexpr Box kBoxes[] = {
     {0xD6, "\u2534", true},  {0xDE, "\u253C", true},
 };
 
-// iconv descriptors are costly to open; keep one per direction for the run.
-iconv_t to_utf8() {
-  static iconv_t cd = iconv_open("UTF-8", "CP932");
-  return cd;
+// iconv descriptors are costly to open, and one is not for two threads at
+// once: each thread keeps one per direction for as long as it runs (the
+// pieces of an import are converted side by side).
+struct Descriptors {
+  iconv_t to_utf8 = iconv_open("UTF-8", "CP932");
+  iconv_t from_utf8 = iconv_open("CP932", "UTF-8");
+  Descriptors() = default;
+  Descriptors(const Descriptors&) = delete;
+  Descriptors& operator=(const Descriptors&) = delete;
+  ~Descriptors() {
+    for (iconv_t cd : {to_utf8, from_utf8}) {
+      if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    }
+  }
+};
+Descriptors& descriptors() {
+  thread_local Descriptors d;
+  return d;
 }
-iconv_t from_utf8() {
-  static iconv_t cd = iconv_open("CP932", "UTF-8");
-  return cd;
-}
-std::mutex g_iconv_mutex;
+iconv_t to_utf8() { return descriptors().to_utf8; }
+iconv_t from_utf8() { return descriptors().from_utf8; }
 
 // Converts one character of `len` bytes; false when iconv refuses it.
 bool convert_one(iconv_t cd, const char* in, size_t len, std::string& out) {
@@ -61,7 +71,6 @@ const char* pc98_box_utf8(unsigned char lead, unsigned char trail, bool* continu
 }
 
 std::string cp932_to_utf8(std::string_view s) {
-  std::lock_guard<std::mutex> lock(g_iconv_mutex);
   std::string out;
   out.reserve(s.size() * 2);
   size_t i = 0;
@@ -94,7 +103,6 @@ std::string cp932_to_utf8(std::string_view s) {
 }
 
 bool utf8_to_cp932(std::string_view s, std::string& out) {
-  std::lock_guard<std::mutex> lock(g_iconv_mutex);
   out.clear();
   size_t i = 0;
   while (i < s.size()) {
