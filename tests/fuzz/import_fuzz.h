@@ -85,7 +85,7 @@ inline int import_one(const uint8_t* data, size_t size, zaro::Format format) {
     zaro::ImportResult p;
     {
       OpenLog l;
-      p = zaro::import_text(l.log, text, format, zone, zaro::ImportPieces{3, 1});
+      p = zaro::import_text(l.log, text, format, zone, zaro::ImportPieces{3, 1, 2});
     }
     require(p.read == r.read && p.error == r.error && p.records == r.records && p.added == r.added &&
                 p.confirmed == r.confirmed && p.already == r.already && p.refused == r.refused &&

@@ -1,6 +1,7 @@
 #include "zaro/interchange/import.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -266,7 +267,7 @@ bool read_side_by_side(std::string_view text, Format format, const StationZone& 
                        std::vector<Piece>* pieces) {
   size_t k = how.most;
   if (how.least_bytes > 0) k = std::min(k, text.size() / how.least_bytes);
-  if (k < 2) return false;
+  if (k < 2 || how.threads < 2) return false;
   AdxPiece names;  // an .adx text's: where its records begin, the names of their element and the root
   if (format == Format::kAdx) {
     std::string err;
@@ -315,23 +316,29 @@ bool read_side_by_side(std::string_view text, Format format, const StationZone& 
     (*pieces)[i].from = cuts[i];
     (*pieces)[i].until = i + 1 < cuts.size() ? cuts[i + 1] : std::string_view::npos;
   }
-  auto run = [&](Piece* p) {
-    try {
-      read_piece(text, format, zone, names, p);
-    } catch (const std::exception&) {
-      p->ok = false;  // (out of memory) read again as one
+  // The threads take the pieces in turn, the calling one too: one slow to
+  // start or to run holds the others up the less.
+  std::atomic<size_t> next{0};
+  auto run = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < pieces->size();) {
+      Piece* p = &(*pieces)[i];
+      try {
+        read_piece(text, format, zone, names, p);
+      } catch (const std::exception&) {
+        p->ok = false;  // (out of memory) read again as one
+      }
     }
   };
   std::vector<std::thread> threads;
-  std::vector<Piece*> here{&(*pieces)[0]};
-  for (size_t i = 1; i < pieces->size(); ++i) {
+  const size_t helpers = std::min(how.threads, pieces->size()) - 1;
+  for (size_t i = 0; i < helpers; ++i) {
     try {
-      threads.emplace_back(run, &(*pieces)[i]);
+      threads.emplace_back(run);
     } catch (const std::system_error&) {
-      here.push_back(&(*pieces)[i]);  // no thread for it: read here
+      break;  // no more threads: those there are read the rest
     }
   }
-  for (Piece* p : here) run(p);
+  run();
   for (std::thread& t : threads) t.join();
   for (size_t i = 0; i < pieces->size(); ++i) {
     if (!(*pieces)[i].ok || (i > 0 && (*pieces)[i - 1].ended != (*pieces)[i].from)) return false;
@@ -340,6 +347,11 @@ bool read_side_by_side(std::string_view text, Format format, const StationZone& 
 }
 
 }  // namespace
+
+size_t ImportPieces::default_threads() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : std::min<size_t>(n, 8);
+}
 
 Format format_of_name(const std::string& name) {
   if (iends(name, ".adi")) return Format::kAdi;

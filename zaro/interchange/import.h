@@ -34,12 +34,15 @@ struct ImportResult {
 // start within this many seconds of each other.
 constexpr long long kMatchSeconds = 30 * 60;
 
-// How a long text is read: in pieces side by side, each by a thread of its
-// own, at most `most` of them and each of at least `least_bytes`. What is
-// read is the same however the text is cut.
+// How a long text is read: in pieces side by side, at most `most` of them
+// and each of at least `least_bytes`, by at most `threads` threads (the
+// calling one among them) that take them in turn. What is read is the same
+// however the text is cut.
 struct ImportPieces {
-  size_t most = 8;
-  size_t least_bytes = size_t{1} << 20;
+  size_t most = 16;
+  size_t least_bytes = size_t{256} << 10;
+  size_t threads = default_threads();
+  static size_t default_threads();  // up to 8, as the machine has processors
 };
 
 ImportResult import_text(LogStore& log, std::string_view text, Format format, const StationZone& zone,

@@ -464,7 +464,7 @@ TEST_F(Interchange, ReadInPiecesAsAsOne) {
                        std::to_string(most) + " pieces");
           std::string bytes;
           const ImportResult r = run(filled ? ("F" + std::to_string(most)).c_str() : ("E" + std::to_string(most)).c_str(),
-                                     ImportPieces{most, 1}, &bytes);
+                                     ImportPieces{most, 1, 3}, &bytes);
           if (std::strcmp(zone_name, "Asia/Tokyo") == 0) {
             EXPECT_EQ(r.pieces > 1, t.in_pieces);
           }
