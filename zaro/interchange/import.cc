@@ -97,20 +97,50 @@ bool same_civil(const CivilTime& a, const CivilTime& b) {
          a.second == b.second;
 }
 
-struct Contact {
-  RecordImage* texts = nullptr;  // the log's record as read, or the file's contact
-  const ImportedContact* from = nullptr;  // the file's contact it was added from
-  Key key;  // made when first wanted (see keys_made)
-  bool banded = false;  // key.band and key.group made already
-  int16_t record;  // its record number once in the log
-  bool changed = false;
-};
 
 // One contact of the file, ready to be matched.
 struct Incoming {
   ImportedContact c;
   long position = 0;  // record position, or line
   long offset = -1;   // the record's first byte; -1 for a line of the CSV
+  // What matching by time would ask of the contact added to the log, made
+  // beside the others in a piece read side by side: the band and mode group
+  // of its Frq&Mode, and its start as its Date and Time texts say it.
+  bool prepared = false;
+  Key key;  // its band and group; timed and utc as below
+  enum class Start {
+    kNone,        // the texts give none (key.timed false)
+    kKept,        // the contact's own start, as LocalTimes kept it (key.utc)
+    kOneReading,  // a local time of one reading (local_seconds) at key.utc
+    kAsk,         // one for LocalTimes to convert
+  } start = Start::kAsk;
+  long long local_seconds = 0;
+};
+
+// Incoming::key and start for x, as make_keys would find them.
+void prepare(Incoming* x, Bands* bands, const StationZone& zone) {
+  const RecordImage& t = x->c.texts;
+  bands->of(t, &x->key);
+  CivilTime local;
+  x->prepared = true;
+  if (!parse_log_date(t[kFieldDate], &local) || !parse_log_time(t[kFieldTime], &local) || !civil_valid(local)) {
+    x->start = Incoming::Start::kNone;
+  } else if (x->c.utc_from_local && same_civil(local, x->c.local)) {
+    x->start = Incoming::Start::kKept;
+    x->key.utc = x->c.utc;
+  } else if (zone.one_reading_to_utc(local, &x->key.utc)) {
+    x->start = Incoming::Start::kOneReading;
+    x->local_seconds = civil_to_seconds(local);
+  }
+}
+
+struct Contact {
+  RecordImage* texts = nullptr;  // the log's record as read, or the file's contact
+  const Incoming* from = nullptr;  // the file's contact it was added from
+  Key key;  // made when first wanted (see keys_made)
+  bool banded = false;  // key.band and key.group made already
+  int16_t record;  // its record number once in the log
+  bool changed = false;
 };
 
 // "record 3 (byte 120)", "line 3"
@@ -204,6 +234,7 @@ struct Piece {
   AdifFile file;        // an .adi piece's notes, records and LoTW mark
   long rows = 0, lines = 0;  // a .csv piece's
   std::unique_ptr<LocalTimes> times;
+  Bands bands;
 };
 
 void read_piece(std::string_view text, Format format, const StationZone& zone, const AdxPiece& names, Piece* p) {
@@ -222,6 +253,7 @@ void read_piece(std::string_view text, Format format, const StationZone& zone, c
     }
     x.position = rec.position;
     x.offset = rec.offset;
+    prepare(&x, &p->bands, zone);
   };
   if (format == Format::kAdi) {
     AdifPiece a;
@@ -249,6 +281,7 @@ void read_piece(std::string_view text, Format format, const StationZone& zone, c
         return;
       }
       x.position = row.line;
+      prepare(&x, &p->bands, zone);
     });
     p->lines = c.lines;
     p->ended = c.ended;
@@ -557,10 +590,15 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       if (!o.banded) bands.of(*o.texts, &o.key);  // Frq&Mode as it is in the file
       // The start as it reads from the log.
       CivilTime local;
-      if (o.from && o.from->utc_from_local && parse_log_date((*o.texts)[kFieldDate], &local) &&
-          parse_log_time((*o.texts)[kFieldTime], &local) && same_civil(local, o.from->local)) {
+      if (o.from && o.from->prepared && o.from->start != Incoming::Start::kAsk) {
+        o.key.timed = o.from->start != Incoming::Start::kNone;
+        o.key.utc = o.from->start == Incoming::Start::kOneReading
+                        ? times.one_reading(o.from->local_seconds, o.from->key.utc)
+                        : o.from->key.utc;
+      } else if (o.from && o.from->c.utc_from_local && parse_log_date((*o.texts)[kFieldDate], &local) &&
+                 parse_log_time((*o.texts)[kFieldTime], &local) && same_civil(local, o.from->c.local)) {
         o.key.timed = true;  // the answer LocalTimes keeps for it
-        o.key.utc = o.from->utc;
+        o.key.utc = o.from->c.utc;
       } else {
         time_of(*o.texts, times, &o.key);
       }
@@ -602,7 +640,12 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     ImportedContact& c = x.c;
     for (const std::string& n : c.notes) r.lines.push_back(where(x) + ": " + who(c) + ": " + n);
     if (!c.from_zaro) {
-      bands.of(c.texts, &keys[i]);
+      if (x.prepared) {
+        keys[i].band = x.key.band;
+        keys[i].group = x.key.group;
+      } else {
+        bands.of(c.texts, &keys[i]);
+      }
       keys[i].utc = c.utc;
       keys[i].timed = true;
     }
@@ -624,7 +667,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     Contact n;
     c.texts.set(kFieldQsl, added_qsl(c));
     n.texts = &c.texts;
-    n.from = &c;
+    n.from = &x;
     if (!c.from_zaro) {  // its Frq&Mode read already
       n.key.band = keys[i].band;
       n.key.group = keys[i].group;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -439,6 +440,14 @@ TEST_F(Interchange, ReadInPiecesAsAsOne) {
       {"export_new_york.adi", ny_adi, Format::kAdi, true},
       {"export_tokyo.csv", read_file(kFixtures + "export_tokyo.csv"), Format::kCsv, true},
       {"a LoTW report", read_file(kFixtures + "lotwreport.adi"), Format::kAdi, false},
+      // In New York W1BBB's 01:30 has two readings: which one the zone gives
+      // follows the start it gave before (W1AAA's, of one reading); W1BBB's
+      // 01:50 matches it or not by that.
+      {"the hour New York repeats, after a summer time",
+       "<CALL:5>W1AAA<QSO_DATE:8>20261031<TIME_ON:4>1600<FREQ:5>7.050<MODE:2>CW<EOR>\r\n"
+       "<CALL:5>W1BBB<QSO_DATE:8>20261101<TIME_ON:4>0630<FREQ:5>7.050<MODE:2>CW<EOR>\r\n"
+       "<CALL:5>W1BBB<QSO_DATE:8>20261101<TIME_ON:4>0550<FREQ:5>7.050<MODE:2>CW<EOR>\r\n",
+       Format::kAdi, true},
       {"a length that runs past a cut", "<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>0000<COMMENT:40><EOR><EOR>"
                                         "<EOR><EOR><EOR><EOR><EOR><EOR><EOR><EOR><EOR>",
        Format::kAdi, false},
@@ -450,6 +459,15 @@ TEST_F(Interchange, ReadInPiecesAsAsOne) {
           StationZone zone;
           std::string err;
           EXPECT_TRUE(zone.set(zone_name, &err)) << err;
+          // What the C library was asked last (mktime starts from it) was
+          // a summer time: each run leaves it as it may.
+          struct tm summer = {};
+          summer.tm_year = 2026 - 1900;
+          summer.tm_mon = 6;
+          summer.tm_mday = 15;
+          summer.tm_hour = 12;
+          summer.tm_isdst = -1;
+          mktime(&summer);
           TempLog l(dir_, base);
           if (filled) fill(l);
           ImportResult r = import_text(l.log(), t.text, t.format, zone, how);

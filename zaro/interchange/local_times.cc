@@ -87,6 +87,15 @@ bool LocalTimes::to_utc(const CivilTime& local, long long* utc) {
   return true;
 }
 
+long long LocalTimes::one_reading(long long local_seconds, long long utc) {
+  long long u;
+  Known* room;
+  if (known(local_seconds, &u, &room)) return u;
+  zone_.took_one_reading(local_seconds, utc);
+  keep(local_seconds, utc, room);
+  return utc;
+}
+
 void LocalTimes::take_from(const LocalTimes& piece) {
   for (const Known& t : piece.taken_) {
     long long u;

@@ -38,6 +38,10 @@ class LocalTimes {
   // asked each of them, in their order, instead: each keeps its first
   // answer, and the zone goes on from the last it gave.
   void take_from(const LocalTimes& piece);
+  // What to_utc gives for the local time of these seconds (as if UTC),
+  // which has one reading, utc, as the zone's one_reading_to_utc found it
+  // (without asking the zone again).
+  long long one_reading(long long local_seconds, long long utc);
 
  private:
   // The local times converted (as if UTC, civil_to_seconds) and their UTC.

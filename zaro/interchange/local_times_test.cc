@@ -154,6 +154,19 @@ TEST(LocalTimes, PiecesConvertedAloneLeaveTheZoneAsOneByOne) {
       mktime(&tm);
       ASSERT_TRUE(whole.to_utc(twice, &v));
       EXPECT_EQ(v, answers[c]);
+      // The same times given one by one with the zone's one reading of each.
+      StationZone zone2;
+      ASSERT_TRUE(zone2.set("America/New_York", &err)) << err;
+      LocalTimes given(zone2);
+      for (const auto* piece : {&cases[c].first, &cases[c].second}) {
+        for (const CivilTime& t : *piece) {
+          ASSERT_TRUE(zone2.one_reading_to_utc(t, &u));
+          EXPECT_EQ(given.one_reading(civil_to_seconds(t), u), u);
+        }
+      }
+      mktime(&tm);
+      ASSERT_TRUE(given.to_utc(twice, &v));
+      EXPECT_EQ(v, answers[c]);
     }
   }
   EXPECT_NE(answers[0], answers[1]);  // the zone's last answer counts
