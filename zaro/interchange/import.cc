@@ -148,7 +148,7 @@ std::string where(long position, long offset) {
   if (offset < 0) return "line " + std::to_string(position);
   return "record " + std::to_string(position) + " (byte " + std::to_string(offset) + ")";
 }
-std::string where(const Incoming& x) { return where(x.position, x.offset); }
+std::string where(const Incoming& x, long base) { return where(x.position + base, x.offset); }
 
 // Contacts by call sign, letter case aside. A call sign is at most its
 // field's twelve bytes: each contact's is held in capitals in two words
@@ -429,7 +429,13 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   // The whole text first: in pieces side by side, or as one.
   std::vector<Piece> pieces;
   std::vector<Incoming> in;
-  std::vector<Incoming*> all;  // the contacts, in the text's order
+  // The contacts in the text's order, each with what its position counts
+  // from (the records or lines of the pieces before its own).
+  struct InOrder {
+    Incoming* x;
+    long base;
+  };
+  std::vector<InOrder> all;
   // Room for as many contacts as the text can hold at the least bytes a
   // record takes as zaro writes it (untouched room costs nothing).
   const size_t most = std::min<size_t>(text.size() / (format == Format::kCsv ? 40 : 200) + 16, 65536);
@@ -446,8 +452,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     for (Piece& p : pieces) {
       times.take_from(*p.times);
       for (Incoming& x : p.in) {
-        x.position += base;
-        all.push_back(&x);
+        all.push_back({&x, base});
       }
       for (Piece::Refusal& f : p.refused) {
         ++r.refused;
@@ -525,7 +530,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   }
   if (!side_by_side) {
     all.reserve(in.size());
-    for (Incoming& x : in) all.push_back(&x);
+    for (Incoming& x : in) all.push_back({&x, 0});
   }
   for (std::string& l : refused) r.lines.push_back(std::move(l));
   r.read = true;
@@ -636,9 +641,14 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   std::vector<long> own_of(all.size(), -1);  // the contact zaro's own record stands for
   std::vector<bool> matched(all.size(), false);
   for (size_t i = 0; i < all.size(); ++i) {
-    Incoming& x = *all[i];
+    // The contacts a few ahead, on their way from the threads that made them.
+    if (i + 8 < all.size()) {
+      const char* ahead = reinterpret_cast<const char*>(all[i + 8].x);
+      for (size_t b = 0; b < sizeof(Incoming); b += 64) __builtin_prefetch(ahead + b);
+    }
+    Incoming& x = *all[i].x;
     ImportedContact& c = x.c;
-    for (const std::string& n : c.notes) r.lines.push_back(where(x) + ": " + who(c) + ": " + n);
+    for (const std::string& n : c.notes) r.lines.push_back(where(x, all[i].base) + ": " + who(c) + ": " + n);
     if (!c.from_zaro) {
       if (x.prepared) {
         keys[i].band = x.key.band;
@@ -680,7 +690,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   }
   for (size_t i = 0; i < all.size(); ++i) {
     if (!matched[i]) continue;
-    const ImportedContact& c = all[i]->c;
+    const ImportedContact& c = all[i].x->c;
     long best = !c.confirm ? -1 : c.from_zaro ? own_of[i] : match(c, keys[i]);
     RecordImage* o_texts = best >= 0 ? contacts[static_cast<size_t>(best)].texts : nullptr;
     if (o_texts && (*o_texts)[kFieldQsl].size() >= 2 && (*o_texts)[kFieldQsl][1] == '-') {
@@ -688,7 +698,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       o_texts->set_byte(kFieldQsl, 1, c.confirm);
       o.changed = true;
       ++r.confirmed;
-      r.lines.push_back(where(*all[i]) + ": " + who(c) + ": confirms record " + std::to_string(o.record) + " (" +
+      r.lines.push_back(where(*all[i].x, all[i].base) + ": " + who(c) + ": confirms record " + std::to_string(o.record) + " (" +
                         std::string((*o.texts)[kFieldDate]) + " " + std::string((*o.texts)[kFieldTime]) + "), Qsl " +
                         std::string((*o.texts)[kFieldQsl]));
     } else {
