@@ -99,6 +99,68 @@ bool same_civil(const CivilTime& a, const CivilTime& b) {
 
 
 // One contact of the file, ready to be matched.
+// Contacts by call sign, letter case aside. A call sign is at most its
+// field's twelve bytes: each contact's is held in capitals in two words
+// beside its link, so that a look-up reads one head and one entry for each
+// contact of the chain.
+class CallIndex {
+ public:
+  // A call sign as the index holds it.
+  struct Folded {
+    uint64_t low = 0;   // bytes 0-7, in capitals, zero past the end
+    uint32_t high = 0;  // bytes 8-11
+  };
+  static Folded fold(std::string_view call) {
+    unsigned char b[12] = {};
+    size_t n = call.size() < 12 ? call.size() : 12;
+    for (size_t i = 0; i < n; ++i) {
+      unsigned char c = static_cast<unsigned char>(call[i]);
+      b[i] = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+    }
+    Folded f;
+    std::memcpy(&f.low, b, 8);
+    std::memcpy(&f.high, b + 8, 4);
+    return f;
+  }
+
+  explicit CallIndex(size_t most) {
+    size_t n = 16;
+    while (n < most * 2) n *= 2;
+    head_.assign(n, -1);
+    entries_.reserve(most);
+  }
+  // Contact i (the next number) has this call sign.
+  void add(const Folded& call) {
+    Entry e{call, -1};
+    size_t h = hash(call);
+    e.next = head_[h];
+    head_[h] = static_cast<int32_t>(entries_.size());
+    entries_.push_back(e);
+  }
+  // f(i) for each contact i with the call sign.
+  template <class F>
+  void each(const Folded& call, F f) const {
+    for (int32_t i = head_[hash(call)]; i >= 0; i = entries_[static_cast<size_t>(i)].next) {
+      const Entry& e = entries_[static_cast<size_t>(i)];
+      if (e.call.low == call.low && e.call.high == call.high) f(static_cast<size_t>(i));
+    }
+  }
+  // The call sign's chain fetched, to be looked at soon.
+  void prefetch(const Folded& call) const { __builtin_prefetch(&head_[hash(call)]); }
+
+ private:
+  struct Entry {
+    Folded call;
+    int32_t next = -1;  // the contact before it in its chain
+  };
+  size_t hash(const Folded& f) const {
+    uint64_t h = (f.low ^ (static_cast<uint64_t>(f.high) << 21)) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<size_t>(h >> 32) & (head_.size() - 1);
+  }
+  std::vector<int32_t> head_;
+  std::vector<Entry> entries_;
+};
+
 struct Incoming {
   ImportedContact c;
   long position = 0;  // record position, or line
@@ -115,12 +177,14 @@ struct Incoming {
     kAsk,         // one for LocalTimes to convert
   } start = Start::kAsk;
   long long local_seconds = 0;
+  CallIndex::Folded call;  // its call sign, as the index holds it
 };
 
 // Incoming::key and start for x, as make_keys would find them.
 void prepare(Incoming* x, Bands* bands, const StationZone& zone) {
   const RecordImage& t = x->c.texts;
   bands->of(t, &x->key);
+  x->call = CallIndex::fold(t[kFieldCall]);
   CivilTime local;
   x->prepared = true;
   if (!parse_log_date(t[kFieldDate], &local) || !parse_log_time(t[kFieldTime], &local) || !civil_valid(local)) {
@@ -150,61 +214,6 @@ std::string where(long position, long offset) {
 }
 std::string where(const Incoming& x, long base) { return where(x.position + base, x.offset); }
 
-// Contacts by call sign, letter case aside. A call sign is at most its
-// field's twelve bytes: each contact's is held in capitals in two words
-// beside its link, so that a look-up reads one head and one entry for each
-// contact of the chain.
-class CallIndex {
- public:
-  explicit CallIndex(size_t most) {
-    size_t n = 16;
-    while (n < most * 2) n *= 2;
-    head_.assign(n, -1);
-    entries_.reserve(most);
-  }
-  // Contact i (the next number) has this call sign.
-  void add(std::string_view call) {
-    Entry e;
-    fold(call, &e);
-    size_t h = hash(e);
-    e.next = head_[h];
-    head_[h] = static_cast<int32_t>(entries_.size());
-    entries_.push_back(e);
-  }
-  // f(i) for each contact i with the call sign.
-  template <class F>
-  void each(std::string_view call, F f) const {
-    Entry k;
-    fold(call, &k);
-    for (int32_t i = head_[hash(k)]; i >= 0; i = entries_[static_cast<size_t>(i)].next) {
-      const Entry& e = entries_[static_cast<size_t>(i)];
-      if (e.low == k.low && e.high == k.high) f(static_cast<size_t>(i));
-    }
-  }
-
- private:
-  struct Entry {
-    uint64_t low = 0;   // bytes 0-7, in capitals, zero past the end
-    uint32_t high = 0;  // bytes 8-11
-    int32_t next = -1;  // the contact before it in its chain
-  };
-  static void fold(std::string_view call, Entry* e) {
-    unsigned char b[12] = {};
-    size_t n = call.size() < 12 ? call.size() : 12;
-    for (size_t i = 0; i < n; ++i) {
-      unsigned char c = static_cast<unsigned char>(call[i]);
-      b[i] = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
-    }
-    std::memcpy(&e->low, b, 8);
-    std::memcpy(&e->high, b + 8, 4);
-  }
-  size_t hash(const Entry& e) const {
-    uint64_t h = (e.low ^ (static_cast<uint64_t>(e.high) << 21)) * 0x9E3779B97F4A7C15ULL;
-    return static_cast<size_t>(h >> 32) & (head_.size() - 1);
-  }
-  std::vector<int32_t> head_;
-  std::vector<Entry> entries_;
-};
 
 // The Qsl a record is added with: its received mark set as a later file
 // would set it.
@@ -548,7 +557,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     Contact c;
     c.texts = &old[i];
     c.record = static_cast<int16_t>(i);
-    by_call.add((*c.texts)[kFieldCall]);
+    by_call.add(CallIndex::fold((*c.texts)[kFieldCall]));
     contacts.push_back(std::move(c));
   }
   const size_t old_count = contacts.size();
@@ -564,10 +573,10 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   // call sign, band, mode group and time, among the records added from the
   // file too.
   std::vector<bool> claimed(contacts.size() + all.size(), false);
-  auto own_match = [&](const ImportedContact& c) {
+  auto own_match = [&](const ImportedContact& c, const CallIndex::Folded& call) {
     long best = -1;
     bool best_qsl = false;
-    by_call.each(c.texts[kFieldCall], [&](size_t i) {
+    by_call.each(call, [&](size_t i) {
       if (claimed[i]) return;
       const Contact& o = contacts[i];
       for (int f = 0; f < kFieldCount; ++f) {
@@ -609,12 +618,12 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       }
     }
   };
-  auto match = [&](const ImportedContact& c, const Key& k) {
+  auto match = [&](const ImportedContact& c, const CallIndex::Folded& call, const Key& k) {
     make_keys();
     long best = -1;
     long long best_gap = 0;
     int best_same = 0;
-    by_call.each(c.texts[kFieldCall], [&](size_t i) {
+    by_call.each(call, [&](size_t i) {
       const Contact& o = contacts[i];
       if (!o.key.timed || o.key.band != k.band) return;
       if (o.key.group != ModeGroup::kUnknown && k.group != ModeGroup::kUnknown && o.key.group != k.group) return;
@@ -659,7 +668,9 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       keys[i].utc = c.utc;
       keys[i].timed = true;
     }
-    long m = c.from_zaro ? own_match(c) : match(c, keys[i]);
+    const CallIndex::Folded call = x.prepared ? x.call : CallIndex::fold(c.texts[kFieldCall]);
+    if (i + 4 < all.size() && all[i + 4].x->prepared) by_call.prefetch(all[i + 4].x->call);
+    long m = c.from_zaro ? own_match(c, call) : match(c, call, keys[i]);
     if (m >= 0) {
       matched[i] = true;
       if (c.from_zaro) {
@@ -684,14 +695,16 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       n.banded = true;
     }
     n.record = static_cast<int16_t>(contacts.size());
-    by_call.add((*n.texts)[kFieldCall]);
+    by_call.add(call);  // (its Call as the record's)
     claimed[contacts.size()] = c.from_zaro;
     contacts.push_back(std::move(n));
   }
   for (size_t i = 0; i < all.size(); ++i) {
     if (!matched[i]) continue;
     const ImportedContact& c = all[i].x->c;
-    long best = !c.confirm ? -1 : c.from_zaro ? own_of[i] : match(c, keys[i]);
+    long best = !c.confirm    ? -1
+                : c.from_zaro ? own_of[i]
+                              : match(c, all[i].x->prepared ? all[i].x->call : CallIndex::fold(c.texts[kFieldCall]), keys[i]);
     RecordImage* o_texts = best >= 0 ? contacts[static_cast<size_t>(best)].texts : nullptr;
     if (o_texts && (*o_texts)[kFieldQsl].size() >= 2 && (*o_texts)[kFieldQsl][1] == '-') {
       Contact& o = contacts[static_cast<size_t>(best)];
