@@ -348,9 +348,6 @@ std::string many_records(Format f, int second_records_at = 236) {
                   : f == Format::kAdx ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ADX>\r\n<HEADER><PROGRAMID>x"
                                         "</PROGRAMID></HEADER>\r\n<RECORDS>\r\n"
                                       : "";
-  auto adi = [&](const std::string& name, const std::string& v) {
-    t += "<" + name + ":" + std::to_string(v.size()) + ">" + v + " ";
-  };
   for (int i = 0; i < 240; ++i) {
     char call[16], date[16], time[16], csv_date[16], csv_time[16];
     std::snprintf(call, sizeof call, "JA%dX%c", i % 37, 'A' + i % 26);
@@ -361,36 +358,35 @@ std::string many_records(Format f, int second_records_at = 236) {
     std::snprintf(csv_time, sizeof csv_time, "%02d:%02d%c", hour, minute, i % 5 == 0 ? 'U' : 'J');
     const char* frq = i % 3 == 0 ? "7.050" : i % 3 == 1 ? "14.074" : "430.10";
     const char* mode = i % 2 ? "CW" : "FT8";
-    if (f == Format::kAdx) {
-      if (i == second_records_at) t += "</RECORDS>\r\n<Records>\r\n";  // a second element of records
-      const char* rec = i % 23 == 1 ? "record" : "RECORD";
-      t += std::string("<") + rec + ">";
-      auto adx = [&](const std::string& name, const std::string& v) { t += "<" + name + ">" + v + "</" + name + ">"; };
-      if (i % 29 != 7) adx(i % 2 ? "CALL" : "call", call);
-      adx("QSO_DATE", date);
-      adx("TIME_ON", time);
-      adx("FREQ", frq);
-      adx("MODE", mode);
-      if (i % 17 == 3) adx("COMMENT", "holds &lt;/RECORD&gt; in it");
-      if (i % 31 == 5) adx("NAME", "\xE5\xB1\xB1\xE7\x94\xB0");  // 山田
-      if (i % 11 == 10) adx("QSL_RCVD", "Y");
-      if (i % 19 == 2) t += "<APP PROGRAMID=\"ZARO\" FIELDNAME=\"QTH\" TYPE=\"S\">TOKYO</APP>";
-      t += std::string("</") + rec + ">\r\n";
-    } else if (f == Format::kAdi) {
-      if (i % 29 != 7) adi(i % 2 ? "CALL" : "call", call);
-      if (i % 4 == 0) {
-        adi("TIME_ON", time);
-        adi("QSO_DATE", date);
-      } else {
-        adi("QSO_DATE", date);
-        adi("TIME_ON", time);
+    if (f != Format::kCsv) {
+      auto field = [&](const std::string& name, const std::string& v) {
+        t += f == Format::kAdx ? "<" + name + ">" + v + "</" + name + ">"
+                               : "<" + name + ":" + std::to_string(v.size()) + ">" + v + " ";
+      };
+      const std::string rec = i % 23 == 1 ? "record" : "RECORD";
+      if (f == Format::kAdx) {
+        if (i == second_records_at) t += "</RECORDS>\r\n<Records>\r\n";  // a second element of records
+        t += "<" + rec + ">";
       }
-      adi("FREQ", frq);
-      adi("MODE", mode);
-      if (i % 17 == 3) adi("COMMENT", "holds <EOR> in it");
-      if (i % 31 == 5) adi("NAME", "\xE5\xB1\xB1\xE7\x94\xB0");  // 山田
-      if (i % 11 == 10) adi("QSL_RCVD", "Y");
-      t += i % 23 == 1 ? "<eor>\r\n" : "<EOR>\r\n";
+      if (i % 29 != 7) field(i % 2 ? "CALL" : "call", call);
+      if (i % 4 == 0) {
+        field("TIME_ON", time);
+        field("QSO_DATE", date);
+      } else {
+        field("QSO_DATE", date);
+        field("TIME_ON", time);
+      }
+      field("FREQ", frq);
+      field("MODE", mode);
+      if (i % 17 == 3) field("COMMENT", f == Format::kAdx ? "holds &lt;/RECORD&gt; in it" : "holds <EOR> in it");
+      if (i % 31 == 5) field("NAME", "\xE5\xB1\xB1\xE7\x94\xB0");  // 山田
+      if (i % 11 == 10) field("QSL_RCVD", "Y");
+      if (f == Format::kAdi) {
+        t += i % 23 == 1 ? "<eor>\r\n" : "<EOR>\r\n";
+      } else {
+        if (i % 19 == 2) t += "<APP PROGRAMID=\"ZARO\" FIELDNAME=\"QTH\" TYPE=\"S\">TOKYO</APP>";
+        t += "</" + rec + ">\r\n";
+      }
     } else {
       if (i % 13 == 4) t += "\r\n";
       if (i % 29 == 7) {
