@@ -73,8 +73,8 @@ struct WholeFile {
 // each by a thread of its own (a full log's .adx is tens of megabytes, and
 // one thread copies them at well under the memory's speed).
 long read_start(FileSystem& files, int fd, char* into, size_t size) {
-  constexpr size_t kLeast = size_t{4} << 20, kMost = 8;
-  const size_t k = std::min(kMost, size / kLeast);
+  constexpr size_t kLeast = size_t{4} << 20;
+  const size_t k = std::min(ImportPieces::default_threads(), size / kLeast);
   if (k < 2) return files.read_at(fd, 0, into, size);
   struct Piece {
     size_t from, size, got = 0;

@@ -1,5 +1,7 @@
 #include "zaro/interchange/import.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -391,8 +393,13 @@ bool read_side_by_side(std::string_view text, Format format, const StationZone& 
 }  // namespace
 
 size_t ImportPieces::default_threads() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : std::min<size_t>(n, 8);
+  // The processors this process may run on (a machine's share, or those
+  // `taskset` gives it), not all the machine has: on one, threads would
+  // only take turns.
+  cpu_set_t set;
+  size_t n = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<size_t>(CPU_COUNT(&set))
+                                                          : std::thread::hardware_concurrency();
+  return std::clamp<size_t>(n, 1, 8);
 }
 
 Format format_of_name(const std::string& name) {

@@ -42,7 +42,7 @@ struct ImportPieces {
   size_t most = 16;
   size_t least_bytes = size_t{256} << 10;
   size_t threads = default_threads();
-  static size_t default_threads();  // up to 8, as the machine has processors
+  static size_t default_threads();  // up to 8, as the process has processors
 };
 
 ImportResult import_text(LogStore& log, std::string_view text, Format format, const StationZone& zone,
