@@ -23,26 +23,39 @@ constexpr Box kBoxes[] = {
 };
 
 // iconv descriptors are costly to open, and one is not for two threads at
-// once: each thread keeps one per direction for as long as it runs (the
-// pieces of an import are converted side by side).
-struct Descriptors {
-  iconv_t to_utf8 = iconv_open("UTF-8", "CP932");
-  iconv_t from_utf8 = iconv_open("CP932", "UTF-8");
-  Descriptors() = default;
-  Descriptors(const Descriptors&) = delete;
-  Descriptors& operator=(const Descriptors&) = delete;
-  ~Descriptors() {
-    for (iconv_t cd : {to_utf8, from_utf8}) {
-      if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-    }
+// once: each thread opens one per direction when it first converts that
+// way, and keeps it for as long as it runs (the pieces of an import are
+// converted side by side).
+class Descriptor {
+ public:
+  Descriptor(const char* to, const char* from) : to_(to), from_(from) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (opened_ && cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
   }
+  iconv_t get() {
+    if (!opened_) {
+      cd_ = iconv_open(to_, from_);
+      opened_ = true;
+    }
+    return cd_;
+  }
+
+ private:
+  const char* to_;
+  const char* from_;
+  iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+  bool opened_ = false;
 };
-Descriptors& descriptors() {
-  thread_local Descriptors d;
-  return d;
+iconv_t to_utf8() {
+  thread_local Descriptor d("UTF-8", "CP932");
+  return d.get();
 }
-iconv_t to_utf8() { return descriptors().to_utf8; }
-iconv_t from_utf8() { return descriptors().from_utf8; }
+iconv_t from_utf8() {
+  thread_local Descriptor d("CP932", "UTF-8");
+  return d.get();
+}
 
 // Converts one character of `len` bytes; false when iconv refuses it.
 bool convert_one(iconv_t cd, const char* in, size_t len, std::string& out) {
