@@ -99,8 +99,6 @@ bool same_civil(const CivilTime& a, const CivilTime& b) {
          a.second == b.second;
 }
 
-
-// One contact of the file, ready to be matched.
 // Contacts by call sign, letter case aside. A call sign is at most its
 // field's twelve bytes: each contact's is held in capitals in two words
 // beside its link, so that a look-up reads one head and one entry for each
@@ -163,6 +161,7 @@ class CallIndex {
   std::vector<Entry> entries_;
 };
 
+// One contact of the file, ready to be matched.
 struct Incoming {
   ImportedContact c;
   long position = 0;  // record position, or line
@@ -179,7 +178,7 @@ struct Incoming {
     kAsk,         // one for LocalTimes to convert
   } start = Start::kAsk;
   long long local_seconds = 0;
-  CallIndex::Folded call;  // its call sign, as the index holds it
+  CallIndex::Folded call;  // its call sign, as the index holds it (made by prepare, or when matched)
 };
 
 // Incoming::key and start for x, as make_keys would find them.
@@ -215,7 +214,6 @@ std::string where(long position, long offset) {
   return "record " + std::to_string(position) + " (byte " + std::to_string(offset) + ")";
 }
 std::string where(const Incoming& x, long base) { return where(x.position + base, x.offset); }
-
 
 // The Qsl a record is added with: its received mark set as a later file
 // would set it.
@@ -302,8 +300,9 @@ void read_piece(std::string_view text, Format format, const StationZone& zone, c
 }
 
 // The text read in pieces side by side, where it is long enough to gain by
-// it: an .adi text cut just after an <EOR>, a CSV text after a line end,
-// near each share of its bytes. True when every piece began where the one
+// it: an .adi text cut just after an <EOR>, an .adx text after a </RECORD>
+// of its first element of records, a CSV text after a line end, near each
+// share of its bytes. True when every piece began where the one
 // before it ended, so that the pieces read as the whole text would (else
 // nothing of theirs is used: a cut that fell inside a value, a time only
 // the C library converts, a LoTW report).
@@ -329,8 +328,9 @@ bool read_side_by_side(std::string_view text, Format format, const StationZone& 
       for (size_t at = text.find("</", near); at != std::string_view::npos && at + 9 <= text.size();
            at = text.find("</", at + 2)) {
         static constexpr char kEnd[] = "RECORD>";
+        auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
         size_t b = 0;
-        while (b < 7 && (text[at + 2 + b] & ~0x20) == (kEnd[b] & ~0x20)) ++b;
+        while (b < 7 && upper(text[at + 2 + b]) == kEnd[b]) ++b;
         if (b == 7) {
           cut = at + 9;
           break;
@@ -675,9 +675,9 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       keys[i].utc = c.utc;
       keys[i].timed = true;
     }
-    const CallIndex::Folded call = x.prepared ? x.call : CallIndex::fold(c.texts[kFieldCall]);
+    if (!x.prepared) x.call = CallIndex::fold(c.texts[kFieldCall]);
     if (i + 4 < all.size() && all[i + 4].x->prepared) by_call.prefetch(all[i + 4].x->call);
-    long m = c.from_zaro ? own_match(c, call) : match(c, call, keys[i]);
+    long m = c.from_zaro ? own_match(c, x.call) : match(c, x.call, keys[i]);
     if (m >= 0) {
       matched[i] = true;
       if (c.from_zaro) {
@@ -702,16 +702,14 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       n.banded = true;
     }
     n.record = static_cast<int16_t>(contacts.size());
-    by_call.add(call);  // (its Call as the record's)
+    by_call.add(x.call);
     claimed[contacts.size()] = c.from_zaro;
     contacts.push_back(std::move(n));
   }
   for (size_t i = 0; i < all.size(); ++i) {
     if (!matched[i]) continue;
     const ImportedContact& c = all[i].x->c;
-    long best = !c.confirm    ? -1
-                : c.from_zaro ? own_of[i]
-                              : match(c, all[i].x->prepared ? all[i].x->call : CallIndex::fold(c.texts[kFieldCall]), keys[i]);
+    long best = !c.confirm ? -1 : c.from_zaro ? own_of[i] : match(c, all[i].x->call, keys[i]);
     RecordImage* o_texts = best >= 0 ? contacts[static_cast<size_t>(best)].texts : nullptr;
     if (o_texts && (*o_texts)[kFieldQsl].size() >= 2 && (*o_texts)[kFieldQsl][1] == '-') {
       Contact& o = contacts[static_cast<size_t>(best)];

@@ -97,13 +97,7 @@ long long LocalTimes::one_reading(long long local_seconds, long long utc) {
 }
 
 void LocalTimes::take_from(const LocalTimes& piece) {
-  for (const Known& t : piece.taken_) {
-    long long u;
-    Known* room;
-    if (known(t.local, &u, &room)) continue;
-    zone_.took_one_reading(t.local, t.utc);
-    keep(t.local, t.utc, room);
-  }
+  for (const Known& t : piece.taken_) one_reading(t.local, t.utc);
 }
 
 }  // namespace zaro
