@@ -345,14 +345,18 @@ bool StationZone::span_utc(long long local, long long* utc) const {
   return true;
 }
 
-bool StationZone::local_to_utc(const CivilTime& local, long long* utc) const {
-  if (!civil_valid(local)) return false;
+bool StationZone::one_reading_at(long long local_seconds, long long* utc) const {
   if (kind_ == kFixed) {
-    *utc = civil_to_seconds(local) - offset_;
+    *utc = local_seconds - offset_;
     return true;
   }
+  return span_utc(local_seconds, utc);
+}
+
+bool StationZone::local_to_utc(const CivilTime& local, long long* utc) const {
+  if (!civil_valid(local)) return false;
   const long long seconds = civil_to_seconds(local);
-  if (span_utc(seconds, utc)) {
+  if (one_reading_at(seconds, utc)) {
     took_one_reading(seconds, *utc);
     return true;
   }
@@ -368,12 +372,7 @@ bool StationZone::local_to_utc(const CivilTime& local, long long* utc) const {
 }
 
 bool StationZone::one_reading_to_utc(const CivilTime& local, long long* utc) const {
-  if (!civil_valid(local)) return false;
-  if (kind_ == kFixed) {
-    *utc = civil_to_seconds(local) - offset_;
-    return true;
-  }
-  return span_utc(civil_to_seconds(local), utc);
+  return civil_valid(local) && one_reading_at(civil_to_seconds(local), utc);
 }
 
 void StationZone::took_one_reading(long long local_seconds, long long utc) const {

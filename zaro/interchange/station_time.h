@@ -93,6 +93,9 @@ class StationZone {
   mutable bool shift_known_ = false, mktime_in_step_ = true;
   void read_spans();
   bool span_utc(long long local, long long* utc) const;
+  // The answer of one reading for a local time (as if UTC), the zone left
+  // as it is; false where mktime must answer.
+  bool one_reading_at(long long local_seconds, long long* utc) const;
   void prime_mktime() const;
 };
 
