@@ -10,7 +10,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "common/cp932.h"
 #include "common/dos_path.h"
@@ -355,8 +358,28 @@ LogStatus log_store_append(LogStore& log) {
   return LogStatus{};
 }
 
-LogStatus log_store_append_block(LogStore& log, unsigned char* entries, const unsigned char* records, int n,
-                                 int* appended) {
+namespace {
+
+// The index is synced on a thread of its own while meanwhile() runs here;
+// nothing else touches the files until both are done.
+bool sync_index_while(FileSystem& files, int fd, const std::function<void()>& meanwhile) {
+  bool synced = false;
+  std::thread t;
+  try {
+    t = std::thread([&files, fd, &synced] { synced = files.sync(fd); });
+  } catch (const std::system_error&) {
+    meanwhile();  // no thread to be had: one after the other
+    return files.sync(fd);
+  }
+  meanwhile();
+  t.join();
+  return synced;
+}
+
+// log_store_append_block, the index synced before a record is written when
+// sync_index is set (meanwhile run while it syncs, before records is read).
+LogStatus append_block(LogStore& log, unsigned char* entries, const unsigned char* records, int n, int* appended,
+                       bool sync_index, const std::function<void()>* meanwhile) {
   *appended = 0;
   if (n <= 0) return LogStatus{};
   if (n > kMaxRecords - log.count) return LogStatus{LogStatus::kFull, text::kLogFull, ""};
@@ -366,7 +389,11 @@ LogStatus log_store_append_block(LogStore& log, unsigned char* entries, const un
   // The entries first, as one append writes them: a record is counted only
   // once its entry and the record are both there.
   bool whole = files.write_at(log.idx_fd, first * kIndexEntrySize, entries, static_cast<size_t>(n) * kIndexEntrySize);
-  if (whole && log.sync) whole = files.sync(log.idx_fd);
+  if (whole && sync_index) {
+    whole = meanwhile ? sync_index_while(files, log.idx_fd, *meanwhile) : files.sync(log.idx_fd);
+  } else if (meanwhile) {
+    (*meanwhile)();
+  }
   if (whole) whole = files.write_at(log.dat_fd, first * kDataRecordSize, records, static_cast<size_t>(n) * kDataRecordSize);
   if (!whole) {
     // Written in part (a full disk), or not at all: the block's entries are
@@ -403,6 +430,18 @@ LogStatus log_store_append_block(LogStore& log, unsigned char* entries, const un
   *appended = n;
   if (log.sync) return sync_fd(files, log.dat_fd, log.dat_name);
   return LogStatus{};
+}
+
+}  // namespace
+
+LogStatus log_store_append_block(LogStore& log, unsigned char* entries, const unsigned char* records, int n,
+                                 int* appended) {
+  return append_block(log, entries, records, n, appended, log.sync, nullptr);
+}
+
+LogStatus log_store_append_synced_index(LogStore& log, unsigned char* entries, const unsigned char* records, int n,
+                                        const std::function<void()>& gather, int* appended) {
+  return append_block(log, entries, records, n, appended, true, &gather);
 }
 
 LogStatus log_store_rewrite_entry(LogStore& log) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/field.h"
@@ -132,24 +133,26 @@ bool log_records_append_all(LogStore& log, long n, const std::function<const Rec
   *appended = 0;
   long room = kMaxRecords - log.count;
   long fit = n < room ? n : room;
-  constexpr long kBlock = 2048;
-  std::vector<unsigned char> entries(static_cast<size_t>(kBlock) * kIndexEntrySize);
-  std::vector<unsigned char> records(static_cast<size_t>(kBlock) * kDataRecordSize);
-  for (long i = 0; i < fit;) {
-    long m = fit - i < kBlock ? fit - i : kBlock;
-    for (long k = 0; k < m; ++k) {
-      const RecordImage& r = record(i + k);
-      std::memcpy(&entries[static_cast<size_t>(k) * kIndexEntrySize], r.entry(), kIndexEntrySize);
-      std::memcpy(&records[static_cast<size_t>(k) * kDataRecordSize], r.record(), kDataRecordSize);
-    }
+  if (fit > 0) {
+    // Every entry in one write, synced while the records are gathered
+    // behind it; then every record in one write.
+    const size_t m = static_cast<size_t>(fit);
+    std::unique_ptr<unsigned char[]> entries(new unsigned char[m * kIndexEntrySize]);
+    std::unique_ptr<unsigned char[]> records(new unsigned char[m * kDataRecordSize]);
+    for (size_t k = 0; k < m; ++k) std::memcpy(&entries[k * kIndexEntrySize], record(static_cast<long>(k)).entry(), kIndexEntrySize);
+    auto gather = [&] {
+      for (size_t k = 0; k < m; ++k) {
+        std::memcpy(&records[k * kDataRecordSize], record(static_cast<long>(k)).record(), kDataRecordSize);
+      }
+    };
     int done = 0;
-    LogStatus st = log_store_append_block(log, entries.data(), records.data(), static_cast<int>(m), &done);
-    *appended += done;
+    LogStatus st =
+        log_store_append_synced_index(log, entries.get(), records.get(), static_cast<int>(fit), gather, &done);
+    *appended = done;
     if (!st.ok()) {
       *err = st.detail;
       return false;
     }
-    i += m;
   }
   if (fit < n) {
     *err = "the log holds " + std::to_string(kMaxRecords) + " records and takes no more";
