@@ -15,6 +15,7 @@
 
 #include "platform/file.h"
 #include "platform/program_exit.h"
+#include "tests/helpers/forwarding_files.h"
 #include "zaro/state.h"
 
 namespace fs = std::filesystem;
@@ -25,11 +26,10 @@ namespace {
 // Files that tell a length `short_by` bytes below the real one (a file that
 // grows while it is read), give at most `most` bytes a read, and fail every
 // read from byte `fails_from` on.
-class GrowingFiles : public FileSystem {
+class GrowingFiles : public ForwardingFiles {
  public:
   explicit GrowingFiles(long long short_by, size_t most = ~size_t{0}, long long fails_from = -1)
       : short_by_(short_by), most_(most), fails_from_(fails_from) {}
-  int open(const std::string& path, FileMode mode) override { return base_.open(path, mode); }
   long read_at(int fd, long long at, void* buf, size_t n) override {
     if (fails_from_ >= 0 && at + static_cast<long long>(n) > fails_from_) {
       errno = EIO;
@@ -37,22 +37,12 @@ class GrowingFiles : public FileSystem {
     }
     return base_.read_at(fd, at, buf, std::min(n, most_));
   }
-  bool write_at(int fd, long long at, const void* buf, size_t n) override { return base_.write_at(fd, at, buf, n); }
-  bool truncate(int fd, long long length) override { return base_.truncate(fd, length); }
-  bool sync(int fd) override { return base_.sync(fd); }
-  bool sync_folder(const std::string& path) override { return base_.sync_folder(path); }
-  LockResult lock(int fd) override { return base_.lock(fd); }
-  bool rename(const std::string& from, const std::string& to) override { return base_.rename(from, to); }
-  bool remove(const std::string& path) override { return base_.remove(path); }
-  bool same_file(const std::string& path, int fd) override { return base_.same_file(path, fd); }
   long long length(int fd) override {
     long long n = base_.length(fd);
     return n > short_by_ ? n - short_by_ : n;
   }
-  void close(int fd) override { base_.close(fd); }
 
  private:
-  FileSystem& base_ = posix_files();
   long long short_by_;
   size_t most_;
   long long fails_from_;

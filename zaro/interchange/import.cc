@@ -299,19 +299,52 @@ void read_piece(std::string_view text, Format format, const StationZone& zone, c
   p->ok = read && !times.wanting() && !p->file.lotw;
 }
 
-// The text read in pieces side by side, where it is long enough to gain by
+// A text read in pieces side by side, where it is long enough to gain by
 // it: an .adi text cut just after an <EOR>, an .adx text after a </RECORD>
 // of its first element of records, a CSV text after a line end, near each
-// share of its bytes. True when every piece began where the one
-// before it ended, so that the pieces read as the whole text would (else
-// nothing of theirs is used: a cut that fell inside a value, a time only
-// the C library converts, a LoTW report).
-bool read_side_by_side(std::string_view text, Format format, const StationZone& zone, const ImportPieces& how,
-                       std::vector<Piece>* pieces) {
+// share of its bytes. A piece is used only when it was read through, its
+// times converted alone, and it began where the one before it ended, so
+// that the pieces read as the whole text would (else nothing of theirs is
+// used: a cut that fell inside a value, a time only the C library converts,
+// a LoTW report).
+class SideBySide {
+ public:
+  SideBySide() = default;
+  ~SideBySide() { join(); }
+  SideBySide(const SideBySide&) = delete;
+  SideBySide& operator=(const SideBySide&) = delete;
+
+  // Cuts the text and sets threads reading its pieces; false, nothing
+  // started, for a text not to be read so.
+  bool start(std::string_view text, Format format, const StationZone& zone, const ImportPieces& how);
+  size_t size() const { return pieces_.size(); }
+  // Piece i once it is read (the calling thread reading those no thread has
+  // taken yet meanwhile), asked for in order; null when it is not to be used.
+  Piece* in_turn(size_t i);
+  // Every piece read; true when each is to be used.
+  bool all_usable();
+  std::vector<Piece>& pieces() { return pieces_; }
+
+ private:
+  void read(size_t i);
+  bool read_one_left();  // false when every piece is taken
+  void join();
+
+  std::string_view text_;
+  Format format_ = Format::kUnknown;
+  const StationZone* zone_ = nullptr;
+  AdxPiece names_;  // an .adx text's: where its records begin, the names of their element and the root
+  std::vector<Piece> pieces_;
+  std::unique_ptr<std::atomic<bool>[]> done_;
+  std::atomic<size_t> next_{0};  // the next piece no thread has taken
+  std::vector<std::thread> threads_;
+};
+
+bool SideBySide::start(std::string_view text, Format format, const StationZone& zone, const ImportPieces& how) {
+  AdxPiece& names = names_;
   size_t k = how.most;
   if (how.least_bytes > 0) k = std::min(k, text.size() / how.least_bytes);
   if (k < 2 || how.threads < 2) return false;
-  AdxPiece names;  // an .adx text's: where its records begin, the names of their element and the root
   if (format == Format::kAdx) {
     std::string err;
     if (!adx_reader_loads(&err) || !adx_first_records(text, &names)) return false;
@@ -355,39 +388,316 @@ bool read_side_by_side(std::string_view text, Format format, const StationZone& 
     if (cut > cuts.back()) cuts.push_back(cut);
   }
   if (cuts.size() < 2) return false;
-  pieces->resize(cuts.size());
+  text_ = text;
+  format_ = format;
+  zone_ = &zone;
+  pieces_.resize(cuts.size());
+  done_ = std::make_unique<std::atomic<bool>[]>(cuts.size());
   for (size_t i = 0; i < cuts.size(); ++i) {
-    (*pieces)[i].from = cuts[i];
-    (*pieces)[i].until = i + 1 < cuts.size() ? cuts[i + 1] : std::string_view::npos;
+    pieces_[i].from = cuts[i];
+    pieces_[i].until = i + 1 < cuts.size() ? cuts[i + 1] : std::string_view::npos;
   }
-  // The threads take the pieces in turn, the calling one too: one slow to
-  // start or to run holds the others up the less.
-  std::atomic<size_t> next{0};
-  auto run = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < pieces->size();) {
-      Piece* p = &(*pieces)[i];
-      try {
-        read_piece(text, format, zone, names, p);
-      } catch (const std::exception&) {
-        p->ok = false;  // (out of memory) read again as one
-      }
-    }
-  };
-  std::vector<std::thread> threads;
-  const size_t helpers = std::min(how.threads, pieces->size()) - 1;
+  // The threads take the pieces in turn, the calling one too while it
+  // waits for the next: one slow to start or to run holds the others up the
+  // less.
+  const size_t helpers = std::min(how.threads, pieces_.size()) - 1;
   for (size_t i = 0; i < helpers; ++i) {
     try {
-      threads.emplace_back(run);
+      threads_.emplace_back([this] {
+        while (read_one_left()) {
+        }
+      });
     } catch (const std::system_error&) {
       break;  // no more threads: those there are read the rest
     }
   }
-  run();
-  for (std::thread& t : threads) t.join();
-  for (size_t i = 0; i < pieces->size(); ++i) {
-    if (!(*pieces)[i].ok || (i > 0 && (*pieces)[i - 1].ended != (*pieces)[i].from)) return false;
-  }
   return true;
+}
+
+void SideBySide::read(size_t i) {
+  Piece* p = &pieces_[i];
+  try {
+    read_piece(text_, format_, *zone_, names_, p);
+  } catch (const std::exception&) {
+    p->ok = false;  // (out of memory) read again as one
+  }
+  done_[i].store(true, std::memory_order_release);
+  done_[i].notify_all();
+}
+
+bool SideBySide::read_one_left() {
+  const size_t i = next_.fetch_add(1);
+  if (i >= pieces_.size()) return false;
+  read(i);
+  return true;
+}
+
+Piece* SideBySide::in_turn(size_t i) {
+  while (!done_[i].load(std::memory_order_acquire)) {
+    if (!read_one_left()) done_[i].wait(false, std::memory_order_acquire);
+  }
+  Piece& p = pieces_[i];
+  if (!p.ok || (i > 0 && pieces_[i - 1].ended != p.from)) return nullptr;
+  return &p;
+}
+
+bool SideBySide::all_usable() {
+  bool usable = true;
+  for (size_t i = 0; i < pieces_.size(); ++i) usable = in_turn(i) != nullptr && usable;
+  join();
+  return usable;
+}
+
+void SideBySide::join() {
+  for (std::thread& t : threads_) t.join();
+  threads_.clear();
+}
+
+// The contacts in the text's order, each with what its position counts
+// from (the records or lines of the pieces before its own).
+struct InOrder {
+  Incoming* x;
+  long base;
+};
+
+// The file's contacts matched, in the text's order, with the log's records
+// and with those of the file added before them, and what that leaves for
+// the log. Counts go to the import's result; the lines it says are kept to
+// follow the text's own.
+class Matching {
+ public:
+  // The log's records (old, as read) first, room made for about `more`
+  // contacts of the file.
+  Matching(LocalTimes& times, ImportResult& r, std::vector<RecordImage>& old, size_t more);
+  // What matching by time compares of each of the log's records, made now
+  // where the zone's offsets alone answer its start, the zone left as it
+  // is (as it comes out where each is made when first wanted); false,
+  // nothing kept, when one has a start only the zone's answers in turn give.
+  bool key_log_alone(const StationZone& zone);
+  // The contacts all[from] to all[to - 1], next in the text's order.
+  void take(std::vector<InOrder>& all, size_t from, size_t to);
+  // After the last: each confirmation given to the contact its record
+  // matches; the lines said, then the log written.
+  void finish(LogStore& log, std::vector<InOrder>& all);
+
+ private:
+  long own_match(const ImportedContact& c, const CallIndex::Folded& call);
+  void make_keys();
+  long match(const ImportedContact& c, const CallIndex::Folded& call, const Key& k);
+
+  LocalTimes& times_;
+  ImportResult& r_;
+  std::vector<Contact> contacts_;
+  CallIndex by_call_;
+  size_t old_count_ = 0;
+  std::vector<bool> claimed_;  // for each contact: a record of zaro's own stands for it
+  // For each of the file's contacts: what it is matched by, the contact
+  // zaro's own record stands for, whether it matched one.
+  std::vector<Key> keys_;
+  std::vector<long> own_of_;
+  std::vector<bool> matched_;
+  // What matching by time compares of each contact is made only when a
+  // record is to be matched so (zaro's own records never are), for every
+  // contact up to then and in their order, so that the local times are
+  // converted in the order they would be converted one by one.
+  size_t keys_made_ = 0;
+  Bands bands_;
+  std::vector<std::string> lines_;
+};
+
+Matching::Matching(LocalTimes& times, ImportResult& r, std::vector<RecordImage>& old, size_t more)
+    : times_(times), r_(r), by_call_(old.size() + more) {
+  contacts_.reserve(old.size() + more);
+  claimed_.reserve(old.size() + more);
+  keys_.reserve(more);
+  own_of_.reserve(more);
+  matched_.reserve(more);
+  for (size_t i = 0; i < old.size(); ++i) {
+    Contact c;
+    c.texts = &old[i];
+    c.record = static_cast<int16_t>(i);
+    by_call_.add(CallIndex::fold((*c.texts)[kFieldCall]));
+    contacts_.push_back(std::move(c));
+    claimed_.push_back(false);
+  }
+  old_count_ = contacts_.size();
+}
+
+bool Matching::key_log_alone(const StationZone& zone) {
+  LocalTimes alone(zone, true);
+  for (size_t i = 0; i < old_count_; ++i) {
+    Contact& o = contacts_[i];
+    bands_.of(*o.texts, &o.key);
+    time_of(*o.texts, alone, &o.key);
+  }
+  if (alone.wanting()) {
+    for (size_t i = 0; i < old_count_; ++i) contacts_[i].key = Key();
+    return false;
+  }
+  keys_made_ = old_count_;
+  return true;
+}
+
+long Matching::own_match(const ImportedContact& c, const CallIndex::Folded& call) {
+  long best = -1;
+  bool best_qsl = false;
+  by_call_.each(call, [&](size_t i) {
+    if (claimed_[i]) return;
+    const Contact& o = contacts_[i];
+    for (int f = 0; f < kFieldCount; ++f) {
+      if (f != kFieldQsl && c.texts[f] != (*o.texts)[f]) return;
+    }
+    // The copy with the Qsl the record is added with first (the one it
+    // became, read again), then the first.
+    bool qsl = (*o.texts)[kFieldQsl] == added_qsl(c);
+    if (best < 0 || (qsl && !best_qsl) || (qsl == best_qsl && i < static_cast<size_t>(best))) {
+      best = static_cast<long>(i);
+      best_qsl = qsl;
+    }
+  });
+  return best;
+}
+
+void Matching::make_keys() {
+  for (; keys_made_ < contacts_.size(); ++keys_made_) {
+    Contact& o = contacts_[keys_made_];
+    if (!o.banded) bands_.of(*o.texts, &o.key);  // Frq&Mode as it is in the file
+    // The start as it reads from the log.
+    CivilTime local;
+    if (o.from && o.from->prepared && o.from->start != Incoming::Start::kAsk) {
+      o.key.timed = o.from->start != Incoming::Start::kNone;
+      o.key.utc = o.from->start == Incoming::Start::kOneReading
+                      ? times_.one_reading(o.from->local_seconds, o.from->key.utc)
+                      : o.from->key.utc;
+    } else if (o.from && o.from->c.utc_from_local && parse_log_date((*o.texts)[kFieldDate], &local) &&
+               parse_log_time((*o.texts)[kFieldTime], &local) && same_civil(local, o.from->c.local)) {
+      o.key.timed = true;  // the answer LocalTimes keeps for it
+      o.key.utc = o.from->c.utc;
+    } else {
+      time_of(*o.texts, times_, &o.key);
+    }
+  }
+}
+
+long Matching::match(const ImportedContact& c, const CallIndex::Folded& call, const Key& k) {
+  make_keys();
+  long best = -1;
+  long long best_gap = 0;
+  int best_same = 0;
+  by_call_.each(call, [&](size_t i) {
+    const Contact& o = contacts_[i];
+    if (!o.key.timed || o.key.band != k.band) return;
+    if (o.key.group != ModeGroup::kUnknown && k.group != ModeGroup::kUnknown && o.key.group != k.group) return;
+    long long gap = o.key.utc > k.utc ? o.key.utc - k.utc : k.utc - o.key.utc;
+    if (gap > kMatchSeconds) return;
+    // The contact with the very same texts first (the one this record
+    // became, read again: its Qsl too, as it was added), then the nearest
+    // in time, then the first.
+    int same = 2;
+    for (int f = 0; f < kFieldCount && same; ++f) {
+      if (f != kFieldQsl && c.texts[f] != (*o.texts)[f]) same = 0;
+    }
+    if (same && (*o.texts)[kFieldQsl] != added_qsl(c)) same = 1;
+    if (best < 0 || same > best_same ||
+        (same == best_same && (gap < best_gap || (gap == best_gap && i < static_cast<size_t>(best))))) {
+      best = static_cast<long>(i);
+      best_gap = gap;
+      best_same = same;
+    }
+  });
+  return best;
+}
+
+void Matching::take(std::vector<InOrder>& all, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) {
+    // The contacts a few ahead, on their way from the threads that made them.
+    if (i + 8 < to) {
+      const char* ahead = reinterpret_cast<const char*>(all[i + 8].x);
+      for (size_t b = 0; b < sizeof(Incoming); b += 64) __builtin_prefetch(ahead + b);
+    }
+    Incoming& x = *all[i].x;
+    ImportedContact& c = x.c;
+    for (const std::string& n : c.notes) lines_.push_back(where(x, all[i].base) + ": " + who(c) + ": " + n);
+    Key& key = keys_.emplace_back();
+    if (!c.from_zaro) {
+      if (x.prepared) {
+        key.band = x.key.band;
+        key.group = x.key.group;
+      } else {
+        bands_.of(c.texts, &key);
+      }
+      key.utc = c.utc;
+      key.timed = true;
+    }
+    if (!x.prepared) x.call = CallIndex::fold(c.texts[kFieldCall]);
+    if (i + 4 < to && all[i + 4].x->prepared) by_call_.prefetch(all[i + 4].x->call);
+    long m = c.from_zaro ? own_match(c, x.call) : match(c, x.call, key);
+    own_of_.push_back(-1);
+    matched_.push_back(m >= 0);
+    if (m >= 0) {
+      if (c.from_zaro) {
+        claimed_[static_cast<size_t>(m)] = true;
+        own_of_.back() = m;
+      }
+      continue;
+    }
+    if (static_cast<long>(contacts_.size()) >= kMaxRecords) {
+      ++r_.not_fitted;
+      continue;
+    }
+    // The contact of a record that matched nothing is not looked at again:
+    // its texts, with the Qsl it is added with, go to the log.
+    Contact n;
+    c.texts.set(kFieldQsl, added_qsl(c));
+    n.texts = &c.texts;
+    n.from = &x;
+    if (!c.from_zaro) {  // its Frq&Mode read already
+      n.key.band = key.band;
+      n.key.group = key.group;
+      n.banded = true;
+    }
+    n.record = static_cast<int16_t>(contacts_.size());
+    by_call_.add(x.call);
+    claimed_.push_back(c.from_zaro);
+    contacts_.push_back(std::move(n));
+  }
+}
+
+void Matching::finish(LogStore& log, std::vector<InOrder>& all) {
+  ImportResult& r = r_;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (!matched_[i]) continue;
+    const ImportedContact& c = all[i].x->c;
+    long best = !c.confirm ? -1 : c.from_zaro ? own_of_[i] : match(c, all[i].x->call, keys_[i]);
+    RecordImage* o_texts = best >= 0 ? contacts_[static_cast<size_t>(best)].texts : nullptr;
+    if (o_texts && (*o_texts)[kFieldQsl].size() >= 2 && (*o_texts)[kFieldQsl][1] == '-') {
+      Contact& o = contacts_[static_cast<size_t>(best)];
+      o_texts->set_byte(kFieldQsl, 1, c.confirm);
+      o.changed = true;
+      ++r.confirmed;
+      lines_.push_back(where(*all[i].x, all[i].base) + ": " + who(c) + ": confirms record " + std::to_string(o.record) +
+                       " (" + std::string((*o.texts)[kFieldDate]) + " " + std::string((*o.texts)[kFieldTime]) +
+                       "), Qsl " + std::string((*o.texts)[kFieldQsl]));
+    } else {
+      ++r.already;
+    }
+  }
+  for (std::string& l : lines_) r.lines.push_back(std::move(l));
+  lines_.clear();
+
+  // Only now the log: the confirmations of its own records, then the new ones.
+  for (size_t i = 0; i < old_count_; ++i) {
+    if (!contacts_[i].changed) continue;
+    if (!log_records_set_qsl(log, contacts_[i].record, std::string((*contacts_[i].texts)[kFieldQsl]), &r.error)) return;
+  }
+  if (contacts_.size() > old_count_) {
+    bool ok = log_records_append_all(
+        log, static_cast<long>(contacts_.size() - old_count_),
+        [&](long i) -> const RecordImage& { return *contacts_[old_count_ + static_cast<size_t>(i)].texts; }, &r.added,
+        &r.error);
+    if (!ok) return;
+  }
+  if (contacts_.size() > old_count_ || r.confirmed) log_records_sync(log, &r.error);
 }
 
 }  // namespace
@@ -438,51 +748,68 @@ const char* format_name(Format f) {
   return "?";
 }
 
-ImportResult import_text(LogStore& log, std::string_view text, Format format, const StationZone& zone,
-                         const ImportPieces& pieces_how) {
+namespace {
+
+// Room for as many contacts as the text can hold at the least bytes a
+// record takes as zaro writes it (untouched room costs nothing).
+size_t most_contacts(std::string_view text, Format format) {
+  return std::min<size_t>(text.size() / (format == Format::kCsv ? 40 : 200) + 16, 65536);
+}
+
+// A piece's contacts, refusals, notes and counts after those of the pieces
+// before it; its times taken in their turn.
+void merge(Piece& p, Format format, LocalTimes& times, std::vector<InOrder>* all, long* base,
+           std::vector<std::string>* refused, ImportResult* r) {
+  times.take_from(*p.times);
+  for (Incoming& x : p.in) all->push_back({&x, *base});
+  for (Piece::Refusal& f : p.refused) {
+    ++r->refused;
+    refused->push_back(where(f.position + *base, f.offset) + ": refused: " + f.why);
+  }
+  if (format != Format::kCsv) {
+    for (std::string& l : p.file.notes) r->lines.push_back(std::move(l));
+    *base += p.file.records;
+    r->records += p.file.records;
+  } else {
+    *base += p.lines;
+    r->records += p.rows;
+  }
+}
+
+// The text read whole (in pieces side by side where they can all be used,
+// else as one), then matched.
+// The log's records, read before the text is matched (log_records_scan).
+struct LogRead {
+  bool ok = false;
+  std::string error;  // when not
+  std::vector<RecordImage> records;
+};
+
+LogRead read_log(const LogStore& log) {
+  LogRead l;
+  l.records.reserve(static_cast<size_t>(log.count));
+  l.ok = log_records_scan(log, [&](const LogTextViews& v) { l.records.emplace_back(v); }, &l.error);
+  return l;
+}
+
+ImportResult import_whole(LogStore& log, std::string_view text, Format format, const StationZone& zone,
+                          SideBySide* pieces, LogRead& old) {
   ImportResult r;
   LocalTimes times(zone);
-  // The whole text first: in pieces side by side, or as one.
-  std::vector<Piece> pieces;
   std::vector<Incoming> in;
-  // The contacts in the text's order, each with what its position counts
-  // from (the records or lines of the pieces before its own).
-  struct InOrder {
-    Incoming* x;
-    long base;
-  };
   std::vector<InOrder> all;
-  // Room for as many contacts as the text can hold at the least bytes a
-  // record takes as zaro writes it (untouched room costs nothing).
-  const size_t most = std::min<size_t>(text.size() / (format == Format::kCsv ? 40 : 200) + 16, 65536);
+  const size_t most = most_contacts(text, format);
   // A start or two for each: the file's records, and the log's own.
   times.reserve(std::min<size_t>(most, kMaxRecords) + static_cast<size_t>(log.count));
   std::vector<std::string> refused;  // a line for each record that is no contact
-  const bool side_by_side = read_side_by_side(text, format, zone, pieces_how, &pieces);
+  const bool side_by_side = pieces && pieces->all_usable();
   if (side_by_side) {
-    r.pieces = pieces.size();
+    r.pieces = pieces->size();
     long base = 0;
     size_t count = 0;
-    for (Piece& p : pieces) count += p.in.size();
+    for (Piece& p : pieces->pieces()) count += p.in.size();
     all.reserve(count);
-    for (Piece& p : pieces) {
-      times.take_from(*p.times);
-      for (Incoming& x : p.in) {
-        all.push_back({&x, base});
-      }
-      for (Piece::Refusal& f : p.refused) {
-        ++r.refused;
-        refused.push_back(where(f.position + base, f.offset) + ": refused: " + f.why);
-      }
-      if (format != Format::kCsv) {
-        for (std::string& l : p.file.notes) r.lines.push_back(std::move(l));
-        base += p.file.records;
-        r.records += p.file.records;
-      } else {
-        base += p.lines;
-        r.records += p.rows;
-      }
-    }
+    for (Piece& p : pieces->pieces()) merge(p, format, times, &all, &base, &refused, &r);
     if (format == Format::kCsv && r.records == 0) {
       r.error = "no lines in the file";
       return r;
@@ -550,194 +877,75 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   }
   for (std::string& l : refused) r.lines.push_back(std::move(l));
   r.read = true;
-
-  std::vector<RecordImage> old;
-  old.reserve(static_cast<size_t>(log.count));
-  if (!log_records_scan(log, [&](const LogTextViews& v) { old.emplace_back(v); }, &r.error)) {
+  if (!old.ok) {
+    r.error = old.error;
     r.read = false;
     return r;
   }
-  std::vector<Contact> contacts;
-  contacts.reserve(old.size() + all.size());
-  CallIndex by_call(old.size() + all.size());
-  for (size_t i = 0; i < old.size(); ++i) {
-    Contact c;
-    c.texts = &old[i];
-    c.record = static_cast<int16_t>(i);
-    by_call.add(CallIndex::fold((*c.texts)[kFieldCall]));
-    contacts.push_back(std::move(c));
-  }
-  const size_t old_count = contacts.size();
-
-  // First every record that matches no contact is added; then each
-  // confirmation goes to the contact its record matches, so that the same
-  // file read again finds the same contacts and changes nothing.
-  //
-  // zaro's own record (all twelve texts its own) is a contact with the same
-  // texts, Qsl aside (that is what a later file may confirm); each contact
-  // stands for one such record of the file at most, so that a log that holds
-  // one contact twice comes back with both. Any other record is found by
-  // call sign, band, mode group and time, among the records added from the
-  // file too.
-  std::vector<bool> claimed(contacts.size() + all.size(), false);
-  auto own_match = [&](const ImportedContact& c, const CallIndex::Folded& call) {
-    long best = -1;
-    bool best_qsl = false;
-    by_call.each(call, [&](size_t i) {
-      if (claimed[i]) return;
-      const Contact& o = contacts[i];
-      for (int f = 0; f < kFieldCount; ++f) {
-        if (f != kFieldQsl && c.texts[f] != (*o.texts)[f]) return;
-      }
-      // The copy with the Qsl the record is added with first (the one it
-      // became, read again), then the first.
-      bool qsl = (*o.texts)[kFieldQsl] == added_qsl(c);
-      if (best < 0 || (qsl && !best_qsl) || (qsl == best_qsl && i < static_cast<size_t>(best))) {
-        best = static_cast<long>(i);
-        best_qsl = qsl;
-      }
-    });
-    return best;
-  };
-  // What matching by time compares of each contact is made only when a
-  // record is to be matched so (zaro's own records never are), for every
-  // contact up to then and in their order, so that the local times are
-  // converted in the order they would be converted one by one.
-  size_t keys_made = 0;
-  Bands bands;
-  auto make_keys = [&] {
-    for (; keys_made < contacts.size(); ++keys_made) {
-      Contact& o = contacts[keys_made];
-      if (!o.banded) bands.of(*o.texts, &o.key);  // Frq&Mode as it is in the file
-      // The start as it reads from the log.
-      CivilTime local;
-      if (o.from && o.from->prepared && o.from->start != Incoming::Start::kAsk) {
-        o.key.timed = o.from->start != Incoming::Start::kNone;
-        o.key.utc = o.from->start == Incoming::Start::kOneReading
-                        ? times.one_reading(o.from->local_seconds, o.from->key.utc)
-                        : o.from->key.utc;
-      } else if (o.from && o.from->c.utc_from_local && parse_log_date((*o.texts)[kFieldDate], &local) &&
-                 parse_log_time((*o.texts)[kFieldTime], &local) && same_civil(local, o.from->c.local)) {
-        o.key.timed = true;  // the answer LocalTimes keeps for it
-        o.key.utc = o.from->c.utc;
-      } else {
-        time_of(*o.texts, times, &o.key);
-      }
-    }
-  };
-  auto match = [&](const ImportedContact& c, const CallIndex::Folded& call, const Key& k) {
-    make_keys();
-    long best = -1;
-    long long best_gap = 0;
-    int best_same = 0;
-    by_call.each(call, [&](size_t i) {
-      const Contact& o = contacts[i];
-      if (!o.key.timed || o.key.band != k.band) return;
-      if (o.key.group != ModeGroup::kUnknown && k.group != ModeGroup::kUnknown && o.key.group != k.group) return;
-      long long gap = o.key.utc > k.utc ? o.key.utc - k.utc : k.utc - o.key.utc;
-      if (gap > kMatchSeconds) return;
-      // The contact with the very same texts first (the one this record
-      // became, read again: its Qsl too, as it was added), then the nearest
-      // in time, then the first.
-      int same = 2;
-      for (int f = 0; f < kFieldCount && same; ++f) {
-        if (f != kFieldQsl && c.texts[f] != (*o.texts)[f]) same = 0;
-      }
-      if (same && (*o.texts)[kFieldQsl] != added_qsl(c)) same = 1;
-      if (best < 0 || same > best_same ||
-          (same == best_same && (gap < best_gap || (gap == best_gap && i < static_cast<size_t>(best))))) {
-        best = static_cast<long>(i);
-        best_gap = gap;
-        best_same = same;
-      }
-    });
-    return best;
-  };
-  std::vector<Key> keys(all.size());
-  std::vector<long> own_of(all.size(), -1);  // the contact zaro's own record stands for
-  std::vector<bool> matched(all.size(), false);
-  for (size_t i = 0; i < all.size(); ++i) {
-    // The contacts a few ahead, on their way from the threads that made them.
-    if (i + 8 < all.size()) {
-      const char* ahead = reinterpret_cast<const char*>(all[i + 8].x);
-      for (size_t b = 0; b < sizeof(Incoming); b += 64) __builtin_prefetch(ahead + b);
-    }
-    Incoming& x = *all[i].x;
-    ImportedContact& c = x.c;
-    for (const std::string& n : c.notes) r.lines.push_back(where(x, all[i].base) + ": " + who(c) + ": " + n);
-    if (!c.from_zaro) {
-      if (x.prepared) {
-        keys[i].band = x.key.band;
-        keys[i].group = x.key.group;
-      } else {
-        bands.of(c.texts, &keys[i]);
-      }
-      keys[i].utc = c.utc;
-      keys[i].timed = true;
-    }
-    if (!x.prepared) x.call = CallIndex::fold(c.texts[kFieldCall]);
-    if (i + 4 < all.size() && all[i + 4].x->prepared) by_call.prefetch(all[i + 4].x->call);
-    long m = c.from_zaro ? own_match(c, x.call) : match(c, x.call, keys[i]);
-    if (m >= 0) {
-      matched[i] = true;
-      if (c.from_zaro) {
-        claimed[static_cast<size_t>(m)] = true;
-        own_of[i] = m;
-      }
-      continue;
-    }
-    if (static_cast<long>(contacts.size()) >= kMaxRecords) {
-      ++r.not_fitted;
-      continue;
-    }
-    // The contact of a record that matched nothing is not looked at again:
-    // its texts, with the Qsl it is added with, go to the log.
-    Contact n;
-    c.texts.set(kFieldQsl, added_qsl(c));
-    n.texts = &c.texts;
-    n.from = &x;
-    if (!c.from_zaro) {  // its Frq&Mode read already
-      n.key.band = keys[i].band;
-      n.key.group = keys[i].group;
-      n.banded = true;
-    }
-    n.record = static_cast<int16_t>(contacts.size());
-    by_call.add(x.call);
-    claimed[contacts.size()] = c.from_zaro;
-    contacts.push_back(std::move(n));
-  }
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (!matched[i]) continue;
-    const ImportedContact& c = all[i].x->c;
-    long best = !c.confirm ? -1 : c.from_zaro ? own_of[i] : match(c, all[i].x->call, keys[i]);
-    RecordImage* o_texts = best >= 0 ? contacts[static_cast<size_t>(best)].texts : nullptr;
-    if (o_texts && (*o_texts)[kFieldQsl].size() >= 2 && (*o_texts)[kFieldQsl][1] == '-') {
-      Contact& o = contacts[static_cast<size_t>(best)];
-      o_texts->set_byte(kFieldQsl, 1, c.confirm);
-      o.changed = true;
-      ++r.confirmed;
-      r.lines.push_back(where(*all[i].x, all[i].base) + ": " + who(c) + ": confirms record " + std::to_string(o.record) + " (" +
-                        std::string((*o.texts)[kFieldDate]) + " " + std::string((*o.texts)[kFieldTime]) + "), Qsl " +
-                        std::string((*o.texts)[kFieldQsl]));
-    } else {
-      ++r.already;
-    }
-  }
-
-  // Only now the log: the confirmations of its own records, then the new ones.
-  for (size_t i = 0; i < old_count; ++i) {
-    if (!contacts[i].changed) continue;
-    if (!log_records_set_qsl(log, contacts[i].record, std::string((*contacts[i].texts)[kFieldQsl]), &r.error)) return r;
-  }
-  if (contacts.size() > old_count) {
-    bool ok = log_records_append_all(
-        log, static_cast<long>(contacts.size() - old_count),
-        [&](long i) -> const RecordImage& { return *contacts[old_count + static_cast<size_t>(i)].texts; }, &r.added,
-        &r.error);
-    if (!ok) return r;
-  }
-  if (contacts.size() > old_count || r.confirmed) log_records_sync(log, &r.error);
+  Matching m(times, r, old.records, all.size());
+  m.take(all, 0, all.size());
+  m.finish(log, all);
   return r;
+}
+
+enum class InTurn { kDone, kNotBegun, kBroken };
+
+// The pieces matched in turn as they are read: the program's thread matches
+// each while the other threads read those after it. Begun only where each
+// of the log's records has a start the zone's offsets alone answer, so
+// that no local time is converted on the way whose answer could follow the
+// order of the conversions before it. kNotBegun: nothing of the pieces was
+// touched. kBroken: a piece is not to be used, and what was made of those
+// before it is dropped (the zone's answers among it).
+InTurn import_in_turn(LogStore& log, std::string_view text, Format format, const StationZone& zone,
+                      SideBySide& pieces, LogRead& old, ImportResult* out) {
+  ImportResult& r = *out;
+  LocalTimes times(zone);
+  const size_t most = most_contacts(text, format);
+  times.reserve(std::min<size_t>(most, kMaxRecords) + static_cast<size_t>(log.count));
+  if (!old.ok) return InTurn::kNotBegun;
+  Matching m(times, r, old.records, most);
+  if (!m.key_log_alone(zone)) return InTurn::kNotBegun;
+  std::vector<InOrder> all;
+  all.reserve(most);
+  std::vector<std::string> refused;
+  long base = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    Piece* p = pieces.in_turn(i);
+    if (!p) return InTurn::kBroken;
+    const size_t from = all.size();
+    merge(*p, format, times, &all, &base, &refused, &r);
+    m.take(all, from, all.size());
+  }
+  r.pieces = pieces.size();
+  if (format == Format::kCsv && r.records == 0) {
+    r.error = "no lines in the file";
+    return InTurn::kDone;
+  }
+  for (std::string& l : refused) r.lines.push_back(std::move(l));
+  r.read = true;
+  m.finish(log, all);
+  return InTurn::kDone;
+}
+
+}  // namespace
+
+ImportResult import_text(LogStore& log, std::string_view text, Format format, const StationZone& zone,
+                         const ImportPieces& pieces_how) {
+  // The log is read while the threads read the text; it is said to be
+  // unreadable only once the text was read.
+  SideBySide pieces;
+  const bool side_by_side = pieces.start(text, format, zone, pieces_how);
+  LogRead old = read_log(log);
+  if (!side_by_side) return import_whole(log, text, format, zone, nullptr, old);
+  const StationZone::Mark mark = zone.mark();
+  ImportResult r;
+  switch (import_in_turn(log, text, format, zone, pieces, old, &r)) {
+    case InTurn::kDone: return r;
+    case InTurn::kBroken: zone.back_to(mark); break;  // read again as one
+    case InTurn::kNotBegun: break;
+  }
+  return import_whole(log, text, format, zone, &pieces, old);
 }
 
 }  // namespace zaro

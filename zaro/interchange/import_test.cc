@@ -498,6 +498,45 @@ TEST_F(Interchange, ReadInPiecesAsAsOne) {
   }
 }
 
+// A record of the log whose start has two readings (01:30 in the hour New
+// York repeats) takes the one that follows the last start the zone gave
+// when the text was read, read in pieces or as one: here the text's last
+// contact, in winter time, after a summer's worth of them. W1OLD's 02:00
+// that winter night is then the same contact, half an hour after 01:30 EST
+// (and an hour and a half after 01:30 EDT).
+TEST_F(Interchange, ALogStartOfTwoReadingsFollowsTheWholeTextInPiecesToo) {
+  std::string text;
+  auto line = [&](const std::string& call, const char* date, int minutes) {
+    char time[8];
+    std::snprintf(time, sizeof time, "%02d:%02d", minutes / 60 % 24, minutes % 60);
+    text += "\"" + call + "\",\"" + date + "\",\"" + time +
+            "J\",\"599\",\"579\",\"7.050\",\"CW\",\"\",\"FN31\",\"J  \",\"JOHN\",\"BOSTON\",\"\",\"\",\"\"\r\n";
+  };
+  for (int i = 0; i < 600; ++i) line("W1S" + std::to_string(i), "26/07/15", i);
+  for (int i = 0; i < 600; ++i) line("W1W" + std::to_string(i), "26/12/15", i);
+  line("W1OLD", "26/11/01", 120);
+  auto run = [&](const char* base, const ImportPieces& how, std::string* bytes) {
+    StationZone zone;
+    std::string err;
+    EXPECT_TRUE(zone.set("America/New_York", &err)) << err;
+    TempLog l(dir_, base);
+    l.add({"W1OLD", "Nov/01/2026", "01:30", "7.050_CW", "599", "579", "JOHN", "BOSTON", "*", "*", "J--", "FN31"});
+    ImportResult r = import_text(l.log(), text, Format::kCsv, zone, how);
+    *bytes = l.bytes();
+    return r;
+  };
+  std::string one_bytes, bytes;
+  const ImportResult one = run("ONE", ImportPieces{1, 0}, &one_bytes);
+  const ImportResult r = run("FOUR", ImportPieces{4, 1, 3}, &bytes);
+  EXPECT_EQ(one.already, 1);
+  EXPECT_EQ(one.added, 1200);
+  EXPECT_EQ(r.pieces, 4u);
+  EXPECT_EQ(r.already, one.already);
+  EXPECT_EQ(r.added, one.added);
+  EXPECT_EQ(r.lines, one.lines);
+  EXPECT_TRUE(bytes == one_bytes) << "the log files differ";
+}
+
 TEST(Formats, KnownByExtensionAndByContent) {
   EXPECT_EQ(format_of_name("LOG.ADI"), Format::kAdi);
   EXPECT_EQ(format_of_name("a.b.Adx"), Format::kAdx);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/field.h"
+#include "tests/helpers/forwarding_files.h"
 #include "tests/helpers/interchange_log.h"
 #include "zaro/log_store.h"
 
@@ -176,6 +177,60 @@ TEST_F(LogRecordsAppend, BlocksLeaveTheBytesOfOneAtATime) {
     std::string copy(static_cast<size_t>(held) * kIndexEntrySize, '\0');
     index.entries(0, held, reinterpret_cast<unsigned char*>(copy.data()));
     EXPECT_EQ(copy, read_file(all.log().idx_name));
+  }
+}
+
+// Files that tell whether a write to the data file ever added records
+// whose index entries were not yet on the disk.
+class WatchedFiles : public ForwardingFiles {
+ public:
+  int idx = -1, dat = -1;
+  long long written = 0, synced = 0;  // the index's bytes written, and on the disk
+  bool record_before_entry = false;
+  bool write_at(int fd, long long at, const void* buf, size_t n) override {
+    const long long end = at + static_cast<long long>(n);
+    if (fd == idx) written = std::max(written, end);
+    if (fd == dat && end / kDataRecordSize * kIndexEntrySize > synced) record_before_entry = true;
+    return base_.write_at(fd, at, buf, n);
+  }
+  bool sync(int fd) override {
+    const bool ok = base_.sync(fd);
+    if (ok && fd == idx) synced = written;
+    return ok;
+  }
+};
+
+// Many records at once, in a log that syncs only at the end of the run (an
+// import): every record is written after its index entry is on the disk,
+// so that a power cut, whatever the disk wrote first, leaves no record
+// without its entry (a log whose index holds none beside records would not
+// open).
+TEST_F(LogRecordsAppend, EachRecordIsWrittenAfterItsEntryIsOnTheDisk) {
+  for (int before : {0, 3}) {
+    for (int n : {1, 2049, 5000}) {
+      SCOPED_TRACE(std::to_string(before) + " records, then " + std::to_string(n));
+      std::filesystem::remove_all(dir_);
+      std::filesystem::create_directories(dir_);
+      TempLog l(dir_, "W");
+      std::string err;
+      for (const LogTexts& t : made(before, 100000)) ASSERT_TRUE(log_records_append(l.log(), t, &err)) << err;
+      WatchedFiles files;
+      files.idx = l.log().idx_fd;
+      files.dat = l.log().dat_fd;
+      files.written = files.synced = static_cast<long long>(before) * kIndexEntrySize;  // there before
+      l.log().files = &files;
+      ASSERT_FALSE(l.log().sync);
+      std::vector<RecordImage> images = images_of(made(n));
+      long appended = 0;
+      ASSERT_TRUE(log_records_append_all(l.log(), n,
+                                         [&](long i) -> const RecordImage& { return images[static_cast<size_t>(i)]; },
+                                         &appended, &err))
+          << err;
+      l.log().files = &posix_files();
+      EXPECT_EQ(appended, n);
+      EXPECT_FALSE(files.record_before_entry);
+      EXPECT_EQ(l.records().size(), static_cast<size_t>(before + n));
+    }
   }
 }
 

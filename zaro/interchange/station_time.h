@@ -58,6 +58,19 @@ class StationZone {
   // The zone goes on as if local_to_utc had just given utc for the local
   // time of these seconds (civil_to_seconds), an answer of one reading.
   void took_one_reading(long long local_seconds, long long utc) const;
+  // Where the zone's answers stand, and the zone put back there: a reader
+  // that took answers of one reading only (nothing the C library was asked)
+  // and gives up on them goes on from where it began.
+  struct Mark {
+    long long last_shift;
+    bool shift_known, mktime_in_step;
+  };
+  Mark mark() const { return {last_shift_, shift_known_, mktime_in_step_}; }
+  void back_to(const Mark& m) const {
+    last_shift_ = m.last_shift;
+    shift_known_ = m.shift_known;
+    mktime_in_step_ = m.mktime_in_step;
+  }
   // The zone as the summary names it: "Asia/Tokyo", "+0900", "local".
   const std::string& name() const { return name_; }
 
