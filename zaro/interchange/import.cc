@@ -181,8 +181,9 @@ struct Incoming {
   CallIndex::Folded call;  // its call sign, as the index holds it (made by prepare, or when matched)
 };
 
-// Incoming::key and start for x, as make_keys would find them.
-void prepare(Incoming* x, Bands* bands, const StationZone& zone) {
+// Incoming::key and start for x, as make_keys would find them; false when
+// its start is one only the zone's answers in turn give (kAsk).
+bool prepare(Incoming* x, Bands* bands, const StationZone& zone) {
   const RecordImage& t = x->c.texts;
   bands->of(t, &x->key);
   x->call = CallIndex::fold(t[kFieldCall]);
@@ -197,6 +198,7 @@ void prepare(Incoming* x, Bands* bands, const StationZone& zone) {
     x->start = Incoming::Start::kOneReading;
     x->local_seconds = civil_to_seconds(local);
   }
+  return x->start != Incoming::Start::kAsk;
 }
 
 struct Contact {
@@ -233,7 +235,7 @@ std::string who(const ImportedContact& c) {
 struct Piece {
   size_t from = 0, until = std::string_view::npos;
   size_t ended = std::string_view::npos;  // as AdifPiece and CsvPiece say
-  bool ok = false;       // read through, its times converted alone
+  bool ok = false;       // read through, its times converted alone, each contact's start of one reading
   std::vector<Incoming> in;
   struct Refusal {
     long position, offset;
@@ -252,6 +254,7 @@ void read_piece(std::string_view text, Format format, const StationZone& zone, c
                 p->from / (format == Format::kCsv ? 40 : 200) + 16);
   LocalTimes& times = *p->times;
   bool read;
+  bool asks = false;  // a contact's start only the zone's answers in turn give
   auto each = [&](const AdifFields& rec) {
     Incoming& x = p->in.emplace_back();
     std::string why;
@@ -262,7 +265,7 @@ void read_piece(std::string_view text, Format format, const StationZone& zone, c
     }
     x.position = rec.position;
     x.offset = rec.offset;
-    prepare(&x, &p->bands, zone);
+    asks = !prepare(&x, &p->bands, zone) || asks;
   };
   if (format == Format::kAdi) {
     AdifPiece a;
@@ -290,23 +293,24 @@ void read_piece(std::string_view text, Format format, const StationZone& zone, c
         return;
       }
       x.position = row.line;
-      prepare(&x, &p->bands, zone);
+      asks = !prepare(&x, &p->bands, zone) || asks;
     });
     p->lines = c.lines;
     p->ended = c.ended;
     read = true;
   }
-  p->ok = read && !times.wanting() && !p->file.lotw;
+  p->ok = read && !times.wanting() && !asks && !p->file.lotw;
 }
 
 // A text read in pieces side by side, where it is long enough to gain by
 // it: an .adi text cut just after an <EOR>, an .adx text after a </RECORD>
 // of its first element of records, a CSV text after a line end, near each
 // share of its bytes. A piece is used only when it was read through, its
-// times converted alone, and it began where the one before it ended, so
-// that the pieces read as the whole text would (else nothing of theirs is
-// used: a cut that fell inside a value, a time only the C library converts,
-// a LoTW report).
+// times converted alone, each contact's start one of one reading, and it
+// began where the one before it ended, so that the pieces read as the whole
+// text would, and no time is left whose answer follows the order of those
+// before it (else nothing of theirs is used: a cut that fell inside a value,
+// a time only the C library converts, a LoTW report).
 class SideBySide {
  public:
   SideBySide() = default;
