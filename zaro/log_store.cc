@@ -10,7 +10,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -360,26 +359,33 @@ LogStatus log_store_append(LogStore& log) {
 
 namespace {
 
-// The index is synced on a thread of its own while meanwhile() runs here;
-// nothing else touches the files until both are done.
-bool sync_index_while(FileSystem& files, int fd, const std::function<void()>& meanwhile) {
-  bool synced = false;
+// Both files synced, the index on a thread of its own (when one is to be
+// had) while the data file syncs here: false when either failed, *failed
+// the file's name.
+bool sync_both(FileSystem& files, const LogStore& log, const std::string** failed) {
+  bool index_synced = false;
   std::thread t;
   try {
-    t = std::thread([&files, fd, &synced] { synced = files.sync(fd); });
+    t = std::thread([&files, &log, &index_synced] { index_synced = files.sync(log.idx_fd); });
   } catch (const std::system_error&) {
-    meanwhile();  // no thread to be had: one after the other
-    return files.sync(fd);
+    index_synced = files.sync(log.idx_fd);  // no thread to be had: one after the other
   }
-  meanwhile();
-  t.join();
-  return synced;
+  const bool data_synced = files.sync(log.dat_fd);
+  const int data_errno = errno;
+  if (t.joinable()) t.join();
+  if (!index_synced) {
+    *failed = &log.idx_name;
+    return false;
+  }
+  errno = data_errno;
+  *failed = &log.dat_name;
+  return data_synced;
 }
 
-// log_store_append_block, the index synced before a record is written when
-// sync_index is set (meanwhile run while it syncs, before records is read).
+// log_store_append_block; with synced, every record of the block on the
+// disk when it returns, as log_store_append_synced says.
 LogStatus append_block(LogStore& log, unsigned char* entries, const unsigned char* records, int n, int* appended,
-                       bool sync_index, const std::function<void()>* meanwhile) {
+                       bool synced) {
   *appended = 0;
   if (n <= 0) return LogStatus{};
   if (n > kMaxRecords - log.count) return LogStatus{LogStatus::kFull, text::kLogFull, ""};
@@ -388,12 +394,22 @@ LogStatus append_block(LogStore& log, unsigned char* entries, const unsigned cha
   FileSystem& files = *log.files;
   // The entries first, as one append writes them: a record is counted only
   // once its entry and the record are both there.
-  bool whole = files.write_at(log.idx_fd, first * kIndexEntrySize, entries, static_cast<size_t>(n) * kIndexEntrySize);
-  if (whole && sync_index) {
-    whole = meanwhile ? sync_index_while(files, log.idx_fd, *meanwhile) : files.sync(log.idx_fd);
-  } else if (meanwhile) {
-    (*meanwhile)();
+  bool whole = true;
+  int from = 0;
+  if (synced && first == 0) {
+    // An index that names no record yet: its first entry on the disk before
+    // any record is written, so that no record can be there beside an index
+    // without one (which keeps zaro from starting). Past it, entries and
+    // records reach the disk in any order: the opening counts the records
+    // both files hold.
+    whole = files.write_at(log.idx_fd, 0, entries, kIndexEntrySize) && files.sync(log.idx_fd);
+    from = 1;
   }
+  if (whole && from < n) {
+    whole = files.write_at(log.idx_fd, (first + from) * kIndexEntrySize, entries + static_cast<size_t>(from) * kIndexEntrySize,
+                           static_cast<size_t>(n - from) * kIndexEntrySize);
+  }
+  if (whole && log.sync && !synced) whole = files.sync(log.idx_fd);
   if (whole) whole = files.write_at(log.dat_fd, first * kDataRecordSize, records, static_cast<size_t>(n) * kDataRecordSize);
   if (!whole) {
     // Written in part (a full disk), or not at all: the block's entries are
@@ -428,6 +444,11 @@ LogStatus append_block(LogStore& log, unsigned char* entries, const unsigned cha
   log.count = static_cast<int16_t>(log.count + n);
   log.current = log.count;
   *appended = n;
+  if (synced) {
+    const std::string* failed = nullptr;
+    if (!sync_both(files, log, &failed)) return write_failed(*failed, errno);
+    return LogStatus{};
+  }
   if (log.sync) return sync_fd(files, log.dat_fd, log.dat_name);
   return LogStatus{};
 }
@@ -436,12 +457,12 @@ LogStatus append_block(LogStore& log, unsigned char* entries, const unsigned cha
 
 LogStatus log_store_append_block(LogStore& log, unsigned char* entries, const unsigned char* records, int n,
                                  int* appended) {
-  return append_block(log, entries, records, n, appended, log.sync, nullptr);
+  return append_block(log, entries, records, n, appended, false);
 }
 
-LogStatus log_store_append_synced_index(LogStore& log, unsigned char* entries, const unsigned char* records, int n,
-                                        const std::function<void()>& gather, int* appended) {
-  return append_block(log, entries, records, n, appended, true, &gather);
+LogStatus log_store_append_synced(LogStore& log, unsigned char* entries, const unsigned char* records, int n,
+                                  int* appended) {
+  return append_block(log, entries, records, n, appended, true);
 }
 
 LogStatus log_store_rewrite_entry(LogStore& log) {

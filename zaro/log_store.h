@@ -7,7 +7,6 @@
 // ends the program with "ｶｷｺﾐｴﾗｰ").
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,16 +80,16 @@ LogStatus log_store_append(LogStore& log);
 // the last appended, the index entry buffer and the record buffer holding it.
 LogStatus log_store_append_block(LogStore& log, unsigned char* entries, const unsigned char* records, int n,
                                  int* appended);
-// As log_store_append_block, with the entries on the disk before any record
-// is written, whether or not the log syncs each write: the entries are
-// written, then synced on a thread of their own while gather() fills
-// records (the caller's, read only once gather has returned), then the
-// records are written. The records' own sync is left to the caller as
-// log.sync says. A log of many new records is so written in the order its
-// opening relies on (an entry is never missing beside its record), the
-// index's sync costing no more than the gathering it runs beside.
-LogStatus log_store_append_synced_index(LogStore& log, unsigned char* entries, const unsigned char* records, int n,
-                                        const std::function<void()>& gather, int* appended);
+// As log_store_append_block, and every record of the log on the disk when
+// it returns, whether or not the log syncs each write (an import adds its
+// records so, once): the index and the data file synced side by side, the
+// index on a thread of its own. A log whose index names no record yet has
+// its first entry written and synced before anything else, so that no
+// record can reach the disk beside an index without one; past that, the
+// opening counts the records both files hold, whichever reached the disk
+// first. A failed sync: its file's write error, the records counted.
+LogStatus log_store_append_synced(LogStore& log, unsigned char* entries, const unsigned char* records, int n,
+                                  int* appended);
 LogStatus log_store_rewrite_entry(LogStore& log);   // log.index_entry at log.current
 LogStatus log_store_rewrite_record(LogStore& log);  // log.record at log.current
 // The first (all = false) or last (all = true) entry from record `start` on

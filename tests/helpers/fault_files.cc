@@ -61,6 +61,7 @@ int FaultFiles::inode_of(const std::string& name) {
 }
 
 int FaultFiles::open(const std::string& path, FileMode mode) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   if (mode == FileMode::kRead || mode == FileMode::kReadAny) return base_.open(path, mode);
   const std::string name = absolute_name(path);
   int id = inode_of(name);
@@ -85,6 +86,7 @@ int FaultFiles::open(const std::string& path, FileMode mode) {
 }
 
 bool FaultFiles::write_at(int fd, long long at, const void* buf, size_t n) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   const bool in_flight = !dead_ && steps_ == cut_at_;
   if (!step()) {
     if (in_flight && torn_) {
@@ -110,11 +112,13 @@ bool FaultFiles::write_at(int fd, long long at, const void* buf, size_t n) {
 }
 
 bool FaultFiles::truncate(int fd, long long length) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   if (!step()) return false;
   return base_.truncate(fd, length);
 }
 
 bool FaultFiles::sync(int fd) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   if (!step()) return false;
   if (!base_.sync(fd)) return false;
   auto it = open_.find(fd);
@@ -131,6 +135,7 @@ bool FaultFiles::sync(int fd) {
 }
 
 bool FaultFiles::sync_folder(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   if (!step()) return false;
   if (!base_.sync_folder(path)) return false;
   const std::string folder = folder_of(absolute_name(path));
@@ -147,6 +152,7 @@ bool FaultFiles::sync_folder(const std::string& path) {
 }
 
 bool FaultFiles::rename(const std::string& from, const std::string& to) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   const std::string a = absolute_name(from), b = absolute_name(to);
   int id = inode_of(a);
   inode_of(b);
@@ -158,6 +164,7 @@ bool FaultFiles::rename(const std::string& from, const std::string& to) {
 }
 
 bool FaultFiles::remove(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   const std::string name = absolute_name(path);
   inode_of(name);
   if (!step()) return false;
@@ -167,6 +174,7 @@ bool FaultFiles::remove(const std::string& path) {
 }
 
 void FaultFiles::close(int fd) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   open_.erase(fd);
   open_name_.erase(fd);
   append_.erase(fd);
@@ -174,6 +182,7 @@ void FaultFiles::close(int fd) {
 }
 
 void FaultFiles::lose_power() {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   for (auto& [fd, id] : open_) base_.close(fd);
   open_.clear();
   open_name_.clear();

@@ -11,10 +11,13 @@
 // its power does nothing more; with a torn write a prefix of the write in
 // flight is kept (see below). Reads go on, so the program runs to its end;
 // nothing it says after the cut is heard. lose_power() then puts the files as
-// the disk would hold them and closes every file.
+// the disk would hold them and closes every file. Threads may call it side
+// by side (the log syncs its two files so): the steps are numbered in the
+// order the calls came.
 #pragma once
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -89,4 +92,5 @@ class FaultFiles : public FileSystem {
   std::map<int, std::string> open_name_;    // open file -> its name when opened
   std::set<int> append_;                    // files opened to append
   Write in_flight_;
+  std::recursive_mutex mutex_;
 };

@@ -699,9 +699,11 @@ void Matching::finish(LogStore& log, std::vector<InOrder>& all) {
         log, static_cast<long>(contacts_.size() - old_count_),
         [&](long i) -> const RecordImage& { return *contacts_[old_count_ + static_cast<size_t>(i)].texts; }, &r.added,
         &r.error);
+    // On the disk now, with the confirmations written before them.
     if (!ok) return;
+  } else if (r.confirmed) {
+    log_records_sync(log, &r.error);
   }
-  if (contacts_.size() > old_count_ || r.confirmed) log_records_sync(log, &r.error);
 }
 
 }  // namespace

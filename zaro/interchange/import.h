@@ -37,9 +37,10 @@ constexpr long long kMatchSeconds = 30 * 60;
 // How a long text is read: in pieces side by side, at most `most` of them
 // and each of at least `least_bytes`, by at most `threads` threads (the
 // calling one among them) that take them in turn. What is read is the same
-// however the text is cut.
+// however the text is cut. Many small pieces let matching, which takes them
+// in order on the calling thread, begin early and wait little.
 struct ImportPieces {
-  size_t most = 16;
+  size_t most = 48;
   size_t least_bytes = size_t{256} << 10;
   size_t threads = default_threads();
   static size_t default_threads();  // up to 8, as the process has processors

@@ -1,9 +1,12 @@
 #include "zaro/interchange/log_records.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "common/field.h"
@@ -134,20 +137,33 @@ bool log_records_append_all(LogStore& log, long n, const std::function<const Rec
   long room = kMaxRecords - log.count;
   long fit = n < room ? n : room;
   if (fit > 0) {
-    // Every entry in one write, synced while the records are gathered
-    // behind it; then every record in one write.
+    // Every entry in one write and every record in one, gathered first:
+    // a full log's on a few threads side by side, each a stretch of them.
     const size_t m = static_cast<size_t>(fit);
     std::unique_ptr<unsigned char[]> entries(new unsigned char[m * kIndexEntrySize]);
     std::unique_ptr<unsigned char[]> records(new unsigned char[m * kDataRecordSize]);
-    for (size_t k = 0; k < m; ++k) std::memcpy(&entries[k * kIndexEntrySize], record(static_cast<long>(k)).entry(), kIndexEntrySize);
-    auto gather = [&] {
-      for (size_t k = 0; k < m; ++k) {
-        std::memcpy(&records[k * kDataRecordSize], record(static_cast<long>(k)).record(), kDataRecordSize);
+    auto gather = [&](size_t from, size_t to) {
+      for (size_t k = from; k < to; ++k) {
+        const RecordImage& r = record(static_cast<long>(k));
+        std::memcpy(&entries[k * kIndexEntrySize], r.entry(), kIndexEntrySize);
+        std::memcpy(&records[k * kDataRecordSize], r.record(), kDataRecordSize);
       }
     };
+    constexpr size_t kStretch = 4096, kMostThreads = 4;
+    const size_t stretches = std::min(kMostThreads, (m + kStretch - 1) / kStretch);
+    std::vector<std::thread> threads;
+    const size_t each = (m + stretches - 1) / stretches;
+    for (size_t i = 1; i < stretches; ++i) {
+      try {
+        threads.emplace_back(gather, i * each, std::min(m, (i + 1) * each));
+      } catch (const std::system_error&) {
+        gather(i * each, std::min(m, (i + 1) * each));  // no thread for it: here
+      }
+    }
+    gather(0, std::min(m, each));
+    for (std::thread& t : threads) t.join();
     int done = 0;
-    LogStatus st =
-        log_store_append_synced_index(log, entries.get(), records.get(), static_cast<int>(fit), gather, &done);
+    LogStatus st = log_store_append_synced(log, entries.get(), records.get(), static_cast<int>(fit), &done);
     *appended = done;
     if (!st.ok()) {
       *err = st.detail;

@@ -128,12 +128,13 @@ bool log_records_scan(const LogStore& log, const std::function<void(const LogTex
 bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err);
 
 // Appends n records as records log.count on, record(i) the i-th, all in one
-// block (log_store_append_synced_index): their index entries written and on
-// the disk before any record is written, so that a power cut leaves at most
-// entries without their records, which the next opening does not count.
-// *appended: how many went in. False (with *err) as log_records_append: the
-// log full (what fits is appended first) or a write failed (the records
-// that fitted kept, as n calls of log_records_append would have left them).
+// block, and syncs the log (log_store_append_synced): every record of the
+// log on the disk when it returns true, and a power cut on the way leaves
+// at most entries or records without their other half, which the next
+// opening does not count. *appended: how many went in. False (with *err) as
+// log_records_append: the log full (what fits is appended first) or a
+// write failed (the records that fitted kept, as n calls of
+// log_records_append would have left them).
 bool log_records_append_all(LogStore& log, long n, const std::function<const RecordImage&(long i)>& record,
                             long* appended, std::string* err);
 

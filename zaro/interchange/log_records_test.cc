@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unistd.h>
 
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -180,44 +181,60 @@ TEST_F(LogRecordsAppend, BlocksLeaveTheBytesOfOneAtATime) {
   }
 }
 
-// Files that tell whether a write to the data file ever added records
-// whose index entries were not yet on the disk.
+// Files that tell whether a record was ever written while the index on
+// the disk named none, and how much of each file was written and synced
+// (the index may be synced on a thread of its own).
 class WatchedFiles : public ForwardingFiles {
  public:
   int idx = -1, dat = -1;
-  long long written = 0, synced = 0;  // the index's bytes written, and on the disk
-  bool record_before_entry = false;
+  struct Sizes {
+    long long written = 0, synced = 0;
+  } index, data;
+  bool record_beside_no_entry = false;
   bool write_at(int fd, long long at, const void* buf, size_t n) override {
+    std::lock_guard<std::mutex> hold(mutex_);
     const long long end = at + static_cast<long long>(n);
-    if (fd == idx) written = std::max(written, end);
-    if (fd == dat && end / kDataRecordSize * kIndexEntrySize > synced) record_before_entry = true;
+    if (fd == dat && index.synced < kIndexEntrySize) record_beside_no_entry = true;
+    Sizes& s = fd == idx ? index : data;
+    s.written = std::max(s.written, end);
     return base_.write_at(fd, at, buf, n);
   }
   bool sync(int fd) override {
+    long long written;
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      written = (fd == idx ? index : data).written;
+    }
     const bool ok = base_.sync(fd);
-    if (ok && fd == idx) synced = written;
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (ok) (fd == idx ? index : data).synced = std::max((fd == idx ? index : data).synced, written);
     return ok;
   }
+
+ private:
+  std::mutex mutex_;
 };
 
-// Many records at once, in a log that syncs only at the end of the run (an
-// import): every record is written after its index entry is on the disk,
-// so that a power cut, whatever the disk wrote first, leaves no record
-// without its entry (a log whose index holds none beside records would not
-// open).
-TEST_F(LogRecordsAppend, EachRecordIsWrittenAfterItsEntryIsOnTheDisk) {
+// Many records at once, in a log that syncs only when a run ends (an
+// import): when it returns every record and entry is on the disk, and no
+// record was ever written while the index on the disk named none (a power
+// cut could then leave records beside an index without an entry, which
+// keeps zaro from starting), whatever the disk writes first.
+TEST_F(LogRecordsAppend, AllEndOnTheDiskAndNoRecordLiesBesideAnIndexWithoutEntries) {
   for (int before : {0, 3}) {
-    for (int n : {1, 2049, 5000}) {
+    for (int n : {1, 2049, 9000}) {
       SCOPED_TRACE(std::to_string(before) + " records, then " + std::to_string(n));
       std::filesystem::remove_all(dir_);
       std::filesystem::create_directories(dir_);
       TempLog l(dir_, "W");
       std::string err;
       for (const LogTexts& t : made(before, 100000)) ASSERT_TRUE(log_records_append(l.log(), t, &err)) << err;
+      ASSERT_TRUE(log_records_sync(l.log(), &err)) << err;
       WatchedFiles files;
       files.idx = l.log().idx_fd;
       files.dat = l.log().dat_fd;
-      files.written = files.synced = static_cast<long long>(before) * kIndexEntrySize;  // there before
+      files.index.written = files.index.synced = static_cast<long long>(before) * kIndexEntrySize;  // there before
+      files.data.written = files.data.synced = static_cast<long long>(before) * kDataRecordSize;
       l.log().files = &files;
       ASSERT_FALSE(l.log().sync);
       std::vector<RecordImage> images = images_of(made(n));
@@ -228,7 +245,9 @@ TEST_F(LogRecordsAppend, EachRecordIsWrittenAfterItsEntryIsOnTheDisk) {
           << err;
       l.log().files = &posix_files();
       EXPECT_EQ(appended, n);
-      EXPECT_FALSE(files.record_before_entry);
+      EXPECT_FALSE(files.record_beside_no_entry);
+      EXPECT_EQ(files.index.synced, static_cast<long long>(before + n) * kIndexEntrySize);
+      EXPECT_EQ(files.data.synced, static_cast<long long>(before + n) * kDataRecordSize);
       EXPECT_EQ(l.records().size(), static_cast<size_t>(before + n));
     }
   }
