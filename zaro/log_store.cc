@@ -364,16 +364,22 @@ namespace {
 // the file's name.
 bool sync_both(FileSystem& files, const LogStore& log, const std::string** failed) {
   bool index_synced = false;
+  int index_errno = 0;  // (each thread has its own errno)
+  auto sync_index = [&files, &log, &index_synced, &index_errno] {
+    index_synced = files.sync(log.idx_fd);
+    index_errno = errno;
+  };
   std::thread t;
   try {
-    t = std::thread([&files, &log, &index_synced] { index_synced = files.sync(log.idx_fd); });
+    t = std::thread(sync_index);
   } catch (const std::system_error&) {
-    index_synced = files.sync(log.idx_fd);  // no thread to be had: one after the other
+    sync_index();  // no thread to be had: one after the other
   }
   const bool data_synced = files.sync(log.dat_fd);
   const int data_errno = errno;
   if (t.joinable()) t.join();
   if (!index_synced) {
+    errno = index_errno;
     *failed = &log.idx_name;
     return false;
   }
