@@ -22,23 +22,6 @@ constexpr int kLines = 5000;
 
 std::string g_dir;
 
-void setup_once() {
-  if (!g_dir.empty()) return;
-  g_dir = bench::make_scratch_dir("zaro-convbench");
-  std::string aja, club;
-  for (int i = 0; i < kLines; ++i) {
-    char line[160];
-    // "町" and "ﾏﾁ", "東京都" and "ｸﾗﾌﾞ", as CP932 bytes.
-    std::snprintf(line, sizeof line, "%d,\x92\xAC%d,\xCF\xC1%d\r\n", 100000 + i, i, i);
-    aja += line;
-    std::snprintf(line, sizeof line, "JA1X%d,%d,\x93\x8C\x8B\x9E\x93\x73%d,\xB8\xD7\xCC\xDE%d\r\n", i,
-                  100000 + i, i, i);
-    club += line;
-  }
-  bench::write_bytes(g_dir + "/1AJA.TXT", std::vector<char>(aja.begin(), aja.end()));
-  bench::write_bytes(g_dir + "/club.txt", std::vector<char>(club.begin(), club.end()));
-}
-
 // Runs f in the scratch directory with standard output thrown away.
 template <class F>
 void quietly_in_dir(F f) {
@@ -54,6 +37,30 @@ void quietly_in_dir(F f) {
   dup2(out, 1);
   close(out);
   fs::current_path(back);
+}
+
+void setup_once() {
+  if (!g_dir.empty()) return;
+  g_dir = bench::make_scratch_dir("zaro-convbench");
+  std::string aja, club;
+  for (int i = 0; i < kLines; ++i) {
+    char line[160];
+    // "町" and "ﾏﾁ", "東京都" and "ｸﾗﾌﾞ", as CP932 bytes.
+    std::snprintf(line, sizeof line, "%d,\x92\xAC%d,\xCF\xC1%d\r\n", 100000 + i, i, i);
+    aja += line;
+    std::snprintf(line, sizeof line, "JA1X%d,%d,\x93\x8C\x8B\x9E\x93\x73%d,\xB8\xD7\xCC\xDE%d\r\n", i,
+                  100000 + i, i, i);
+    club += line;
+  }
+  bench::write_bytes(g_dir + "/1AJA.TXT", std::vector<char>(aja.begin(), aja.end()));
+  bench::write_bytes(g_dir + "/club.txt", std::vector<char>(club.begin(), club.end()));
+  // Each conversion's output made once, so that a limit can take its size
+  // whichever benchmark runs first.
+  quietly_in_dir([] {
+    aja_to_list("1AJA.TXT", "1AJA.DBL");
+    aja_to_text("1AJA.DBL", "OUT.TXT");
+    club_to_list();
+  });
 }
 
 // One plain read of `in` and one plain write of as many bytes as `out` holds.

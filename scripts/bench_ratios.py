@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Runs the benchmarks of zaro_bench once, each beside its limit (one plain
 read, or read and write, of the same bytes) in the same run, and prints each
-operation's median, its limit's median, the ratio and the target:
+operation's median, its limit's median, the ratio and the target. The
+repetitions of all the benchmarks are taken in a random order (Google
+Benchmark's random interleaving), so that an operation and its limit are
+each timed across the whole run, not in two moments of a shared machine
+that may run at different speeds:
 
     scripts/bench_ratios.py build-bench/zaro_bench [repetitions]
 
@@ -48,6 +52,7 @@ def main():
     pattern = "^(" + "|".join(n.replace("/", "/") for n in names) + ")$"
     out = subprocess.run(
         [binary, "--benchmark_filter=" + pattern, "--benchmark_repetitions=" + reps,
+         "--benchmark_enable_random_interleaving=true",
          "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
         check=True, capture_output=True, text=True).stdout
     median = {}
