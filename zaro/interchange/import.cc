@@ -481,8 +481,9 @@ class Matching {
   // The contacts all[from] to all[to - 1], next in the text's order.
   void take(std::vector<InOrder>& all, size_t from, size_t to);
   // After the last: each confirmation given to the contact its record
-  // matches; the lines said, then the log written.
-  void finish(LogStore& log, std::vector<InOrder>& all);
+  // matches; the lines said, then the log written (its records gathered on
+  // up to `threads` threads).
+  void finish(LogStore& log, std::vector<InOrder>& all, size_t threads);
 
  private:
   long own_match(const ImportedContact& c, const CallIndex::Folded& call);
@@ -667,7 +668,7 @@ void Matching::take(std::vector<InOrder>& all, size_t from, size_t to) {
   }
 }
 
-void Matching::finish(LogStore& log, std::vector<InOrder>& all) {
+void Matching::finish(LogStore& log, std::vector<InOrder>& all, size_t threads) {
   ImportResult& r = r_;
   for (size_t i = 0; i < all.size(); ++i) {
     if (!matched_[i]) continue;
@@ -698,7 +699,7 @@ void Matching::finish(LogStore& log, std::vector<InOrder>& all) {
     bool ok = log_records_append_all(
         log, static_cast<long>(contacts_.size() - old_count_),
         [&](long i) -> const RecordImage& { return *contacts_[old_count_ + static_cast<size_t>(i)].texts; }, &r.added,
-        &r.error);
+        &r.error, threads);
     // On the disk now, with the confirmations written before them.
     if (!ok) return;
   } else if (r.confirmed) {
@@ -799,7 +800,7 @@ LogRead read_log(const LogStore& log) {
 }
 
 ImportResult import_whole(LogStore& log, std::string_view text, Format format, const StationZone& zone,
-                          SideBySide* pieces, LogRead& old) {
+                          SideBySide* pieces, LogRead& old, size_t threads) {
   ImportResult r;
   LocalTimes times(zone);
   std::vector<Incoming> in;
@@ -890,7 +891,7 @@ ImportResult import_whole(LogStore& log, std::string_view text, Format format, c
   }
   Matching m(times, r, old.records, all.size());
   m.take(all, 0, all.size());
-  m.finish(log, all);
+  m.finish(log, all, threads);
   return r;
 }
 
@@ -904,7 +905,7 @@ enum class InTurn { kDone, kNotBegun, kBroken };
 // touched. kBroken: a piece is not to be used, and what was made of those
 // before it is dropped (the zone's answers among it).
 InTurn import_in_turn(LogStore& log, std::string_view text, Format format, const StationZone& zone,
-                      SideBySide& pieces, LogRead& old, ImportResult* out) {
+                      SideBySide& pieces, LogRead& old, size_t threads, ImportResult* out) {
   ImportResult& r = *out;
   LocalTimes times(zone);
   const size_t most = most_contacts(text, format);
@@ -930,7 +931,7 @@ InTurn import_in_turn(LogStore& log, std::string_view text, Format format, const
   }
   for (std::string& l : refused) r.lines.push_back(std::move(l));
   r.read = true;
-  m.finish(log, all);
+  m.finish(log, all, threads);
   return InTurn::kDone;
 }
 
@@ -943,15 +944,15 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
   SideBySide pieces;
   const bool side_by_side = pieces.start(text, format, zone, pieces_how);
   LogRead old = read_log(log);
-  if (!side_by_side) return import_whole(log, text, format, zone, nullptr, old);
+  if (!side_by_side) return import_whole(log, text, format, zone, nullptr, old, pieces_how.threads);
   const StationZone::Mark mark = zone.mark();
   ImportResult r;
-  switch (import_in_turn(log, text, format, zone, pieces, old, &r)) {
+  switch (import_in_turn(log, text, format, zone, pieces, old, pieces_how.threads, &r)) {
     case InTurn::kDone: return r;
     case InTurn::kBroken: zone.back_to(mark); break;  // read again as one
     case InTurn::kNotBegun: break;
   }
-  return import_whole(log, text, format, zone, &pieces, old);
+  return import_whole(log, text, format, zone, &pieces, old, pieces_how.threads);
 }
 
 }  // namespace zaro

@@ -132,13 +132,13 @@ bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err) 
 }
 
 bool log_records_append_all(LogStore& log, long n, const std::function<const RecordImage&(long i)>& record,
-                            long* appended, std::string* err) {
+                            long* appended, std::string* err, size_t threads) {
   *appended = 0;
   long room = kMaxRecords - log.count;
   long fit = n < room ? n : room;
   if (fit > 0) {
     // Every entry in one write and every record in one, gathered first:
-    // a full log's on a few threads side by side, each a stretch of them.
+    // a full log's on up to 4 of the threads given, each a stretch of them.
     const size_t m = static_cast<size_t>(fit);
     std::unique_ptr<unsigned char[]> entries(new unsigned char[m * kIndexEntrySize]);
     std::unique_ptr<unsigned char[]> records(new unsigned char[m * kDataRecordSize]);
@@ -150,18 +150,18 @@ bool log_records_append_all(LogStore& log, long n, const std::function<const Rec
       }
     };
     constexpr size_t kStretch = 4096, kMostThreads = 4;
-    const size_t stretches = std::min(kMostThreads, (m + kStretch - 1) / kStretch);
-    std::vector<std::thread> threads;
+    const size_t stretches = std::max<size_t>(1, std::min({kMostThreads, threads, (m + kStretch - 1) / kStretch}));
+    std::vector<std::thread> helpers;
     const size_t each = (m + stretches - 1) / stretches;
     for (size_t i = 1; i < stretches; ++i) {
       try {
-        threads.emplace_back(gather, i * each, std::min(m, (i + 1) * each));
+        helpers.emplace_back(gather, i * each, std::min(m, (i + 1) * each));
       } catch (const std::system_error&) {
         gather(i * each, std::min(m, (i + 1) * each));  // no thread for it: here
       }
     }
     gather(0, std::min(m, each));
-    for (std::thread& t : threads) t.join();
+    for (std::thread& t : helpers) t.join();
     int done = 0;
     LogStatus st = log_store_append_synced(log, entries.get(), records.get(), static_cast<int>(fit), &done);
     *appended = done;

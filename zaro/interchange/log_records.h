@@ -136,7 +136,7 @@ bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err);
 // write failed (the records that fitted kept, as n calls of
 // log_records_append would have left them).
 bool log_records_append_all(LogStore& log, long n, const std::function<const RecordImage&(long i)>& record,
-                            long* appended, std::string* err);
+                            long* appended, std::string* err, size_t threads = 1);
 
 // Rewrites the Qsl field of record n with qsl.
 bool log_records_set_qsl(LogStore& log, int16_t n, const std::string& qsl, std::string* err);

@@ -146,9 +146,10 @@ std::vector<RecordImage> images_of(const std::vector<LogTexts>& all) {
   return out;
 }
 
-// Many records at once (more than one block, and a block cut short) leave
-// the very bytes that one record at a time leaves, after records already
-// there, and the copy of the index stays equal to the file.
+// Many records at once (more than one block, and a block cut short; more
+// than one stretch gathered side by side) leave the very bytes that one
+// record at a time leaves, after records already there, and the copy of the
+// index stays equal to the file.
 TEST_F(LogRecordsAppend, BlocksLeaveTheBytesOfOneAtATime) {
   for (int n : {1, 2047, 2048, 2049, 2 * 2048 + 3}) {
     SCOPED_TRACE(n);
@@ -168,7 +169,7 @@ TEST_F(LogRecordsAppend, BlocksLeaveTheBytesOfOneAtATime) {
     std::vector<RecordImage> images = images_of(rest);
     ASSERT_TRUE(log_records_append_all(all.log(), n,
                                        [&](long i) -> const RecordImage& { return images[static_cast<size_t>(i)]; },
-                                       &appended, &err))
+                                       &appended, &err, 4))
         << err;
     EXPECT_EQ(appended, n);
     EXPECT_EQ(all.log().count, one.log().count);
@@ -241,7 +242,7 @@ TEST_F(LogRecordsAppend, AllEndOnTheDiskAndNoRecordLiesBesideAnIndexWithoutEntri
       long appended = 0;
       ASSERT_TRUE(log_records_append_all(l.log(), n,
                                          [&](long i) -> const RecordImage& { return images[static_cast<size_t>(i)]; },
-                                         &appended, &err))
+                                         &appended, &err, 3))
           << err;
       l.log().files = &posix_files();
       EXPECT_EQ(appended, n);
