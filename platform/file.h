@@ -40,7 +40,8 @@ class FileSystem {
   virtual bool write_at(int fd, long long at, const void* buf, size_t n) = 0;
   virtual bool truncate(int fd, long long length) = 0;
   // The file's data and length reach the disk. A device that cannot be synced
-  // (EINVAL) counts as synced.
+  // (EINVAL) counts as synced. One file may be synced on a thread of its own
+  // while the calling thread writes or syncs another.
   virtual bool sync(int fd) = 0;
   // The folder holding `path` reaches the disk: names created, renamed or
   // removed in it since are kept through a power cut only after this.

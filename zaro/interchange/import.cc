@@ -204,7 +204,7 @@ bool prepare(Incoming* x, Bands* bands, const StationZone& zone) {
 struct Contact {
   RecordImage* texts = nullptr;  // the log's record as read, or the file's contact
   const Incoming* from = nullptr;  // the file's contact it was added from
-  Key key;  // made when first wanted (see keys_made)
+  Key key;  // made when first wanted (see Matching::keys_made_)
   bool banded = false;  // key.band and key.group made already
   int16_t record;  // its record number once in the log
   bool changed = false;
