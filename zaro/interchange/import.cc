@@ -653,7 +653,7 @@ void Matching::take(std::vector<InOrder>& all, size_t from, size_t to) {
     // The contact of a record that matched nothing is not looked at again:
     // its texts, with the Qsl it is added with, go to the log.
     Contact n;
-    c.texts.set(kFieldQsl, added_qsl(c));
+    if (c.confirm) c.texts.set(kFieldQsl, added_qsl(c));  // (without one, the Qsl it has)
     n.texts = &c.texts;
     n.from = &x;
     if (!c.from_zaro) {  // its Frq&Mode read already
