@@ -357,18 +357,17 @@ void backup_restore(State& s, const char* text_name) {
   } else {
     s.log.current = s.log.count;
   }
-  // The records are written a block at a time (see log_store_append_block).
-  constexpr long kBlock = 4096;
+  // Every record in one write for each file, then both synced side by side,
+  // a log emptied or new having its first entry on the disk before any
+  // record (see log_store_append_synced).
   long restored = 0;
-  for (long first = 0; st.ok() && first < lines; first += kBlock) {
-    const int n = static_cast<int>(lines - first < kBlock ? lines - first : kBlock);
+  if (st.ok() && lines > 0) {
     int appended = 0;
-    st = log_store_append_block(s.log, &text.entries[static_cast<size_t>(first) * kIndexEntrySize],
-                                &text.records[static_cast<size_t>(first) * kDataRecordSize], n, &appended);
-    restored += appended;
+    st = log_store_append_synced(s.log, text.entries.data(), text.records.data(), static_cast<int>(lines), &appended);
+    restored = appended;
   }
   log_report(st, s.run.switch_run);  // a full log: its message, and the records so far are kept; a failure: the end
-  log_sync(s);
+  if (!st.ok() || restored == 0) log_sync(s);  // (what was appended is on the disk already)
   cp932_printf(text::kRestored, static_cast<int>(restored));
   program_exit(1);
 }

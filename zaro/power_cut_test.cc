@@ -13,10 +13,12 @@
 // Two disks are modelled for each cut: one that keeps only what was synced
 // (names only once their folder was synced), and one that kept every change
 // before the cut and a torn first part of the write in flight. A write that
-// adds several records at once (a restore writes them a block at a time) may
+// adds several records at once (an import or a restore writes them so) may
 // so leave the first of them: the log as it stood before that write and the
 // first records of it, each whole, is what one-record appends would have
-// left at a moment in between, and counts as such.
+// left at a moment in between, and counts as such. So does a log whose two
+// files, synced side by side, reached the disk with more of the new records
+// in one than in the other.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -264,6 +266,20 @@ class PowerCut : public ::testing::Test {
     LogView found = log_reopened(d);
     bool ok = false;
     for (long x = told; x <= cut && !ok; ++x) ok = before[static_cast<size_t>(x)] == found;
+    if (!ok) {
+      // The log's two files, synced side by side once its index names a
+      // record, may reach the disk with more of the records being added in
+      // one than in the other; the opening counts those both hold: the log
+      // as it stood at a moment since the operator was told, followed by the
+      // first of the records added since, whole, as appends of one record at
+      // a time would have left it.
+      const LogView& last = before[static_cast<size_t>(cut)];
+      for (long x = told; x <= cut && !ok; ++x) {
+        const LogView& was = before[static_cast<size_t>(x)];
+        ok = found.size() > was.size() && found.size() < last.size() &&
+             std::equal(was.begin(), was.end(), found.begin()) && std::equal(found.begin(), found.end(), last.begin());
+      }
+    }
     if (!ok && torn && !files.write_in_flight().name.empty()) {
       // A write of several records at once that reached the disk in part
       // leaves the log as it stood before it, followed by the first of the
