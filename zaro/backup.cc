@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "common/cp932.h"
@@ -289,8 +291,19 @@ void backup_write(State& s, const char* text_name) {
   }
   if (ok && pending > 0) ok = std::fwrite(g_text, 1, pending, out) == pending;
   // The count printed below is the operator's word that the text is kept:
-  // it and its name reach the disk first.
-  if (std::fflush(out) != 0 || !files.sync(out_fd) || !files.sync_folder(text_name)) ok = false;
+  // it and its name reach the disk first, the name (its folder) on a thread
+  // of its own while the text is synced here.
+  if (std::fflush(out) != 0) ok = false;
+  bool named = false;
+  std::thread folder;
+  try {
+    folder = std::thread([&files, &named, text_name] { named = files.sync_folder(text_name); });
+  } catch (const std::system_error&) {
+    named = files.sync_folder(text_name);  // no thread to be had: one after the other
+  }
+  if (!files.sync(out_fd)) ok = false;
+  if (folder.joinable()) folder.join();
+  if (!named) ok = false;
   if (std::fclose(out) != 0) ok = false;
   if (!read_ok) {
     print_name(s.log.dat_name.c_str(), " read error\n");
