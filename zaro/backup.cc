@@ -8,14 +8,13 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "common/cp932.h"
 #include "common/dos_text.h"
 #include "common/field.h"
 #include "platform/file.h"
+#include "platform/side_by_side.h"
 #include "platform/program_exit.h"
 #include "platform/speech.h"
 #include "zaro/log_report.h"
@@ -294,16 +293,9 @@ void backup_write(State& s, const char* text_name) {
   // it and its name reach the disk first, the name (its folder) on a thread
   // of its own while the text is synced here.
   if (std::fflush(out) != 0) ok = false;
-  bool named = false;
-  std::thread folder;
-  try {
-    folder = std::thread([&files, &named, text_name] { named = files.sync_folder(text_name); });
-  } catch (const std::system_error&) {
-    named = files.sync_folder(text_name);  // no thread to be had: one after the other
-  }
-  if (!files.sync(out_fd)) ok = false;
-  if (folder.joinable()) folder.join();
-  if (!named) ok = false;
+  bool named = false, synced = false;
+  side_by_side([&] { named = files.sync_folder(text_name); }, [&] { synced = files.sync(out_fd); });
+  if (!named || !synced) ok = false;
   if (std::fclose(out) != 0) ok = false;
   if (!read_ok) {
     print_name(s.log.dat_name.c_str(), " read error\n");

@@ -11,14 +11,13 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "common/cp932.h"
 #include "common/dos_path.h"
 #include "common/ascii_fold.h"
 #include "common/field.h"
 #include "platform/file.h"
+#include "platform/side_by_side.h"
 
 #include "zaro/texts.h"
 
@@ -363,21 +362,17 @@ namespace {
 // had) while the data file syncs here: false when either failed, *failed
 // the file's name.
 bool sync_both(FileSystem& files, const LogStore& log, const std::string** failed) {
-  bool index_synced = false;
-  int index_errno = 0;  // (each thread has its own errno)
-  auto sync_index = [&files, &log, &index_synced, &index_errno] {
-    index_synced = files.sync(log.idx_fd);
-    index_errno = errno;
-  };
-  std::thread t;
-  try {
-    t = std::thread(sync_index);
-  } catch (const std::system_error&) {
-    sync_index();  // no thread to be had: one after the other
-  }
-  const bool data_synced = files.sync(log.dat_fd);
-  const int data_errno = errno;
-  if (t.joinable()) t.join();
+  bool index_synced = false, data_synced = false;
+  int index_errno = 0, data_errno = 0;  // (each thread has its own errno)
+  side_by_side(
+      [&] {
+        index_synced = files.sync(log.idx_fd);
+        index_errno = errno;
+      },
+      [&] {
+        data_synced = files.sync(log.dat_fd);
+        data_errno = errno;
+      });
   if (!index_synced) {
     errno = index_errno;
     *failed = &log.idx_name;
