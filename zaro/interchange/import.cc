@@ -487,7 +487,9 @@ class Matching {
 
  private:
   long own_match(const ImportedContact& c, const CallIndex::Folded& call);
-  void make_keys();
+  // The keys of the contacts not keyed yet, up to contact `upto`, their
+  // starts converted by `times`.
+  void make_keys(size_t upto, LocalTimes& times);
   long match(const ImportedContact& c, const CallIndex::Folded& call, const Key& k);
 
   LocalTimes& times_;
@@ -530,16 +532,12 @@ Matching::Matching(LocalTimes& times, ImportResult& r, std::vector<RecordImage>&
 
 bool Matching::key_log_alone(const StationZone& zone) {
   LocalTimes alone(zone, true);
-  for (size_t i = 0; i < old_count_; ++i) {
-    Contact& o = contacts_[i];
-    bands_.of(*o.texts, &o.key);
-    time_of(*o.texts, alone, &o.key);
-  }
+  make_keys(old_count_, alone);
   if (alone.wanting()) {
     for (size_t i = 0; i < old_count_; ++i) contacts_[i].key = Key();
+    keys_made_ = 0;
     return false;
   }
-  keys_made_ = old_count_;
   return true;
 }
 
@@ -563,8 +561,8 @@ long Matching::own_match(const ImportedContact& c, const CallIndex::Folded& call
   return best;
 }
 
-void Matching::make_keys() {
-  for (; keys_made_ < contacts_.size(); ++keys_made_) {
+void Matching::make_keys(size_t upto, LocalTimes& times) {
+  for (; keys_made_ < upto; ++keys_made_) {
     Contact& o = contacts_[keys_made_];
     if (!o.banded) bands_.of(*o.texts, &o.key);  // Frq&Mode as it is in the file
     // The start as it reads from the log.
@@ -572,20 +570,20 @@ void Matching::make_keys() {
     if (o.from && o.from->prepared && o.from->start != Incoming::Start::kAsk) {
       o.key.timed = o.from->start != Incoming::Start::kNone;
       o.key.utc = o.from->start == Incoming::Start::kOneReading
-                      ? times_.one_reading(o.from->local_seconds, o.from->key.utc)
+                      ? times.one_reading(o.from->local_seconds, o.from->key.utc)
                       : o.from->key.utc;
     } else if (o.from && o.from->c.utc_from_local && parse_log_date((*o.texts)[kFieldDate], &local) &&
                parse_log_time((*o.texts)[kFieldTime], &local) && same_civil(local, o.from->c.local)) {
       o.key.timed = true;  // the answer LocalTimes keeps for it
       o.key.utc = o.from->c.utc;
     } else {
-      time_of(*o.texts, times_, &o.key);
+      time_of(*o.texts, times, &o.key);
     }
   }
 }
 
 long Matching::match(const ImportedContact& c, const CallIndex::Folded& call, const Key& k) {
-  make_keys();
+  make_keys(contacts_.size(), times_);
   long best = -1;
   long long best_gap = 0;
   int best_same = 0;
