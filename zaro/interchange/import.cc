@@ -781,8 +781,6 @@ void merge(Piece& p, Format format, LocalTimes& times, std::vector<InOrder>* all
   }
 }
 
-// The text read whole (in pieces side by side where they can all be used,
-// else as one), then matched.
 // The log's records, read before the text is matched (log_records_scan).
 struct LogRead {
   bool ok = false;
@@ -797,6 +795,8 @@ LogRead read_log(const LogStore& log) {
   return l;
 }
 
+// The text read whole (in pieces side by side where they can all be used,
+// else as one), then matched.
 ImportResult import_whole(LogStore& log, std::string_view text, Format format, const StationZone& zone,
                           SideBySide* pieces, LogRead& old, size_t threads) {
   ImportResult r;
@@ -904,11 +904,11 @@ enum class InTurn { kDone, kNotBegun, kBroken };
 // before it is dropped (the zone's answers among it).
 InTurn import_in_turn(LogStore& log, std::string_view text, Format format, const StationZone& zone,
                       SideBySide& pieces, LogRead& old, size_t threads, ImportResult* out) {
+  if (!old.ok) return InTurn::kNotBegun;
   ImportResult& r = *out;
   LocalTimes times(zone);
   const size_t most = most_contacts(text, format);
   times.reserve(std::min<size_t>(most, kMaxRecords) + static_cast<size_t>(log.count));
-  if (!old.ok) return InTurn::kNotBegun;
   Matching m(times, r, old.records, most);
   if (!m.key_log_alone(zone)) return InTurn::kNotBegun;
   std::vector<InOrder> all;
