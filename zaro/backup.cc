@@ -2,20 +2,23 @@
 // twelve field texts joined by commas.
 #include "zaro/backup.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/cp932.h"
-#include "common/dos_text.h"
 #include "common/field.h"
 #include "platform/file.h"
-#include "platform/side_by_side.h"
 #include "platform/program_exit.h"
+#include "platform/side_by_side.h"
+#include "platform/stretches.h"
+#include "platform/whole_file.h"
 #include "platform/speech.h"
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
@@ -41,20 +44,19 @@ bool is_log_file(const LogStore& log, const char* name) {
   return false;
 }
 
-// Records read at once by the backup; the blocks end in room for a word read
-// past the last field.
-constexpr int kBackupBlock = 512;
-unsigned char g_entries[kBackupBlock * kIndexEntrySize + 8];
-unsigned char g_records[kBackupBlock * kDataRecordSize + 8];
+// Records read at once by the backup, into the whole log's image.
+constexpr int kBackupBlock = 4096;
 
 static_assert(std::endian::native == std::endian::little, "a field's bytes are read as little-endian words");
 constexpr uint64_t kOneBits = 0x0101010101010101ULL, kHighBits = 0x8080808080808080ULL;
 // The high bit of each zero byte of v; the lowest bit set is exact, bits above
 // a zero byte may be set besides.
 inline uint64_t zero_bytes(uint64_t v) { return (v - kOneBits) & ~v & kHighBits; }
-// The text's lines are gathered here and handed to the stream a block at a time.
+// The text is handed to the stream a block at a time.
 constexpr size_t kTextBlock = 64 * 1024;
-char g_text[kTextBlock + kFieldCount * 33 + kFieldCount + 2];
+// The most bytes one record's line takes, with room for a word written past
+// its end: every field's width, a comma after each, CR LF.
+constexpr size_t kMostLine = kIndexEntrySize + kDataRecordSize + kFieldCount + 2 + 8;
 
 // The twelve texts of one log record, as stored, into line (CR LF not
 // included). Returns true when a text holds a comma or a line break, or a
@@ -179,7 +181,8 @@ bool read_answer(long* out) {
 // data records, as an append stores them.
 struct RestoreRecords {
   long lines = 0;  // lines to restore (every line that is not empty)
-  std::vector<unsigned char> entries, records;  // those of the first `room` lines
+  long made = 0;   // records made: those of the first `room` lines
+  std::unique_ptr<unsigned char[]> entries, records;
 };
 
 // One line of the text as the log's index entry and data record (both
@@ -209,39 +212,108 @@ void pack_line(std::string_view line, int nf, const size_t* start, const size_t*
   }
 }
 
-// Checks the whole text before anything is written: every line that would not
-// fit the entry buffer is named. The first `room` lines are made into records
-// on the way (what is written is what was checked). Returns false after the
-// bad lines were printed.
-bool read_text(FILE* f, long room, RestoreRecords* out) {
-  DosLineReader in(f);
-  std::string_view line;
-  long lineno = 0, bad = 0;
+// A stretch of the text, from the start or just after a line end on: how
+// many lines it has, how many of them are not empty, and what is wrong with
+// any of them, each line counted from the stretch's first.
+struct TextStretch {
+  std::string_view text;
+  long lines = 0, filled = 0;
+  struct Fault {
+    long line;
+    int field;    // 0: the line has `count` fields, more than a record takes
+    size_t count;  // else: field `field` has `count` bytes, more than it takes
+  };
+  std::vector<Fault> faults;
+};
+
+// Each line of t as the text's reader gives it: up to a line end (LF, a CR
+// before it dropped), the last one without an end if anything is left.
+template <class F>
+void each_line(std::string_view t, F&& f) {
+  for (size_t at = 0; at < t.size();) {
+    const void* nl = std::memchr(t.data() + at, '\n', t.size() - at);
+    const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - t.data()) : t.size();
+    size_t len = end - at;
+    if (nl && len > 0 && t[end - 1] == '\r') --len;
+    f(t.substr(at, len));
+    at = end + 1;
+  }
+}
+
+// The lines of a stretch checked, and made into records from number `made`
+// on as long as they are among the first `room`.
+void check_stretch(TextStretch* st, long made, long room, RestoreRecords* out) {
   size_t start[kFieldCount], len[kFieldCount];
-  while (in.next(&line)) {
+  long lineno = 0;
+  each_line(st->text, [&](std::string_view line) {
     ++lineno;
-    if (line.empty()) continue;
-    ++out->lines;
+    if (line.empty()) return;
     int nf = split_line(line, kFieldCount, start, len);
-    bool wrong = nf > kFieldCount;
-    if (wrong) std::printf("line %ld: %d fields (at most %d)\n", lineno, nf, kFieldCount);
+    if (nf > kFieldCount) st->faults.push_back({lineno, 0, static_cast<size_t>(nf)});
     int placed = nf < kFieldCount ? nf : kFieldCount;
     for (int k = 0; k < placed; ++k) {
-      if (len[k] > static_cast<size_t>(kMaxField)) {
-        std::printf("line %ld: field %d has %zu bytes (at most %d)\n", lineno, k + 1, len[k], kMaxField);
-        wrong = true;
-      }
+      if (len[k] > static_cast<size_t>(kMaxField)) st->faults.push_back({lineno, k + 1, len[k]});
     }
-    if (wrong) ++bad;
-    if (bad == 0 && out->lines <= room) {
-      const size_t e = out->entries.size(), r = out->records.size();
-      out->entries.resize(e + kIndexEntrySize);
-      out->records.resize(r + kDataRecordSize);
-      pack_line(line, placed, start, len, &out->entries[e], &out->records[r]);
+    if (made < room) {
+      unsigned char* e = &out->entries[static_cast<size_t>(made) * kIndexEntrySize];
+      unsigned char* r = &out->records[static_cast<size_t>(made) * kDataRecordSize];
+      std::memset(e, 0, kIndexEntrySize);
+      std::memset(r, 0, kDataRecordSize);
+      pack_line(line, placed, start, len, e, r);
+    }
+    ++made;
+  });
+}
+
+// Checks the whole text before anything is written: every line that would not
+// fit the entry buffer is named. The first `room` lines are made into records
+// on the way (what is written is what was checked). A long text is checked
+// in stretches side by side: first their lines counted, then each checked
+// knowing where its lines fall. Returns false after the bad lines were
+// printed.
+bool read_text(std::string_view text, long room, RestoreRecords* out) {
+  constexpr size_t kLeastStretch = 256 * 1024, kMostStretches = 4;
+  const size_t k = stretch_count(text.size(), kLeastStretch, std::min(kMostStretches, usable_processors()));
+  std::vector<TextStretch> st(k);
+  for (size_t i = 0, at = 0; i < k; ++i) {
+    size_t end = i + 1 == k ? text.size() : std::max(at, text.size() / k * (i + 1));
+    if (end < text.size()) {
+      const void* nl = std::memchr(text.data() + end, '\n', text.size() - end);
+      end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text.data()) + 1 : text.size();
+    }
+    st[i].text = text.substr(at, end - at);
+    at = end;
+  }
+  in_stretches(k, k, [&](size_t i, size_t, size_t) {
+    each_line(st[i].text, [&](std::string_view line) {
+      ++st[i].lines;
+      if (!line.empty()) ++st[i].filled;
+    });
+  });
+  std::vector<long> first_line(k), first_record(k);
+  for (size_t i = 0; i < k; ++i) {
+    first_line[i] = i == 0 ? 0 : first_line[i - 1] + st[i - 1].lines;
+    first_record[i] = i == 0 ? 0 : first_record[i - 1] + st[i - 1].filled;
+  }
+  out->lines = first_record[k - 1] + st[k - 1].filled;
+  out->made = std::min(out->lines, room);
+  out->entries.reset(new unsigned char[static_cast<size_t>(out->made) * kIndexEntrySize + 1]);
+  out->records.reset(new unsigned char[static_cast<size_t>(out->made) * kDataRecordSize + 1]);
+  in_stretches(k, k, [&](size_t i, size_t, size_t) { check_stretch(&st[i], first_record[i], room, out); });
+  bool good = true;
+  for (size_t i = 0; i < k; ++i) {
+    for (const TextStretch::Fault& f : st[i].faults) {
+      const long lineno = first_line[i] + f.line;
+      if (f.field == 0) {
+        std::printf("line %ld: %zu fields (at most %d)\n", lineno, f.count, kFieldCount);
+      } else {
+        std::printf("line %ld: field %d has %zu bytes (at most %d)\n", lineno, f.field, f.count, kMaxField);
+      }
+      good = false;
     }
   }
   std::fflush(stdout);
-  return bad == 0;
+  return good;
 }
 
 }  // namespace
@@ -260,35 +332,68 @@ void backup_write(State& s, const char* text_name) {
     print_name(text_name, " create error");
     program_exit(1);
   }
-  size_t pending = 0;  // bytes of g_text not yet handed to out
-  long written = 0;
+  // The whole log read first (room for a word read past its last field),
+  // a block at a time, up to a block that cannot be read.
+  const size_t count = static_cast<size_t>(s.log.count < 0 ? 0 : s.log.count);
+  std::unique_ptr<unsigned char[]> entries(new unsigned char[count * kIndexEntrySize + 8]);
+  std::unique_ptr<unsigned char[]> records(new unsigned char[count * kDataRecordSize + 8]);
+  std::memset(&entries[count * kIndexEntrySize], 0, 8);
+  std::memset(&records[count * kDataRecordSize], 0, 8);
+  size_t got = 0;
   bool ok = true, read_ok = true;
-  for (int16_t i = 0; ok && i < s.log.count;) {
-    int want = s.log.count - i < kBackupBlock ? s.log.count - i : kBackupBlock;
-    int got = log_read_block(s.log, i, want, g_entries, g_records);
-    if (got <= 0) {
+  while (got < count) {
+    int want = static_cast<int>(std::min<size_t>(count - got, kBackupBlock));
+    int n = log_read_block(s.log, static_cast<int16_t>(got), want, &entries[got * kIndexEntrySize],
+                           &records[got * kDataRecordSize]);
+    if (n <= 0) {
       read_ok = false;
       break;
     }
-    for (int k = 0; k < got; ++k) {
+    got += static_cast<size_t>(n);
+  }
+  // The lines made in stretches side by side, each into text of its own;
+  // then handed to the stream in order, a block at a time, each record that
+  // cannot be read back told before its line is written.
+  struct Lines {
+    std::unique_ptr<char[]> text;
+    std::vector<uint32_t> ends;  // where each record's line ends, CR LF included
+    std::vector<size_t> bad;     // records whose line cannot be read back
+  };
+  constexpr size_t kLeastStretch = 4096, kMostStretches = 4;
+  std::vector<Lines> stretches(stretch_count(got, kLeastStretch, std::min(kMostStretches, usable_processors())));
+  in_stretches(got, stretches.size(), [&](size_t i, size_t from, size_t to) {
+    Lines& l = stretches[i];
+    l.text.reset(new char[(to - from) * kMostLine]);
+    l.ends.reserve(to - from);
+    size_t at = 0;
+    for (size_t k = from; k < to; ++k) {
       size_t n;
-      if (record_line(g_entries + k * kIndexEntrySize, g_records + k * kDataRecordSize, g_text + pending, &n)) {
-        std::printf("record %d: a field holds a comma or a line break, or no text; this line cannot be restored as it is\n",
-                    i + k);
-      }
-      pending += n;
-      g_text[pending++] = '\r';
-      g_text[pending++] = '\n';
-      if (pending >= kTextBlock) {
-        ok = std::fwrite(g_text, 1, pending, out) == pending;
-        pending = 0;
-        if (!ok) break;
+      if (record_line(&entries[k * kIndexEntrySize], &records[k * kDataRecordSize], l.text.get() + at, &n)) l.bad.push_back(k);
+      at += n;
+      l.text[at++] = '\r';
+      l.text[at++] = '\n';
+      l.ends.push_back(static_cast<uint32_t>(at));
+    }
+  });
+  long written = 0;
+  for (size_t i = 0, first = 0; ok && i < stretches.size() && first < got; ++i) {
+    const Lines& l = stretches[i];
+    size_t next_bad = 0, start = 0;
+    for (size_t j = 0; j < l.ends.size(); ++j) {
+      if (next_bad < l.bad.size() && l.bad[next_bad] == first + j) {
+        std::printf("record %zu: a field holds a comma or a line break, or no text; this line cannot be restored as it is\n",
+                    first + j);
+        ++next_bad;
       }
       ++written;
+      if (l.ends[j] - start >= kTextBlock || j + 1 == l.ends.size()) {
+        ok = std::fwrite(l.text.get() + start, 1, l.ends[j] - start, out) == l.ends[j] - start;
+        start = l.ends[j];
+        if (!ok) break;
+      }
     }
-    i = static_cast<int16_t>(i + got);
+    first += l.ends.size();
   }
-  if (ok && pending > 0) ok = std::fwrite(g_text, 1, pending, out) == pending;
   // The count printed below is the operator's word that the text is kept:
   // it and its name reach the disk first, the name (its folder) on a thread
   // of its own while the text is synced here.
@@ -316,30 +421,25 @@ void backup_restore(State& s, const char* text_name) {
   if (!read_answer(&answer) || (answer != 1 && answer != 2)) program_exit(1);
   bool overwrite = answer == 1;
 
-  FILE* in = file_open_stream(*s.files, text_name, FileMode::kRead, "rb");
-  if (!in) {
+  int in = s.files->open(text_name, FileMode::kRead);
+  if (in < 0) {
     print_name(text_name, " not found");
     program_exit(1);
   }
   if (is_log_file(s.log, text_name)) {
-    std::fclose(in);
+    s.files->close(in);
     std::printf("zaro: %s is a file of the log itself, not a backup text; the log is unchanged\n", text_name);
     std::fflush(stdout);
     program_exit(1);
   }
-  long base = overwrite ? 0 : s.log.count;
-  RestoreRecords text;
-  // Room for as many as may be made (only the pages used are touched).
-  text.entries.reserve(static_cast<size_t>(kMaxRecords - base) * kIndexEntrySize);
-  text.records.reserve(static_cast<size_t>(kMaxRecords - base) * kDataRecordSize);
-  bool good = read_text(in, kMaxRecords - base, &text);
-  const bool read_failed = std::ferror(in) != 0;
-  std::fclose(in);
-  if (read_failed) {
+  WholeFile whole;
+  if (!read_whole(*s.files, in, &whole)) {
     print_name(text_name, " read error\n");
     program_exit(1);
   }
-  if (!good) {
+  long base = overwrite ? 0 : s.log.count;
+  RestoreRecords text;
+  if (!read_text(whole.bytes(), kMaxRecords - base, &text)) {
     std::printf("nothing restored: the log is unchanged\n");
     std::fflush(stdout);
     program_exit(1);
@@ -368,7 +468,7 @@ void backup_restore(State& s, const char* text_name) {
   long restored = 0;
   if (st.ok() && lines > 0) {
     int appended = 0;
-    st = log_store_append_synced(s.log, text.entries.data(), text.records.data(), static_cast<int>(lines), &appended);
+    st = log_store_append_synced(s.log, text.entries.get(), text.records.get(), static_cast<int>(lines), &appended);
     restored = appended;
   }
   log_report(st, s.run.switch_run);  // a full log: its message, and the records so far are kept; a failure: the end

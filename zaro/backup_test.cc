@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/helpers/forwarding_files.h"
 #include "tests/helpers/temp_log_dir.h"
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
@@ -157,6 +161,53 @@ TEST_F(Backup, LinesThatDoNotFitAreNamedAndNothingIsWritten) {
   EXPECT_EQ(log_text(), "KEEP,*,*,*,*,*,*,*,*,*,*,*\r\n");
 }
 
+// A long text is checked in stretches side by side: its lines are numbered
+// and stored in the text's order wherever the stretches meet, empty lines
+// (counted, not stored) and lines ended by LF alone among them, and a line
+// that does not fit is named by its number in the whole text.
+TEST_F(Backup, ALongTextsLinesAreNumberedAndStoredInTheTextsOrder) {
+  constexpr int kLines = 24000;
+  auto record = [](int i) {
+    return "JA" + std::to_string(i) + ",Jan/05/1994,12:34,7.050CW,599,579,TARO,TOKYO,*,M" + std::to_string(i) +
+           ",J--,PM95";
+  };
+  std::string text, want;
+  for (int i = 0; i < kLines; ++i) {
+    if (i % 997 == 5) {
+      text += i % 2 ? "\r\n" : "\n";  // an empty line
+    } else {
+      text += record(i) + (i % 7 == 0 ? "\n" : "\r\n");
+      want += record(i) + "\r\n";
+    }
+  }
+  const int stored = kLines - (kLines - 6) / 997 - 1;
+  ASSERT_GT(text.size(), 4u * 256 * 1024);  // more than the least a stretch takes, four times
+  EXPECT_EQ(restore(text + record(kLines), "1\n"), 1);  // the last line without its end
+  EXPECT_EQ(out_, kPrompt + std::to_string(stored + 1) + " 件 登録\n");
+  EXPECT_EQ(log_text(), want + record(kLines) + "\r\n");
+
+  // Lines that do not fit, here and there, the first and the last among them.
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t nl = text.find('\n', at);
+    lines.push_back(text.substr(at, nl + 1 - at));
+    at = nl + 1;
+  }
+  std::string told;
+  for (size_t n = 0; n < lines.size(); n += 1499) {
+    lines[n] = "A,b,c,d,e,f,g,h,i,j,k,l,m,n\r\n";
+    told += "line " + std::to_string(n + 1) + ": 14 fields (at most 12)\n";
+  }
+  lines.back() = "A," + std::string(40, 'x') + ",c," + std::string(41, 'y') + "\r\n";
+  told += "line " + std::to_string(lines.size()) + ": field 2 has 40 bytes (at most 39)\n" + "line " +
+          std::to_string(lines.size()) + ": field 4 has 41 bytes (at most 39)\n";
+  std::string bad;
+  for (const std::string& l : lines) bad += l;
+  EXPECT_EQ(restore(bad, "1\n"), 1);
+  EXPECT_EQ(out_, kPrompt + told + "nothing restored: the log is unchanged\n");
+  EXPECT_EQ(g.log.count, stored + 1);
+}
+
 TEST_F(Backup, LongLinesAreNeverCutIntoRecords) {
   // Under DOS a line was read in pieces of 159 bytes, each piece a record.
   std::string line = "JA1ABC," + std::string(39, 'a') + "," + std::string(39, 'b') + "," +
@@ -263,6 +314,66 @@ TEST_F(Backup, ACommaOrLineBreakAnywhereInATextIsNamedAndNothingAfterIt) {
   const std::string text = read_file(dir_ + "/out.txt");
   EXPECT_NE(text.find("B,*,*,*,*,*,*,*,*,ABCDEFGHIJ,*,*\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("A,*,*,*,*,*,*,*,*," + full + ",*,*\r\n"), std::string::npos) << text;
+}
+
+// A long log's lines are made in stretches side by side: they come out in
+// the log's order, each record that cannot be read back named once and in
+// order, wherever the stretches meet; a data file that cannot be read past
+// a record gives the lines before it, then the read error.
+TEST_F(Backup, ALongLogsLinesComeInOrderUpToWhereItCannotBeRead) {
+  constexpr int kLines = 9000;
+  auto line = [](int i, char memo) {
+    return "JA" + std::to_string(i) + ",Jan/05/1994,12:34,7.050CW,599,579,TARO,TOKYO,*," + memo + std::to_string(i) +
+           ",J--,PM95\r\n";
+  };
+  std::string text;
+  for (int i = 0; i < kLines; ++i) text += line(i, 'M');
+  ASSERT_EQ(restore(text, "1\n"), 1);
+  // A comma for the Memo's first byte in records on either side of where
+  // stretches of 2, 3 or 4 would meet.
+  const int bad[] = {0, 2249, 2250, 2999, 3000, 4499, 4500, 6750, 8999};
+  std::string dat = read_file(dir_ + "/ZARO.DBL");
+  for (int b : bad) dat[static_cast<size_t>(b) * zaro::kDataRecordSize + zaro::kFieldSlots[zaro::kFieldMemo].offset] = ',';
+  write_file(dir_ + "/ZARO.DBL", dat);
+  auto want = [&](int upto) {
+    std::string t, out;
+    for (int i = 0; i < upto; ++i) {
+      const bool named = std::find(std::begin(bad), std::end(bad), i) != std::end(bad);
+      t += line(i, named ? ',' : 'M');
+      if (named) {
+        out += "record " + std::to_string(i) +
+               ": a field holds a comma or a line break, or no text; this line cannot be restored as it is\n";
+      }
+    }
+    return std::pair(t, out);
+  };
+  close_log();
+  open_log();
+  EXPECT_EQ(backup("out.txt"), 1);
+  auto [all, told] = want(kLines);
+  EXPECT_EQ(read_file(dir_ + "/out.txt"), all);
+  EXPECT_EQ(out_, told + "9000 件 作成\n");
+
+  // Every read of the data file past record 5000 fails, as on a bad sector.
+  struct Unreadable : ForwardingFiles {
+    int dat = -1;
+    long read_at(int fd, long long at, void* buf, size_t n) override {
+      constexpr long long kEnd = 5000LL * zaro::kDataRecordSize;
+      if (fd != dat) return base_.read_at(fd, at, buf, n);
+      if (at >= kEnd) {
+        errno = EIO;
+        return -1;
+      }
+      return base_.read_at(fd, at, buf, std::min<size_t>(n, static_cast<size_t>(kEnd - at)));
+    }
+  } unreadable;
+  unreadable.dat = g.log.dat_fd;
+  g.log.files = &unreadable;
+  EXPECT_EQ(backup("part.txt"), 1);
+  g.log.files = &posix_files();
+  auto [part, part_told] = want(5000);
+  EXPECT_EQ(read_file(dir_ + "/part.txt"), part);
+  EXPECT_EQ(out_, part_told + g.log.dat_name + " read error\n");
 }
 
 TEST_F(Backup, BackupThatCannotBeWrittenSaysSo) {

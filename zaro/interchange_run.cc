@@ -1,20 +1,17 @@
 #include "zaro/interchange_run.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "common/cp932.h"
 #include "common/dos_path.h"
 #include "platform/file.h"
-#include "platform/file_buffer.h"
 #include "platform/program_exit.h"
 #include "platform/speech.h"
+#include "platform/whole_file.h"
 #include "zaro/interchange/export.h"
 #include "zaro/interchange/import.h"
 #include "zaro/interchange/station_time.h"
@@ -56,93 +53,10 @@ std::string now_utc() {
   return b;
 }
 
-// The whole file's bytes: read at once into a FileBuffer (a full log's .adx
-// is tens of megabytes), or, for a file that grew while it was read or one
-// without a size (a pipe), gathered in a string.
-struct WholeFile {
-  FileBuffer data;
-  size_t size = 0;       // bytes of data read
-  std::string gathered;  // the whole text instead, when not empty
-  std::string_view bytes() const {
-    return gathered.empty() ? std::string_view(data.data(), size) : std::string_view(gathered);
-  }
-};
-
-// The first size bytes of the file into `into`: how many came (fewer where
-// the file ended first), or -1. A long file is read in pieces side by side,
-// each by a thread of its own (a full log's .adx is tens of megabytes, and
-// one thread copies them at well under the memory's speed).
-long read_start(FileSystem& files, int fd, char* into, size_t size) {
-  constexpr size_t kLeast = size_t{4} << 20;
-  const size_t k = std::min(ImportPieces::default_threads(), size / kLeast);
-  if (k < 2) return files.read_at(fd, 0, into, size);
-  struct Piece {
-    size_t from, size, got = 0;
-    bool failed = false;
-  };
-  std::vector<Piece> pieces;
-  const size_t each = (size / k + 4095) / 4096 * 4096;
-  for (size_t at = 0; at < size; at += each) pieces.push_back({at, std::min(each, size - at)});
-  auto read = [&](Piece* p) {
-    while (p->got < p->size) {
-      long n = files.read_at(fd, static_cast<long long>(p->from + p->got), into + p->from + p->got, p->size - p->got);
-      if (n < 0) p->failed = true;
-      if (n <= 0) return;
-      p->got += static_cast<size_t>(n);
-    }
-  };
-  std::vector<std::thread> threads;
-  std::vector<Piece*> here{&pieces[0]};
-  for (size_t i = 1; i < pieces.size(); ++i) {
-    try {
-      threads.emplace_back(read, &pieces[i]);
-    } catch (const std::system_error&) {
-      here.push_back(&pieces[i]);  // no thread for it: read here
-    }
-  }
-  for (Piece* p : here) read(p);
-  for (std::thread& t : threads) t.join();
-  // The bytes up to the first piece that came short.
-  size_t got = 0;
-  for (const Piece& p : pieces) {
-    if (p.failed) return -1;
-    got += p.got;
-    if (p.got < p.size) break;
-  }
-  return static_cast<long>(got);
-}
-
 // The whole file, its name matched without regard to letter case as DOS did.
-bool read_whole(FileSystem& files, const std::string& name, WholeFile* out) {
+bool read_named(FileSystem& files, const std::string& name, WholeFile* out) {
   int fd = files.open(dos_find(name), FileMode::kReadAny);  // a pipe too
-  if (fd < 0) return false;
-  long long size = files.length(fd);
-  if (size > 0) {
-    if (!out->data.make(static_cast<size_t>(size))) {
-      files.close(fd);
-      return false;
-    }
-    long n = read_start(files, fd, out->data.data(), static_cast<size_t>(size));
-    out->size = n > 0 ? static_cast<size_t>(n) : 0;
-    // Read on from where it ended: a file that grew since its size was taken.
-    long long got = static_cast<long long>(out->size);
-    char buf[65536];
-    while (n > 0 && (n = files.read_at(fd, got, buf, sizeof buf)) > 0) {
-      if (out->gathered.empty()) out->gathered.assign(out->data.data(), out->size);
-      out->gathered.append(buf, static_cast<size_t>(n));
-      got += n;
-    }
-    files.close(fd);
-    return n == 0;
-  }
-  FILE* f = file_stream(files, fd, "rb");
-  if (!f) return false;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->gathered.append(buf, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  return fd >= 0 && read_whole(files, fd, out);
 }
 
 }  // namespace
@@ -178,7 +92,7 @@ void import_run(State& s, const char* file_name) {
     refuse(text::kOwnFile, name + " is a file of the log itself; the log is unchanged");
   }
   WholeFile file;
-  if (!read_whole(*s.files, name, &file)) refuse(text::kCannotRead, name + " cannot be read; the log is unchanged");
+  if (!read_named(*s.files, name, &file)) refuse(text::kCannotRead, name + " cannot be read; the log is unchanged");
   const std::string_view bytes = file.bytes();
   Format format = format_of_text(bytes, format_of_name(name));
   if (format == Format::kUnknown) {

@@ -1,7 +1,5 @@
 #include "zaro/interchange/import.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -12,6 +10,7 @@
 #include <thread>
 
 #include "common/band.h"
+#include "platform/stretches.h"
 #include "zaro/interchange/adif.h"
 #include "zaro/interchange/adx.h"
 #include "zaro/interchange/contact_map.h"
@@ -707,15 +706,7 @@ void Matching::finish(LogStore& log, std::vector<InOrder>& all, size_t threads) 
 
 }  // namespace
 
-size_t ImportPieces::default_threads() {
-  // The processors this process may run on (a machine's share, or those
-  // `taskset` gives it), not all the machine has: on one, threads would
-  // only take turns.
-  cpu_set_t set;
-  size_t n = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<size_t>(CPU_COUNT(&set))
-                                                          : std::thread::hardware_concurrency();
-  return std::clamp<size_t>(n, 1, 8);
-}
+size_t ImportPieces::default_threads() { return std::min<size_t>(usable_processors(), 8); }
 
 Format format_of_name(const std::string& name) {
   if (iends(name, ".adi")) return Format::kAdi;

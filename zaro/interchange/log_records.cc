@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "common/field.h"
 #include "common/zero_bits.h"
+#include "platform/stretches.h"
 #include "zaro/log_store.h"
 
 namespace zaro {
@@ -150,18 +149,8 @@ bool log_records_append_all(LogStore& log, long n, const std::function<const Rec
       }
     };
     constexpr size_t kStretch = 4096, kMostThreads = 4;
-    const size_t stretches = std::max<size_t>(1, std::min({kMostThreads, threads, (m + kStretch - 1) / kStretch}));
-    std::vector<std::thread> helpers;
-    const size_t each = (m + stretches - 1) / stretches;
-    for (size_t i = 1; i < stretches; ++i) {
-      try {
-        helpers.emplace_back(gather, i * each, std::min(m, (i + 1) * each));
-      } catch (const std::system_error&) {
-        gather(i * each, std::min(m, (i + 1) * each));  // no thread for it: here
-      }
-    }
-    gather(0, std::min(m, each));
-    for (std::thread& t : helpers) t.join();
+    in_stretches(m, stretch_count(m + kStretch - 1, kStretch, std::min(kMostThreads, threads)),
+                 [&](size_t, size_t from, size_t to) { gather(from, to); });
     int done = 0;
     LogStatus st = log_store_append_synced(log, entries.get(), records.get(), static_cast<int>(fit), &done);
     *appended = done;
