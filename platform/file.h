@@ -43,6 +43,14 @@ class FileSystem {
   // (EINVAL) counts as synced. One file may be synced on a thread of its own
   // while the calling thread writes or syncs another.
   virtual bool sync(int fd) = 0;
+  // A hint: the n bytes written at `at` may begin their way to the disk now,
+  // so that a sync later has less to wait for. Nothing is promised of them
+  // until that sync; a backend may do nothing.
+  virtual void start_writeback(int fd, long long at, size_t n) {
+    (void)fd;
+    (void)at;
+    (void)n;
+  }
   // The folder holding `path` reaches the disk: names created, renamed or
   // removed in it since are kept through a power cut only after this.
   virtual bool sync_folder(const std::string& path) = 0;

@@ -72,6 +72,9 @@ class PosixFiles : public FileSystem {
   bool truncate(int fd, long long length) override { return ftruncate(fd, static_cast<off_t>(length)) == 0; }
 
   bool sync(int fd) override { return fdatasync(fd) == 0 || errno == EINVAL; }
+  void start_writeback(int fd, long long at, size_t n) override {
+    sync_file_range(fd, at, static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);  // (a hint: a failure shows at the sync)
+  }
 
   bool sync_folder(const std::string& path) override {
     size_t slash = path.rfind('/');

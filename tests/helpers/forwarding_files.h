@@ -13,6 +13,7 @@ class ForwardingFiles : public FileSystem {
   bool write_at(int fd, long long at, const void* buf, size_t n) override { return base_.write_at(fd, at, buf, n); }
   bool truncate(int fd, long long length) override { return base_.truncate(fd, length); }
   bool sync(int fd) override { return base_.sync(fd); }
+  void start_writeback(int fd, long long at, size_t n) override { base_.start_writeback(fd, at, n); }
   bool sync_folder(const std::string& path) override { return base_.sync_folder(path); }
   LockResult lock(int fd) override { return base_.lock(fd); }
   bool rename(const std::string& from, const std::string& to) override { return base_.rename(from, to); }

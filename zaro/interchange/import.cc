@@ -16,6 +16,7 @@
 #include "zaro/interchange/contact_map.h"
 #include "zaro/interchange/ja_csv.h"
 #include "zaro/interchange/log_records.h"
+#include "zaro/interchange/write_ahead.h"
 
 namespace zaro {
 namespace {
@@ -483,6 +484,8 @@ class Matching {
   // matches; the lines said, then the log written (its records gathered on
   // up to `threads` threads).
   void finish(LogStore& log, std::vector<InOrder>& all, size_t threads);
+  // The records added from now on written ahead by `ahead` as they come.
+  void write_ahead(WriteAhead* ahead) { ahead_ = ahead; }
 
  private:
   long own_match(const ImportedContact& c, const CallIndex::Folded& call);
@@ -509,6 +512,7 @@ class Matching {
   size_t keys_made_ = 0;
   Bands bands_;
   std::vector<std::string> lines_;
+  WriteAhead* ahead_ = nullptr;
 };
 
 Matching::Matching(LocalTimes& times, ImportResult& r, std::vector<RecordImage>& old, size_t more)
@@ -662,11 +666,16 @@ void Matching::take(std::vector<InOrder>& all, size_t from, size_t to) {
     by_call_.add(x.call);
     claimed_.push_back(c.from_zaro);
     contacts_.push_back(std::move(n));
+    if (ahead_) ahead_->add(c.texts);
   }
+  if (ahead_) ahead_->hand_over();
 }
 
 void Matching::finish(LogStore& log, std::vector<InOrder>& all, size_t threads) {
   ImportResult& r = r_;
+  // What was written ahead, before any record is changed below.
+  GatheredRecords ahead{};
+  if (ahead_) ahead = ahead_->finish();
   for (size_t i = 0; i < all.size(); ++i) {
     if (!matched_[i]) continue;
     const ImportedContact& c = all[i].x->c;
@@ -693,10 +702,22 @@ void Matching::finish(LogStore& log, std::vector<InOrder>& all, size_t threads) 
     if (!log_records_set_qsl(log, contacts_[i].record, std::string((*contacts_[i].texts)[kFieldQsl]), &r.error)) return;
   }
   if (contacts_.size() > old_count_) {
+    const size_t n = contacts_.size() - old_count_;
+    const bool use_ahead = ahead_ && n <= ahead_->room();
+    if (use_ahead) {
+      // A record confirmed by a later contact of the file is gathered
+      // again, and written from there on with the rest.
+      for (size_t i = 0; i < ahead.gathered && i < n; ++i) {
+        const Contact& c = contacts_[old_count_ + i];
+        if (!c.changed) continue;
+        std::memcpy(ahead.records + i * kDataRecordSize, c.texts->record(), kDataRecordSize);
+        if (i < ahead.on_file) ahead.on_file = i;
+      }
+    }
     bool ok = log_records_append_all(
-        log, static_cast<long>(contacts_.size() - old_count_),
+        log, static_cast<long>(n),
         [&](long i) -> const RecordImage& { return *contacts_[old_count_ + static_cast<size_t>(i)].texts; }, &r.added,
-        &r.error, threads);
+        &r.error, threads, use_ahead ? &ahead : nullptr);
     // On the disk now, with the confirmations written before them.
     if (!ok) return;
   } else if (r.confirmed) {
@@ -902,13 +923,29 @@ InTurn import_in_turn(LogStore& log, std::string_view text, Format format, const
   times.reserve(std::min<size_t>(most, kMaxRecords) + static_cast<size_t>(log.count));
   Matching m(times, r, old.records, most);
   if (!m.key_log_alone(zone)) return InTurn::kNotBegun;
+  // The records the file adds go to the data file as they are matched (room
+  // for as many as the log takes: only what is used is touched).
+  WriteAhead ahead(log, static_cast<size_t>(kMaxRecords - log.count));
+  m.write_ahead(&ahead);
   std::vector<InOrder> all;
   all.reserve(most);
   std::vector<std::string> refused;
   long base = 0;
   for (size_t i = 0; i < pieces.size(); ++i) {
     Piece* p = pieces.in_turn(i);
-    if (!p) return InTurn::kBroken;
+    if (!p) {
+      // What was written ahead is cut away again: the log as it was.
+      ahead.finish();
+      if (ahead.touched()) {
+        LogStatus st = log_store_truncate(log, log.count);
+        if (!st.ok()) {
+          r.read = true;
+          r.error = st.detail;
+          return InTurn::kDone;
+        }
+      }
+      return InTurn::kBroken;
+    }
     const size_t from = all.size();
     merge(*p, format, times, &all, &base, &refused, &r);
     m.take(all, from, all.size());

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zaro/interchange/export.h"
 #include "tests/helpers/interchange_log.h"
+#include "tests/helpers/watched_files.h"
 
 using namespace zaro;
 using ixtest::TempLog;
@@ -535,6 +540,112 @@ TEST_F(Interchange, ALogStartOfTwoReadingsFollowsTheWholeTextInPiecesToo) {
   EXPECT_EQ(r.added, one.added);
   EXPECT_EQ(r.lines, one.lines);
   EXPECT_TRUE(bytes == one_bytes) << "the log files differ";
+}
+
+// Read in pieces, an import writes the records it adds as each piece is
+// matched, and then what is left: the same log files as read as one, every
+// byte of them on the disk when it returns, and never a record written
+// while the index on the disk names none. A record confirmed by a contact
+// of a later piece, after it was written, ends with its confirmation; a
+// disk that fills on the way keeps what fitted, as read as one.
+TEST_F(Interchange, RecordsWrittenAheadEndAsReadAsOne) {
+  std::string text = "<ADIF_VER:5>3.1.4<EOH>\r\n";
+  auto contact = [&](int i, bool confirmed) {
+    char c[160];
+    std::snprintf(c, sizeof c, "<CALL:7>JA%05d<QSO_DATE:8>202611%02d<TIME_ON:4>%02d%02d<FREQ:5>7.050<MODE:2>CW%s<EOR>\r\n",
+                  i, 1 + i % 28, i / 60 % 24, i % 60, confirmed ? "<QSL_RCVD:1>Y" : "");
+    text += c;
+  };
+  constexpr int kContacts = 3000;
+  for (int i = 0; i < kContacts; ++i) contact(i, false);
+  for (int i = 0; i < kContacts; i += 7) contact(i, true);  // each a confirmation of one before
+  // Each data file write past this many bytes fails, as on a full disk.
+  struct FullAt : WatchedFiles {
+    long long most = -1;
+    bool write_at(int fd, long long at, const void* buf, size_t n) override {
+      if (fd != dat || most < 0 || at + static_cast<long long>(n) <= most) return WatchedFiles::write_at(fd, at, buf, n);
+      if (at < most) WatchedFiles::write_at(fd, at, buf, static_cast<size_t>(most - at));
+      errno = ENOSPC;
+      return false;
+    }
+  };
+  for (long long full_at : {-1LL, 1000LL * kDataRecordSize + 50}) {
+    for (bool filled : {false, true}) {
+      SCOPED_TRACE(std::string(filled ? "log filled" : "log empty") + (full_at < 0 ? "" : ", disk full"));
+      auto run = [&](const char* sub, const ImportPieces& how, FullAt* files) {
+        const std::string in = dir_ + "/" + sub + (filled ? "F" : "E") + (full_at < 0 ? "" : "D");
+        std::filesystem::create_directories(in);
+        TempLog l(in, "LOG");  // one name, that the errors name the same file
+        if (filled) fill(l);
+        files->idx = l.log().idx_fd;
+        files->dat = l.log().dat_fd;
+        files->index.written = files->index.synced = static_cast<long long>(l.log().count) * kIndexEntrySize;
+        files->data.written = files->data.synced = static_cast<long long>(l.log().count) * kDataRecordSize;
+        files->most = full_at;
+        l.log().files = files;
+        ImportResult r = import_text(l.log(), text, Format::kAdi, tokyo_, how);
+        l.log().files = &posix_files();
+        EXPECT_FALSE(files->record_beside_no_entry);
+        if (r.error.empty()) {
+          EXPECT_EQ(files->index.synced, static_cast<long long>(l.log().count) * kIndexEntrySize);
+          EXPECT_EQ(files->data.synced, static_cast<long long>(l.log().count) * kDataRecordSize);
+        }
+        return std::pair(r, l.bytes());
+      };
+      FullAt one_files, pieces_files;
+      const auto [one, one_bytes] = run("ONE", ImportPieces{1, 0}, &one_files);
+      const auto [r, bytes] = run("PIECES", ImportPieces{6, 1, 3}, &pieces_files);
+      if (full_at < 0) {
+        EXPECT_EQ(one.added, kContacts);
+        EXPECT_EQ(one.confirmed, (kContacts + 6) / 7);
+      } else {
+        EXPECT_EQ(one.added, 1000 - (filled ? static_cast<long>(kLog.size()) : 0));
+        EXPECT_FALSE(one.error.empty());
+      }
+      EXPECT_EQ(r.pieces, 6u);
+      EXPECT_GT(pieces_files.data_writes, one_files.data_writes);  // written ahead, piece by piece
+      EXPECT_EQ(r.added, one.added);
+      EXPECT_EQ(r.confirmed, one.confirmed);
+      auto named = [](const std::string& e) { return e.substr(std::min(e.size(), e.find("/LOG."))); };
+      EXPECT_EQ(named(r.error), named(one.error));
+      EXPECT_EQ(r.lines, one.lines);
+      EXPECT_TRUE(bytes == one_bytes) << "the log files differ";
+    }
+  }
+}
+
+// A piece found unusable after records were written ahead has them cut
+// away again before the text is read as one: here the last piece of an
+// .adx text, whose second element of records is closed by another's name,
+// which the text read as one refuses. The log files end as they were.
+TEST_F(Interchange, WhatWasWrittenAheadIsCutAwayWhenAPieceIsNotUsed) {
+  std::string text = many_records(Format::kAdx, 200);
+  text.replace(text.rfind("</Records>"), 10, "</RECORDS>");
+  for (bool filled : {false, true}) {
+    SCOPED_TRACE(filled ? "log filled" : "log empty");
+    auto run = [&](const char* base, const ImportPieces& how, WatchedFiles* files) {
+      TempLog l(dir_, std::string(base) + (filled ? "F" : "E"));
+      if (filled) fill(l);
+      files->idx = l.log().idx_fd;
+      files->dat = l.log().dat_fd;
+      l.log().files = files;
+      ImportResult r = import_text(l.log(), text, Format::kAdx, tokyo_, how);
+      l.log().files = &posix_files();
+      return std::pair(r, l.bytes());
+    };
+    TempLog before(dir_, filled ? "BF" : "BE");
+    if (filled) fill(before);
+    WatchedFiles one_files, pieces_files;
+    const auto [one, one_bytes] = run("ONE", ImportPieces{1, 0}, &one_files);
+    const auto [r, bytes] = run("PIECES", ImportPieces{6, 1, 3}, &pieces_files);
+    EXPECT_FALSE(one.read);
+    EXPECT_EQ(one_bytes, before.bytes());
+    EXPECT_EQ(one_files.data_writes, 0);
+    EXPECT_GT(pieces_files.data_writes, 0);  // written ahead, then cut away
+    EXPECT_EQ(r.read, one.read);
+    EXPECT_EQ(r.error, one.error);
+    EXPECT_TRUE(bytes == one_bytes) << "the log files differ";
+  }
 }
 
 TEST(Formats, KnownByExtensionAndByContent) {

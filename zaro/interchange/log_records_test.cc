@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/field.h"
-#include "tests/helpers/forwarding_files.h"
 #include "tests/helpers/interchange_log.h"
+#include "tests/helpers/watched_files.h"
 #include "zaro/log_store.h"
 
 using namespace zaro;
@@ -181,40 +181,6 @@ TEST_F(LogRecordsAppend, BlocksLeaveTheBytesOfOneAtATime) {
     EXPECT_EQ(copy, read_file(all.log().idx_name));
   }
 }
-
-// Files that tell whether a record was ever written while the index on
-// the disk named none, and how much of each file was written and synced
-// (the index may be synced on a thread of its own).
-class WatchedFiles : public ForwardingFiles {
- public:
-  int idx = -1, dat = -1;
-  struct Sizes {
-    long long written = 0, synced = 0;
-  } index, data;
-  bool record_beside_no_entry = false;
-  bool write_at(int fd, long long at, const void* buf, size_t n) override {
-    std::lock_guard<std::mutex> hold(mutex_);
-    const long long end = at + static_cast<long long>(n);
-    if (fd == dat && index.synced < kIndexEntrySize) record_beside_no_entry = true;
-    Sizes& s = fd == idx ? index : data;
-    s.written = std::max(s.written, end);
-    return base_.write_at(fd, at, buf, n);
-  }
-  bool sync(int fd) override {
-    long long written;
-    {
-      std::lock_guard<std::mutex> hold(mutex_);
-      written = (fd == idx ? index : data).written;
-    }
-    const bool ok = base_.sync(fd);
-    std::lock_guard<std::mutex> hold(mutex_);
-    if (ok) (fd == idx ? index : data).synced = std::max((fd == idx ? index : data).synced, written);
-    return ok;
-  }
-
- private:
-  std::mutex mutex_;
-};
 
 // Many records at once, in a log that syncs only when a run ends (an
 // import): when it returns every record and entry is on the disk, and no
