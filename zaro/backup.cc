@@ -316,53 +316,40 @@ bool read_text(std::string_view text, long room, RestoreRecords* out) {
   return good;
 }
 
-}  // namespace
+// The backup's lines: the whole log read first (room for a word read past
+// its last field), a block at a time, up to a block that cannot be read;
+// then the lines made in stretches side by side, each into text of its own.
+struct BackupLines {
+  struct Stretch {
+    std::unique_ptr<char[]> text;
+    std::vector<uint32_t> ends;  // where each record's line ends, CR LF included
+    std::vector<size_t> bad;     // records whose line cannot be read back
+  };
+  std::vector<Stretch> stretches;
+  bool read_ok = true;  // every record was read
+};
 
-void backup_write(State& s, const char* text_name) {
-  if (is_log_file(s.log, text_name)) {
-    print_name(text_name, " create error");
-    std::printf("\nzaro: %s is a file of the log itself; the log is unchanged\n", text_name);
-    std::fflush(stdout);
-    program_exit(1);
-  }
-  FileSystem& files = *s.files;
-  int out_fd = files.open(text_name, FileMode::kReplace);
-  FILE* out = out_fd < 0 ? nullptr : file_stream(files, out_fd, "wb");
-  if (!out) {
-    print_name(text_name, " create error");
-    program_exit(1);
-  }
-  // The whole log read first (room for a word read past its last field),
-  // a block at a time, up to a block that cannot be read.
-  const size_t count = static_cast<size_t>(s.log.count < 0 ? 0 : s.log.count);
+void make_lines(LogStore& log, BackupLines* out) {
+  const size_t count = static_cast<size_t>(log.count < 0 ? 0 : log.count);
   std::unique_ptr<unsigned char[]> entries(new unsigned char[count * kIndexEntrySize + 8]);
   std::unique_ptr<unsigned char[]> records(new unsigned char[count * kDataRecordSize + 8]);
   std::memset(&entries[count * kIndexEntrySize], 0, 8);
   std::memset(&records[count * kDataRecordSize], 0, 8);
   size_t got = 0;
-  bool ok = true, read_ok = true;
   while (got < count) {
     int want = static_cast<int>(std::min<size_t>(count - got, kBackupBlock));
-    int n = log_read_block(s.log, static_cast<int16_t>(got), want, &entries[got * kIndexEntrySize],
+    int n = log_read_block(log, static_cast<int16_t>(got), want, &entries[got * kIndexEntrySize],
                            &records[got * kDataRecordSize]);
     if (n <= 0) {
-      read_ok = false;
+      out->read_ok = false;
       break;
     }
     got += static_cast<size_t>(n);
   }
-  // The lines made in stretches side by side, each into text of its own;
-  // then handed to the stream in order, a block at a time, each record that
-  // cannot be read back told before its line is written.
-  struct Lines {
-    std::unique_ptr<char[]> text;
-    std::vector<uint32_t> ends;  // where each record's line ends, CR LF included
-    std::vector<size_t> bad;     // records whose line cannot be read back
-  };
   constexpr size_t kLeastStretch = 4096, kMostStretches = 4;
-  std::vector<Lines> stretches(stretch_count(got, kLeastStretch, std::min(kMostStretches, usable_processors())));
-  in_stretches(got, stretches.size(), [&](size_t i, size_t from, size_t to) {
-    Lines& l = stretches[i];
+  out->stretches.resize(stretch_count(got, kLeastStretch, std::min(kMostStretches, usable_processors())));
+  in_stretches(got, out->stretches.size(), [&](size_t i, size_t from, size_t to) {
+    BackupLines::Stretch& l = out->stretches[i];
     l.text.reset(new char[(to - from) * kMostLine]);
     l.ends.reserve(to - from);
     size_t at = 0;
@@ -375,9 +362,37 @@ void backup_write(State& s, const char* text_name) {
       l.ends.push_back(static_cast<uint32_t>(at));
     }
   });
+}
+
+}  // namespace
+
+void backup_write(State& s, const char* text_name) {
+  if (is_log_file(s.log, text_name)) {
+    print_name(text_name, " create error");
+    std::printf("\nzaro: %s is a file of the log itself; the log is unchanged\n", text_name);
+    std::fflush(stdout);
+    program_exit(1);
+  }
+  FileSystem& files = *s.files;
+  // The text is opened (an old one cut to nothing, which takes the file
+  // system a while) on a thread of its own while the lines are made here.
+  BackupLines lines;
+  int out_fd = -1;
+  side_by_side([&] { out_fd = files.open(text_name, FileMode::kReplace); }, [&] { make_lines(s.log, &lines); });
+  FILE* out = out_fd < 0 ? nullptr : file_stream(files, out_fd, "wb");
+  if (!out) {
+    print_name(text_name, " create error");
+    program_exit(1);
+  }
+  // The lines handed to the stream in order, a block at a time, each record
+  // that cannot be read back told before its line is written; the text's
+  // way to the disk begun every few blocks, so that the sync has less left.
+  constexpr size_t kStartEvery = size_t{512} << 10;
   long written = 0;
-  for (size_t i = 0, first = 0; ok && i < stretches.size() && first < got; ++i) {
-    const Lines& l = stretches[i];
+  bool ok = true;
+  long long handed = 0, started = 0;
+  for (size_t i = 0, first = 0; ok && i < lines.stretches.size(); ++i) {
+    const BackupLines::Stretch& l = lines.stretches[i];
     size_t next_bad = 0, start = 0;
     for (size_t j = 0; j < l.ends.size(); ++j) {
       if (next_bad < l.bad.size() && l.bad[next_bad] == first + j) {
@@ -387,13 +402,20 @@ void backup_write(State& s, const char* text_name) {
       }
       ++written;
       if (l.ends[j] - start >= kTextBlock || j + 1 == l.ends.size()) {
-        ok = std::fwrite(l.text.get() + start, 1, l.ends[j] - start, out) == l.ends[j] - start;
+        const size_t n = l.ends[j] - start;
+        ok = std::fwrite(l.text.get() + start, 1, n, out) == n;
         start = l.ends[j];
         if (!ok) break;
+        handed += static_cast<long long>(n);
+        if (handed - started >= static_cast<long long>(kStartEvery) && std::fflush(out) == 0) {
+          files.start_writeback(out_fd, started, static_cast<size_t>(handed - started));
+          started = handed;
+        }
       }
     }
     first += l.ends.size();
   }
+  const bool read_ok = lines.read_ok;
   // The count printed below is the operator's word that the text is kept:
   // it and its name reach the disk first, the name (its folder) on a thread
   // of its own while the text is synced here.
