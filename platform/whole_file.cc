@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/stretches.h"
@@ -19,32 +17,25 @@ long read_start(FileSystem& files, int fd, char* into, size_t size) {
   constexpr size_t kLeast = size_t{4} << 20;
   const size_t k = std::min<size_t>(std::min<size_t>(usable_processors(), 8), size / kLeast);
   if (k < 2) return files.read_at(fd, 0, into, size);
+  // Stretches of whole pages (the last may end inside one), each read on a
+  // thread of its own.
+  constexpr size_t kPage = 4096;
   struct Piece {
-    size_t from, size, got = 0;
+    size_t from = 0, size = 0, got = 0;
     bool failed = false;
   };
-  std::vector<Piece> pieces;
-  const size_t each = (size / k + 4095) / 4096 * 4096;
-  for (size_t at = 0; at < size; at += each) pieces.push_back({at, std::min(each, size - at)});
-  auto read = [&](Piece* p) {
-    while (p->got < p->size) {
-      long n = files.read_at(fd, static_cast<long long>(p->from + p->got), into + p->from + p->got, p->size - p->got);
-      if (n < 0) p->failed = true;
+  std::vector<Piece> pieces(k);
+  in_stretches((size + kPage - 1) / kPage, k, [&](size_t i, size_t first, size_t end) {
+    Piece& p = pieces[i];
+    p.from = first * kPage;
+    p.size = std::min(size, end * kPage) - p.from;
+    while (p.got < p.size) {
+      long n = files.read_at(fd, static_cast<long long>(p.from + p.got), into + p.from + p.got, p.size - p.got);
+      if (n < 0) p.failed = true;
       if (n <= 0) return;
-      p->got += static_cast<size_t>(n);
+      p.got += static_cast<size_t>(n);
     }
-  };
-  std::vector<std::thread> threads;
-  std::vector<Piece*> here{&pieces[0]};
-  for (size_t i = 1; i < pieces.size(); ++i) {
-    try {
-      threads.emplace_back(read, &pieces[i]);
-    } catch (const std::system_error&) {
-      here.push_back(&pieces[i]);  // no thread for it: read here
-    }
-  }
-  for (Piece* p : here) read(p);
-  for (std::thread& t : threads) t.join();
+  });
   // The bytes up to the first piece that came short.
   size_t got = 0;
   for (const Piece& p : pieces) {
