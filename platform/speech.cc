@@ -172,6 +172,11 @@ void speak(const char* text) {
   hand_over(text);
 }
 
+void speak_as(SpokenKind kind, const char* text) {
+  (void)kind;
+  speak(text);
+}
+
 void speak_aside(const char* text) {
   if (!text) return;
   hand_over(text);

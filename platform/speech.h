@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/spoken_kind.h"
 #include "platform/trace.h"
 
 // Reads ZARO_SPEECH, ZARO_READINGS, ZARO_INTERRUPT and starts the worker
@@ -31,6 +32,9 @@ void speech_set_settings(int p1, int p2);
 // Hands a CP932 text to the backend (and a "speak" line to the trace).
 void speak(const char* text);
 void speakf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// speak() for a text whose kind is known (a field's value): the screen and
+// the "speak" line are the same, the voice is given its spoken form.
+void speak_as(SpokenKind kind, const char* text);
 // The same for a text that answers no key (a notice said between keys): it
 // is not part of the answer that F9 repeats.
 void speak_aside(const char* text);
