@@ -138,6 +138,11 @@ TEST_P(Scenario, Runs) {
 
   int want_exit = fs::exists(dir / "expect/exit") ? std::stoi(first_line(dir / "expect/exit")) : 0;
   EXPECT_EQ(r.exit_code, want_exit) << "stderr: " << r.err;
+  // ZARO_SCENARIO_WRITE=1 writes the trace this run gave as the expected one
+  // (for a change that alters what is said; review the diff before committing).
+  if (fs::exists(dir / "expect/trace") && std::getenv("ZARO_SCENARIO_WRITE")) {
+    write_file((dir / "expect/trace").string(), read_file(tmp + "/trace"));
+  }
   if (fs::exists(dir / "expect/trace")) {
     EXPECT_EQ(read_file(tmp + "/trace"), read_file(dir / "expect/trace")) << "trace differs";
   }
