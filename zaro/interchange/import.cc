@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "common/ascii_fold.h"
 #include "common/band.h"
 #include "platform/stretches.h"
 #include "zaro/interchange/adif.h"
@@ -36,7 +37,11 @@ bool iends(const std::string& s, const char* ext) {
 // What matching compares of one contact.
 struct Key {
   const Band* band = nullptr;
+  // The mode: its group, or for a mode the table does not know its letters
+  // in capitals (zero past the end); both kUnknown and zero when none is
+  // written.
   ModeGroup group = ModeGroup::kUnknown;
+  uint64_t letters[2] = {0, 0};
   bool timed = false;
   long long utc = 0;
 };
@@ -64,11 +69,15 @@ class Bands {
       key.used = true;
       key.band = k->band;
       key.group = k->group;
+      key.letters[0] = k->letters[0];
+      key.letters[1] = k->letters[1];
       s = key;
       return;
     }
     k->band = s.band;
     k->group = s.group;
+    k->letters[0] = s.letters[0];
+    k->letters[1] = s.letters[1];
   }
 
  private:
@@ -78,11 +87,20 @@ class Bands {
     bool used = false;
     const Band* band = nullptr;
     ModeGroup group = ModeGroup::kUnknown;
+    uint64_t letters[2] = {0, 0};
   };
   static void read(std::string_view frq, Key* k) {
     FrqMode fm = parse_frq_mode(frq);
     k->band = fm.band;
     k->group = mode_group(fm.mode);
+    k->letters[0] = k->letters[1] = 0;
+    if (k->group == ModeGroup::kUnknown && !fm.mode.empty()) {
+      unsigned char b[16] = {};
+      for (size_t i = 0; i < fm.mode.size() && i < sizeof b; ++i) {
+        b[i] = ascii_upper(static_cast<unsigned char>(fm.mode[i]));
+      }
+      std::memcpy(k->letters, b, sizeof b);
+    }
   }
   Slot slots_[256];
 };
@@ -92,6 +110,15 @@ void time_of(const RecordImage& t, LocalTimes& times, Key* k) {
   CivilTime local;
   k->timed = parse_log_date(t[kFieldDate], &local) && parse_log_time(t[kFieldTime], &local) &&
              times.to_utc(local, &k->utc);
+}
+
+bool no_mode(const Key& k) { return k.group == ModeGroup::kUnknown && k.letters[0] == 0; }
+
+// Contacts of the same mode: where either names none, or both are of one
+// group, or the table knows neither and they are the same letters.
+bool same_mode(const Key& a, const Key& b) {
+  if (no_mode(a) || no_mode(b)) return true;
+  return a.group == b.group && a.letters[0] == b.letters[0] && a.letters[1] == b.letters[1];
 }
 
 bool same_civil(const CivilTime& a, const CivilTime& b) {
@@ -593,7 +620,7 @@ long Matching::match(const ImportedContact& c, const CallIndex::Folded& call, co
   by_call_.each(call, [&](size_t i) {
     const Contact& o = contacts_[i];
     if (!o.key.timed || o.key.band != k.band) return;
-    if (o.key.group != ModeGroup::kUnknown && k.group != ModeGroup::kUnknown && o.key.group != k.group) return;
+    if (!same_mode(o.key, k)) return;
     long long gap = o.key.utc > k.utc ? o.key.utc - k.utc : k.utc - o.key.utc;
     if (gap > kMatchSeconds) return;
     // The contact with the very same texts first (the one this record
@@ -629,6 +656,8 @@ void Matching::take(std::vector<InOrder>& all, size_t from, size_t to) {
       if (x.prepared) {
         key.band = x.key.band;
         key.group = x.key.group;
+        key.letters[0] = x.key.letters[0];
+        key.letters[1] = x.key.letters[1];
       } else {
         bands_.of(c.texts, &key);
       }
@@ -660,6 +689,8 @@ void Matching::take(std::vector<InOrder>& all, size_t from, size_t to) {
     if (!c.from_zaro) {  // its Frq&Mode read already
       n.key.band = key.band;
       n.key.group = key.group;
+      n.key.letters[0] = key.letters[0];
+      n.key.letters[1] = key.letters[1];
       n.banded = true;
     }
     n.record = static_cast<int16_t>(contacts_.size());

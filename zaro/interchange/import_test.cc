@@ -194,6 +194,7 @@ TEST_F(Interchange, MatchingByCallBandModeGroupAndHalfAnHour) {
     const char* fields;
     bool matches;
     char mark;  // the received mark afterwards
+    const char* logged = "7.050_CW";  // the log's contact's Frq&Mode
   } cases[] = {
       {"<CALL:6>ja1abc<QSO_DATE:8>20261220<TIME_ON:4>2359<BAND:3>40m<MODE:2>CW<LOTW_QSL_RCVD:1>Y", true, 'L'},
       {"<CALL:6>JA1ABC<QSO_DATE:8>20261221<TIME_ON:4>0001<BAND:3>40m<MODE:2>CW", false, '-'},      // 31 minutes
@@ -202,12 +203,23 @@ TEST_F(Interchange, MatchingByCallBandModeGroupAndHalfAnHour) {
       {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2300<FREQ:5>7.050<EQSL_QSL_RCVD:1>Y", true, 'E'},  // no mode
       {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>40m<MODE:2>CW<QSL_RCVD:1>Y", true, '*'},  // a card
       {"<CALL:6>JA1ABD<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>40m<MODE:2>CW", false, '-'},
+      // Every mode ADIF names is in its group; one the table does not know
+      // matches only its own letters.
+      {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2336<BAND:4>70cm<MODE:4>JT6M", false, '-', "430.1_AM"},
+      {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2335<BAND:3>20m<MODE:5>ISCAT<QSL_RCVD:1>Y", true, '*',
+       "14.1_OPERA"},
+      {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>20m<MODE:3>FAX<QSL_RCVD:1>Y", true, '*',
+       "14.23_SSTV"},
+      {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>40m<MODE:2>CW", false, '-', "7.050_CWX"},
+      {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>40m<MODE:3>cwx<QSL_RCVD:1>Y", true, '*',
+       "7.050_CWX"},
+      {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>40m<MODE:3>CWY", false, '-', "7.050_CWX"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(dir_ + "/T.DBC");
     std::filesystem::remove(dir_ + "/T.DBL");
     TempLog l(dir_);
-    l.add({"JA1ABC", "Dec/21/2026", "08:30", "7.050_CW", "599", "579", "*", "*", "*", "*", "J--", "*"});
+    l.add({"JA1ABC", "Dec/21/2026", "08:30", c.logged, "599", "579", "*", "*", "*", "*", "J--", "*"});
     ImportResult r = import(l, std::string(c.fields) + "<EOR>", Format::kAdi);
     EXPECT_EQ(r.added, c.matches ? 0 : 1) << c.fields;
     EXPECT_EQ(l.records()[0][kFieldQsl][1], c.mark) << c.fields;
