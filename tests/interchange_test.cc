@@ -183,6 +183,31 @@ TEST_F(InterchangeRun, TheLogsOwnFilesAndUnknownFormatsAreRefused) {
                                       "\xEF\xBE\x9C\xEF\xBD\xB6\xEF\xBE\x98\xEF\xBE\x8F\xEF\xBD\xBE\xEF\xBE\x9D\n");
 }
 
+// A file whose extension is missing or names another format is read as its
+// content says, and the run says so.
+TEST_F(InterchangeRun, TheFormatIsKnownByItsContent) {
+  make_log();
+  ASSERT_EQ(zaro({"/e", "T.CFG", "out.csv"}).exit_code, 1);
+  ASSERT_EQ(zaro({"/e", "T.CFG", "out.adx"}).exit_code, 1);
+  fs::rename(path("out.csv"), path("IN.adi"));
+  fs::rename(path("out.adx"), path("exported"));
+  const struct {
+    const char* cfg;
+    const char* file;
+    const char* says;
+  } cases[] = {
+      {"C.CFG", "IN.adi", "IN.adi (.csv, by its content): 3 records: 3 added"},
+      {"X.CFG", "exported", "exported (.adx, by its content): 3 records: 3 added"},
+  };
+  for (const auto& c : cases) {
+    write_file(path(c.cfg), "DATA_PATH=./\r\n");
+    ProcessResult r = zaro({"/i", c.cfg, c.file});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+  EXPECT_TRUE(log_bytes("X") == log_bytes("T"));
+}
+
 TEST_F(InterchangeRun, AnExportReplacesTheOldFileWhole) {
   make_log();
   write_file(path("out.csv"), std::string(100000, 'x'));

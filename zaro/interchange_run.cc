@@ -94,7 +94,8 @@ void import_run(State& s, const char* file_name) {
   WholeFile file;
   if (!read_named(*s.files, name, &file)) refuse(text::kCannotRead, name + " cannot be read; the log is unchanged");
   const std::string_view bytes = file.bytes();
-  Format format = format_of_text(bytes, format_of_name(name));
+  const Format by_name = format_of_name(name);
+  Format format = format_of_text(bytes, by_name);
   if (format == Format::kUnknown) {
     refuse(text::kNoFormat, name + " is not ADIF (.adi), ADX (.adx) or the Japanese logger's CSV (.csv); the log is unchanged");
   }
@@ -110,7 +111,10 @@ void import_run(State& s, const char* file_name) {
     speak(text::kWriteError);
     program_exit(1);
   }
-  std::string summary = name + " (" + format_name(format) + "): " + std::to_string(r.records) + " records: " +
+  // The format read, and whether the content named it over the extension.
+  std::string read_as = format_name(format);
+  if (format != by_name) read_as += std::string(", by its content");
+  std::string summary = name + " (" + read_as + "): " + std::to_string(r.records) + " records: " +
                         std::to_string(r.added) + " added, " + std::to_string(r.confirmed) + " confirmed, " +
                         std::to_string(r.already) + " already in the log, " + std::to_string(r.refused) + " refused";
   if (r.not_fitted > 0) {

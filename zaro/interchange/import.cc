@@ -770,18 +770,20 @@ Format format_of_name(const std::string& name) {
 Format format_of_text(std::string_view s, Format by_name) {
   size_t at = s.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
   while (at < s.size() && (s[at] == ' ' || s[at] == '\t' || s[at] == '\r' || s[at] == '\n')) ++at;
-  std::string head = upper(std::string(s.substr(at, 4096)));
+  // The content first: the extension may be missing or name another format.
+  std::string head = upper(std::string(s.substr(at, 64 * 1024)));
   if (head.compare(0, 5, "<?XML") == 0 || head.compare(0, 4, "<ADX") == 0) return Format::kAdx;
   if (head.find("<EOR>") != std::string::npos || head.find("<EOH>") != std::string::npos ||
       head.find("<CALL:") != std::string::npos) {
     return Format::kAdi;
   }
-  if (by_name != Format::kUnknown) return by_name;
-  size_t lf = head.find('\n');
-  std::string first = head.substr(0, lf);
+  // A first line of three fields or more, and no ADIF tag anywhere near.
+  std::string_view first(head);
+  first = first.substr(0, first.find('\n'));
   size_t commas = 0;
   for (char c : first) commas += c == ',';
   if (commas >= 2) return Format::kCsv;
+  if (by_name != Format::kUnknown) return by_name;
   if (!head.empty() && head[0] == '<') return Format::kAdi;
   return Format::kUnknown;
 }

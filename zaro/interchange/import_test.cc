@@ -669,6 +669,13 @@ TEST(Formats, KnownByExtensionAndByContent) {
   EXPECT_EQ(format_of_text("header\n<eoh>\n<call:4>W1AW<eor>", Format::kCsv), Format::kAdi);
   EXPECT_EQ(format_of_text("JA1ABC,26/12/21,08:30J,599\r\n", Format::kUnknown), Format::kCsv);
   EXPECT_EQ(format_of_text("JA1ABC,26/12/21\r\n", Format::kAdi), Format::kAdi);
+  // The content wins over an extension that names another format.
+  EXPECT_EQ(format_of_text("JA1ABC,26/12/21,08:30J,599\r\n", Format::kAdi), Format::kCsv);
+  EXPECT_EQ(format_of_text("JA1ABC,26/12/21,08:30J,599\r\n", Format::kAdx), Format::kCsv);
+  EXPECT_EQ(format_of_text("<call:4>W1AW<eor>", Format::kCsv), Format::kAdi);
+  EXPECT_EQ(format_of_text("<?xml version=\"1.0\"?><ADX/>", Format::kAdi), Format::kAdx);
+  // A header whose first line has commas, its end past the first 4 KB.
+  EXPECT_EQ(format_of_text("made by a, b, c\n" + std::string(5000, ' ') + "<EOH>", Format::kUnknown), Format::kAdi);
   EXPECT_EQ(format_of_text("hello", Format::kUnknown), Format::kUnknown);
 }
 
