@@ -104,6 +104,7 @@ void import_run(State& s, const char* file_name) {
   ImportResult r = import_text(s.log, bytes, format, zone);
   if (!r.read) refuse(text::kCannotRead, name + " (" + format_name(format) + "): " + r.error + "; the log is unchanged");
   print_lines(r.lines);
+  if (r.lines_left_out > 0) line("... and " + std::to_string(r.lines_left_out) + " lines more of the same kind");
   if (!r.error.empty()) {
     // A write failed on the way: what was written stays, the rest is said.
     line("zaro: " + r.error + "; " + std::to_string(r.added) + " records were added before it");

@@ -363,8 +363,8 @@ ExportedContact contact_to_adif(const LogTexts& t, const StationZone& zone) {
   return e;
 }
 
-bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, ImportedContact* out, std::string* why) {
-  const StationZone& zone = times.zone();
+bool adif_to_contact(const AdifFields& fs, bool lotw, const StationZone& zone, ImportedContact* out,
+                     std::string* why) {
   ImportedContact& c = *out;
   std::string empties;
   if (const std::string_view* v = fs.find(kAdifOwnEmpty)) empties.append(",").append(*v).append(",");
@@ -423,7 +423,7 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
     CivilTime local;
     long long s;
     if (parse_log_date(c.texts[kFieldDate], &local) && parse_log_time(c.texts[kFieldTime], &local) &&
-        times.to_utc(local, &s)) {
+        zone.local_to_utc(local, &s)) {
       c.utc = s;
     }
     have_time = true;  // zaro's own record: its texts stand, whatever they say
@@ -444,8 +444,8 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
     // Date and Time as the start says them: a record that is not wholly
     // zaro's own is found again by its time.
     CivilTime local = zone.utc_to_local(c.utc);
-    c.texts.set(kFieldDate, local_date_text(local));
-    c.texts.set(kFieldTime, local_time_text(local));
+    c.texts.set(kFieldDate, log_date_text(local));
+    c.texts.set(kFieldTime, log_time_text(local));
   }
   if (!c.own[kFieldFrq]) {
     long long hz = 0;
@@ -509,8 +509,7 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
 
 bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, ImportedContact* out,
                      std::string* why) {
-  LocalTimes times(zone);
-  return adif_to_contact(adif_fields_of(r), lotw, times, out, why);
+  return adif_to_contact(adif_fields_of(r), lotw, zone, out, why);
 }
 
 }  // namespace zaro
