@@ -137,13 +137,16 @@ void import_from(benchmark::State& state, const char* ext) {
 // once; for /i the file read once and both log files' bytes written once.
 void export_limit(benchmark::State& state, const char* ext) {
   setup_once();
+  // The export replaces its file whole: the text and the folder synced.
   bench::plain_read_write(state, {g_dir + "/L.DBC", g_dir + "/L.DBL"}, fs::file_size(g_dir + "/L." + ext),
-                          g_dir + "/plain.out");
+                          g_dir + "/plain.out", bench::PlainSync::kFileAndFolder);
 }
 void import_limit(benchmark::State& state, const char* ext) {
   setup_once();
+  // The import syncs the log's records.
   bench::plain_read_write(state, {g_dir + "/L." + ext},
-                          static_cast<size_t>(kRecords) * (kIndexEntrySize + kDataRecordSize), g_dir + "/plain.out");
+                          static_cast<size_t>(kRecords) * (kIndexEntrySize + kDataRecordSize), g_dir + "/plain.out",
+                          bench::PlainSync::kFile);
 }
 void BM_ExportAdiPlainReadWrite(benchmark::State& state) { export_limit(state, "adi"); }
 void BM_ExportAdxPlainReadWrite(benchmark::State& state) { export_limit(state, "adx"); }

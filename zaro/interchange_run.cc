@@ -54,9 +54,9 @@ std::string now_utc() {
 }
 
 // The whole file, its name matched without regard to letter case as DOS did.
-bool read_named(FileSystem& files, const std::string& name, WholeFile* out) {
+bool read_named(FileSystem& files, const std::string& name, WholeFile* out, size_t most = SIZE_MAX) {
   int fd = files.open(dos_find(name), FileMode::kReadAny);  // a pipe too
-  return fd >= 0 && read_whole(files, fd, out);
+  return fd >= 0 && read_whole(files, fd, out, most);
 }
 
 }  // namespace
@@ -92,7 +92,14 @@ void import_run(State& s, const char* file_name) {
     refuse(text::kOwnFile, name + " is a file of the log itself; the log is unchanged");
   }
   WholeFile file;
-  if (!read_named(*s.files, name, &file)) refuse(text::kCannotRead, name + " cannot be read; the log is unchanged");
+  if (!read_named(*s.files, name, &file, kMostImportBytes)) {
+    refuse(text::kCannotRead, name + " cannot be read; the log is unchanged");
+  }
+  if (file.past_most) {
+    refuse(text::kCannotRead, name + " is larger than " + std::to_string(kMostImportBytes >> 20) +
+                                  " MB, more than a log of " + std::to_string(kMaxRecords) +
+                                  " records takes; the log is unchanged");
+  }
   const std::string_view bytes = file.bytes();
   const Format by_name = format_of_name(name);
   Format format = format_of_text(bytes, by_name);

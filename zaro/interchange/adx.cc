@@ -198,10 +198,11 @@ bool adx_read_expat(std::string_view text, AdifFile* file, std::string* err,
   x.SetElementHandler(r.parser, on_start, on_end);
   x.SetCharacterDataHandler(r.parser, on_text);
   bool ok = true;
-  // Fed in pieces: XML_Parse takes an int length.
+  // Fed 64 KB at a time: expat keeps a copy of what it has not parsed yet,
+  // which is then never more than a piece and the token it ends in.
   size_t at = 0;
   do {
-    size_t n = text.size() - at < (1u << 30) ? text.size() - at : (1u << 30);
+    size_t n = std::min<size_t>(text.size() - at, 64 * 1024);
     bool last = at + n == text.size();
     if (x.Parse(r.parser, text.data() + at, static_cast<int>(n), last) == XML_STATUS_ERROR) {
       *err = "line " + std::to_string(x.GetCurrentLineNumber(r.parser)) + ": " +

@@ -16,8 +16,6 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <map>
-#include <tuple>
 #include <unordered_map>
 
 #include "common/ascii_fold.h"
@@ -89,7 +87,6 @@ Key key_of_texts(const RecordImage& t, const StationZone& zone) {
 struct Call {
   uint64_t low = 0;   // bytes 0-7, zero past the end
   uint32_t high = 0;  // bytes 8-11
-  auto tie() const { return std::tie(low, high); }
 };
 Call fold_call(std::string_view call) {
   unsigned char b[12] = {};
@@ -99,6 +96,63 @@ Call fold_call(std::string_view call) {
   std::memcpy(&c.high, b + 8, 4);
   return c;
 }
+
+uint64_t mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+  return h * 0xC2B2AE3D27D4EB4FULL;
+}
+
+// Matching by time looks at the contacts of a call sign in the half hours
+// around a start: the key of a call sign's half hour.
+uint64_t half_hour_key(const Call& c, long long utc) {
+  const long long half_hour = (utc >= 0 ? utc : utc - kMatchSeconds + 1) / kMatchSeconds;
+  return mix(mix(c.low, c.high), static_cast<uint64_t>(half_hour));
+}
+
+// Every text but Qsl, as zaro's own records are found again.
+uint64_t texts_key(const RecordImage& t) {
+  uint64_t h = 0xCBF29CE484222325ULL;
+  for (int f = 0; f < kFieldCount; ++f) {
+    if (f == kFieldQsl) continue;
+    for (unsigned char b : t[f]) h = (h ^ b) * 0x100000001B3ULL;
+    h = (h ^ 0x100) * 0x100000001B3ULL;  // where a text ends
+  }
+  return h;
+}
+
+// Contact numbers by a key, in chains of one table: no room asked for per
+// contact. Keys of several things may meet in a chain; the caller compares
+// what it looks for.
+class Chains {
+ public:
+  explicit Chains(size_t most) {
+    size_t n = 16;
+    while (n < most * 2) n *= 2;
+    head_.assign(n, -1);
+  }
+  void add(uint64_t key, int32_t i) {
+    const size_t h = static_cast<size_t>(key >> 32 ^ key) & (head_.size() - 1);
+    entries_.push_back({key, head_[h]});
+    head_[h] = static_cast<int32_t>(entries_.size() - 1);
+    numbers_.push_back(i);
+  }
+  template <class F>
+  void each(uint64_t key, F f) const {
+    for (int32_t e = head_[static_cast<size_t>(key >> 32 ^ key) & (head_.size() - 1)]; e >= 0;
+         e = entries_[static_cast<size_t>(e)].next) {
+      if (entries_[static_cast<size_t>(e)].key == key) f(static_cast<size_t>(numbers_[static_cast<size_t>(e)]));
+    }
+  }
+
+ private:
+  struct Entry {
+    uint64_t key;
+    int32_t next;
+  };
+  std::vector<int32_t> head_;
+  std::vector<Entry> entries_;
+  std::vector<int32_t> numbers_;
+};
 
 // "record 3 (byte 120)", "line 3"
 std::string where(long position, long offset) {
@@ -139,7 +193,8 @@ class Matching {
  public:
   // The log's records, which only confirmations change (after the last
   // contact was taken).
-  Matching(std::vector<RecordImage>& old, const StationZone& zone) : zone_(zone) {
+  Matching(std::vector<RecordImage>& old, const StationZone& zone)
+      : zone_(zone), by_start_(static_cast<size_t>(kMaxRecords) + 1), by_texts_(0) {
     contacts_.reserve(old.size());
     for (RecordImage& t : old) add(&t);
     old_count_ = contacts_.size();
@@ -188,28 +243,21 @@ class Matching {
     Key key;
     bool changed = false;
   };
-  // By call sign and start: a look-up reads only the contacts of that call
-  // sign within the half hour.
-  using StartKey = std::tuple<uint64_t, uint32_t, long long>;
 
   void add(RecordImage* t) {
     const int32_t i = static_cast<int32_t>(contacts_.size());
     contacts_.push_back({t, key_of_texts(*t, zone_)});
     claimed_.push_back(false);
-    const Call call = fold_call((*t)[kFieldCall]);
-    if (contacts_.back().key.timed) by_start_.emplace(StartKey{call.low, call.high, contacts_.back().key.utc}, i);
-    if (own_made_) by_texts_.emplace(texts_key(*t), i);
+    const Key& k = contacts_.back().key;
+    if (k.timed) by_start_.add(half_hour_key(fold_call((*t)[kFieldCall]), k.utc), i);
+    if (own_made_) by_texts_.add(texts_key(*t), i);
   }
 
-  // Every text but Qsl, as zaro's own records are found again.
-  static std::string texts_key(const RecordImage& t) {
-    std::string k;
+  static bool same_but_qsl(const RecordImage& a, const RecordImage& b) {
     for (int f = 0; f < kFieldCount; ++f) {
-      if (f == kFieldQsl) continue;
-      k.append(t[f]);
-      k += '\0';
+      if (f != kFieldQsl && a[f] != b[f]) return false;
     }
-    return k;
+    return true;
   }
 
   // A record of zaro's own: an unclaimed contact with the very same texts
@@ -217,22 +265,21 @@ class Matching {
   // became, read again), then the first.
   long own_match(const ImportedContact& c) {
     if (!own_made_) {
-      for (size_t i = 0; i < contacts_.size(); ++i) by_texts_.emplace(texts_key(*contacts_[i].texts), static_cast<int32_t>(i));
+      by_texts_ = Chains(static_cast<size_t>(kMaxRecords) + 1);
+      for (size_t i = 0; i < contacts_.size(); ++i) by_texts_.add(texts_key(*contacts_[i].texts), static_cast<int32_t>(i));
       own_made_ = true;
     }
     long best = -1;
     bool best_qsl = false;
     const std::string q = added_qsl(c);
-    auto [from, to] = by_texts_.equal_range(texts_key(c.texts));
-    for (auto it = from; it != to; ++it) {
-      const size_t i = static_cast<size_t>(it->second);
-      if (claimed_[i]) continue;
+    by_texts_.each(texts_key(c.texts), [&](size_t i) {
+      if (claimed_[i] || !same_but_qsl(c.texts, *contacts_[i].texts)) return;
       const bool qsl = (*contacts_[i].texts)[kFieldQsl] == q;
       if (best < 0 || (qsl && !best_qsl) || (qsl == best_qsl && i < static_cast<size_t>(best))) {
         best = static_cast<long>(i);
         best_qsl = qsl;
       }
-    }
+    });
     return best;
   }
 
@@ -248,24 +295,25 @@ class Matching {
     long best = -1;
     long long best_gap = 0;
     int best_same = 0;
-    auto from = by_start_.lower_bound(StartKey{call.low, call.high, c.utc - kMatchSeconds});
-    auto to = by_start_.upper_bound(StartKey{call.low, call.high, c.utc + kMatchSeconds});
-    for (auto it = from; it != to; ++it) {
-      const size_t i = static_cast<size_t>(it->second);
-      const Contact& o = contacts_[i];
-      if (o.key.band != k.band || !same_mode(o.key, k)) continue;
-      const long long gap = o.key.utc > c.utc ? o.key.utc - c.utc : c.utc - o.key.utc;
-      int same = 2;
-      for (int f = 0; f < kFieldCount && same; ++f) {
-        if (f != kFieldQsl && c.texts[f] != (*o.texts)[f]) same = 0;
-      }
-      if (same && (*o.texts)[kFieldQsl] != q) same = 1;
-      if (best < 0 || same > best_same ||
-          (same == best_same && (gap < best_gap || (gap == best_gap && i < static_cast<size_t>(best))))) {
-        best = static_cast<long>(i);
-        best_gap = gap;
-        best_same = same;
-      }
+    const long long half_hour = (c.utc >= 0 ? c.utc : c.utc - kMatchSeconds + 1) / kMatchSeconds;
+    for (long long h = half_hour - 1; h <= half_hour + 1; ++h) {
+      by_start_.each(half_hour_key(call, h * kMatchSeconds), [&](size_t i) {
+        const Contact& o = contacts_[i];
+        if (fold_call((*o.texts)[kFieldCall]).low != call.low || fold_call((*o.texts)[kFieldCall]).high != call.high ||
+            o.key.band != k.band || !same_mode(o.key, k)) {
+          return;
+        }
+        const long long gap = o.key.utc > c.utc ? o.key.utc - c.utc : c.utc - o.key.utc;
+        if (gap > kMatchSeconds) return;
+        int same = same_but_qsl(c.texts, *o.texts) ? 2 : 0;
+        if (same && (*o.texts)[kFieldQsl] != q) same = 1;
+        if (best < 0 || same > best_same ||
+            (same == best_same && (gap < best_gap || (gap == best_gap && i < static_cast<size_t>(best))))) {
+          best = static_cast<long>(i);
+          best_gap = gap;
+          best_same = same;
+        }
+      });
     }
     return best;
   }
@@ -274,9 +322,9 @@ class Matching {
   std::vector<Contact> contacts_;
   std::vector<bool> claimed_;  // a record of zaro's own stands for it
   size_t old_count_ = 0;
-  std::multimap<StartKey, int32_t> by_start_;
+  Chains by_start_;        // by call sign and half hour
   bool own_made_ = false;  // by_texts_ made (on the first of zaro's own records)
-  std::unordered_multimap<std::string, int32_t> by_texts_;
+  Chains by_texts_;
 };
 
 // The text read once, each contact handed to `each` (position, byte offset

@@ -170,15 +170,25 @@ bool log_records_append_all(LogStore& log, long n, const std::function<const Rec
 }
 
 bool log_records_set_qsl(LogStore& log, int16_t n, const std::string& qsl, std::string* err) {
+  unsigned char entry[kIndexEntrySize];
   unsigned char record[kDataRecordSize];
-  if (n < 0 || n >= log.count || read_records(*log.files, log.dat_fd, n, kDataRecordSize, record, 1) != 1) {
+  if (n < 0 || n >= log.count || log_read_block(log, n, 1, entry, record) != 1) {
     *err = log.dat_name + ": read error at record " + std::to_string(n);
     return false;
   }
-  field_put(reinterpret_cast<char*>(record) + kFieldSlots[kFieldQsl].offset,
+  field_put(reinterpret_cast<char*>(log.record) + kFieldSlots[kFieldQsl].offset,
             static_cast<size_t>(kFieldSlots[kFieldQsl].width), qsl.data(), qsl.size());
-  if (!write_record(*log.files, log.dat_fd, n, kDataRecordSize, record)) {
-    *err = why(log.dat_name, "write error");
+  // Written by the store as record n, not synced on its own: the import's
+  // closing append or log_records_sync syncs every change together.
+  const int16_t current = log.current;
+  const bool sync = log.sync;
+  log.current = n;
+  log.sync = false;
+  LogStatus st = log_store_rewrite_record(log);
+  log.current = current;
+  log.sync = sync;
+  if (!st.ok()) {
+    *err = st.detail;
     return false;
   }
   return true;
