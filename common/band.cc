@@ -46,13 +46,7 @@ constexpr Band kBands[] = {
 
 char upper(char c) { return static_cast<char>(ascii_upper(static_cast<unsigned char>(c))); }
 
-bool ieq(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
+bool ieq(std::string_view a, std::string_view b) { return ascii_same_letters(a, b); }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 

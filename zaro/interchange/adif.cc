@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/ascii_fold.h"
 #include "common/cp932.h"
 #include "common/cp932_check.h"
 #include "common/plain_ascii.h"
@@ -14,7 +15,7 @@
 namespace zaro {
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char upper(char c) { return static_cast<char>(ascii_upper(static_cast<unsigned char>(c))); }
 
 bool ieq_at(std::string_view s, size_t at, std::string_view word) {
   if (at + word.size() > s.size()) return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/ascii_fold.h"
 #include "platform/shared_library.h"
 
 namespace zaro {
@@ -56,12 +57,12 @@ void upper_into(const char* s, std::string* out) {
   size_t at = out->size(), n = std::strlen(s);
   out->resize(at + n);
   char* o = out->data() + at;
-  for (size_t i = 0; i < n; ++i) o[i] = s[i] >= 'a' && s[i] <= 'z' ? static_cast<char>(s[i] - 32) : s[i];
+  for (size_t i = 0; i < n; ++i) o[i] = static_cast<char>(ascii_upper(static_cast<unsigned char>(s[i])));
 }
 
 bool ieq(const char* s, const char* upper_word) {
   for (; *s && *upper_word; ++s, ++upper_word) {
-    char c = *s >= 'a' && *s <= 'z' ? static_cast<char>(*s - 32) : *s;
+    char c = static_cast<char>(ascii_upper(static_cast<unsigned char>(*s)));
     if (c != *upper_word) return false;
   }
   return *s == 0 && *upper_word == 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/ascii_fold.h"
 #include "common/cp932.h"
 #include "common/field.h"
 #include "zaro/interchange/adif.h"
@@ -18,12 +19,7 @@ constexpr const char* kOwnNames[kFieldCount] = {"CALL", "DATE", "TIME", "FRQMODE
 constexpr const char* kFieldWhat[kFieldCount] = {"Call", "Date", "Time", "Frq&Mode", "hRS", "mRS",
                                              "Qra",  "Qth",  "JccG", "Memo",     "Qsl", "Grid"};
 
-std::string upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
+std::string upper(std::string s) { return ascii_upper_text(s); }
 
 bool empty_text(std::string_view t) { return t.empty() || t[0] == kEmptyMark; }
 

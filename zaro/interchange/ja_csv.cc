@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/ascii_fold.h"
 #include "common/cp932_check.h"
 #include "common/field.h"
 #include "common/plain_ascii.h"
@@ -88,7 +89,7 @@ void two_digits(char* p, int v) {
 
 std::string upper(std::string s) {
   for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    c = static_cast<char>(ascii_upper(static_cast<unsigned char>(c)));
   }
   return s;
 }
@@ -345,7 +346,7 @@ bool ja_csv_to_contact(const CsvRow& row, const StationZone& zone, ImportedConta
     // A plain16 Call has its 16 bytes there to be read, for one copy.
     const char* p = f[0].data();
     const size_t n = plain16 & 1 ? 16 : f[0].size();
-    for (size_t i = 0; i < n; ++i) call[i] = p[i] >= 'a' && p[i] <= 'z' ? static_cast<char>(p[i] - 32) : p[i];
+    for (size_t i = 0; i < n; ++i) call[i] = static_cast<char>(ascii_upper(static_cast<unsigned char>(p[i])));
     if (!((plain16 & 1) && c.texts.set_plain16(kFieldCall, call, f[0].size()))) {
       text(kFieldCall, std::string_view(call, f[0].size()), "Call");
     }

@@ -3,13 +3,15 @@
 #include <chrono>
 #include <cstdio>
 
+#include "common/ascii_fold.h"
+
 namespace zaro {
 namespace {
 
 constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char upper(char c) { return static_cast<char>(ascii_upper(static_cast<unsigned char>(c))); }
 
 // Days from 1970-01-01 to y-m-d (proleptic Gregorian).
 long long days_from_civil(long long y, unsigned m, unsigned d) {
