@@ -166,8 +166,12 @@ TEST_F(InterchangeRun, TheLogsOwnFilesAndUnknownFormatsAreRefused) {
       {{"/i", "T.CFG", "missing.adi"}, "missing.adi cannot be read; the log is unchanged"},
       {{"/i", "T.CFG", "in.txt"}, "line 1: refused: 12 fields (15 or 16 wanted)"},  // the backup text
       {{"/i", "T.CFG", "notes.txt"}, "is not ADIF (.adi), ADX (.adx) or the Japanese logger's CSV (.csv)"},
+      {{"/i", "T.CFG", "huge.adi"}, "huge.adi is larger than 64 MB, more than a log of 32767 records takes; "
+                                    "the log is unchanged"},
   };
   write_file(path("notes.txt"), "hello\r\n");
+  write_file(path("huge.adi"), "");
+  fs::resize_file(path("huge.adi"), 1ULL << 30);  // 1 GB (sparse): refused by its size, never read
   for (const auto& c : cases) {
     ProcessResult r = zaro(c.args);
     EXPECT_EQ(r.exit_code, 1);

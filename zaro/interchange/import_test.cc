@@ -317,6 +317,41 @@ TEST_F(Interchange, TextsThatCannotBeReadLeaveTheLogAsItWas) {
   }
 }
 
+// Texts built to take memory: an .adx nested far deeper than ADX nests, a CSV
+// line of a million commas, a text of thousands of refusals. Each is told
+// in a bounded report, and the log keeps its records (or gains whole ones).
+TEST_F(Interchange, HostileTextsAreToldWithinBounds) {
+  TempLog l(dir_);
+  l.add(kLog[0]);
+  const std::string before = l.bytes();
+  std::string deep = "<?xml version=\"1.0\"?><ADX><RECORDS><RECORD>";
+  for (int i = 0; i < 100000; ++i) deep += "<X>";
+  ImportResult r = import_text(l.log(), deep, Format::kAdx, tokyo_);
+  EXPECT_FALSE(r.read);
+  EXPECT_NE(r.error.find("nested more than 64 deep"), std::string::npos) << r.error;
+  EXPECT_EQ(l.bytes(), before);
+
+  r = import_text(l.log(), std::string(1000000, ',') + "\r\n", Format::kCsv, tokyo_);
+  ASSERT_EQ(r.lines.size(), 1u);
+  EXPECT_EQ(r.lines[0], "line 1: refused: 1000001 fields (15 or 16 wanted)");
+  EXPECT_EQ(l.bytes(), before);
+
+  std::string refusals;
+  for (size_t i = 0; i < kImportLinesKept + 5; ++i) refusals += "x\r\n";
+  refusals += "JA2ABC,26/12/20,23:30U,599,579,7.050,CW,,,J  ,,,,,\r\n";
+  r = import_text(l.log(), refusals, Format::kCsv, tokyo_);
+  EXPECT_EQ(r.refused, static_cast<long>(kImportLinesKept) + 5);
+  EXPECT_EQ(r.lines.size(), kImportLinesKept);
+  EXPECT_EQ(r.lines_left_out, 5);
+  EXPECT_EQ(r.added, 1);
+  EXPECT_EQ(l.log().count, 2);
+
+  const std::string too_big(kMostImportBytes + 1, ' ');
+  r = import_text(l.log(), too_big, Format::kAdi, tokyo_);
+  EXPECT_FALSE(r.read);
+  EXPECT_NE(r.error.find("larger than 64 MB"), std::string::npos) << r.error;
+}
+
 TEST_F(Interchange, DamagedAdiKeepsWhatCanBeRead) {
   TempLog l(dir_);
   const std::string good = "<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>40m<EOR>";
