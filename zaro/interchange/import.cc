@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <unordered_map>
 
 #include "common/ascii_fold.h"
@@ -203,7 +202,7 @@ class Matching {
   // One contact of the file, in the text's order: true when it matched a
   // contact; false when it is new, and then kept in *added (while the log
   // has room: else counted in *not_fitted).
-  bool take(ImportedContact& c, std::deque<ImportedContact>* added, long* not_fitted, long* own) {
+  bool take(ImportedContact& c, std::vector<ImportedContact>* added, long* not_fitted, long* own) {
     *own = -1;
     if (c.from_zaro) {
       long m = own_match(c);
@@ -370,7 +369,7 @@ bool read_contacts(std::string_view text, Format format, const StationZone& zone
 
 // The log written: the confirmed marks of its own records, then the new
 // records in one block, synced (or, with no new record, the marks synced).
-void apply(LogStore& log, Matching& m, std::deque<ImportedContact>& added, ImportResult* r) {
+void apply(LogStore& log, Matching& m, std::vector<ImportedContact>& added, ImportResult* r) {
   for (size_t i = 0; i < m.old_count(); ++i) {
     if (!m.changed(i)) continue;
     const long n = static_cast<long>(i);
@@ -447,7 +446,11 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
     Lines refused, notes;
     AdifFile file;
     Matching m(old, zone);
-    std::deque<ImportedContact> added;
+    // Room for every contact the log still takes, so that the contacts'
+    // texts stay where matching points at them (pages not used take no
+    // memory).
+    std::vector<ImportedContact> added;
+    added.reserve(static_cast<size_t>(kMaxRecords) - std::min<size_t>(old.size(), kMaxRecords));
     // For each contact, in order: whether it matched and confirms, and for
     // those of zaro's own the record they stood for.
     std::vector<bool> confirms;
