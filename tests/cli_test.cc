@@ -236,10 +236,13 @@ TEST_F(Cli, AFullDiskDuringARestore) {
   EXPECT_NE(r.out.find("ZARO.DBL: write error"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("登録"), std::string::npos) << r.out;  // never reported as done
 
-  // The records written before the failure are the log; the torn one is not.
+  // The log holds part of the text only: the restore did not finish, and
+  // nothing but another restore starts on it (not even a backup, which
+  // might replace the operator's whole text with the part).
   r = zaro({"/t", "ZARO.CFG", "out.txt"});
-  EXPECT_NE(r.out.find("31 件 作成"), std::string::npos) << r.out;
-  EXPECT_EQ(read_file(path("out.txt")), lines(31));
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.out.find("ﾘｽﾄｱｶﾞ ｵﾜｯﾃｲﾏｾﾝ /b ｦ ﾓｳｲﾁﾄﾞ ｼﾞｯｺｳｼﾃｸﾀﾞｻｲ"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(path("out.txt")));
 
   // The same limit met by a backup text: not reported as written.
   restore(lines(100));
