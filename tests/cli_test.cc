@@ -227,6 +227,60 @@ TEST_F(Cli, ASecondZaroOnTheSameLogIsRefused) {
   EXPECT_EQ(r.out, "2 件 作成\n");
 }
 
+TEST_F(Cli, TheRunsOwnFilesAreNeitherWrittenOverNorReadAsATextUnderAnyName) {
+  restore(lines(3));
+  write_file(path("ZARO.CFG"), "DATA_PATH=./\r\nRSNUM=599\r\nDATABASE1=club.dbl\r\nAJAPATH=aja/\r\n");
+  write_file(path("ZARO.RMK"), "remarks\r\n");
+  write_file(path("club.dbl"), std::string(81, 'C'));
+  fs::create_directory(path("aja"));
+  write_file(path("aja/1AJA.DBL"), std::string(100, 'A'));
+  fs::create_hard_link(path("ZARO.CFG"), path("cfg.txt"));
+  fs::create_symlink("club.dbl", path("club.txt"));
+  fs::create_symlink("aja/1AJA.DBL", path("aja.txt"));
+  const std::vector<std::string> kept = {"ZARO.CFG", "ZARO.RMK", "club.dbl", "aja/1AJA.DBL", "ZARO.DBC", "ZARO.DBL"};
+  std::vector<std::string> bytes;
+  for (const std::string& k : kept) bytes.push_back(read_file(path(k)));
+  struct Case {
+    const char* name;
+    const char* which;
+  } cases[] = {
+      {"ZARO.CFG", "the control file"},     {"cfg.txt", "the control file"}, {"./ZARO.RMK", "the remarks file"},
+      {"club.txt", "the club list"},        {"aja.txt", "an AJA list"},     {"aja/1AJA.DBL", "an AJA list"},
+      {"ZARO.DBL", "a file of the log itself"},
+  };
+  for (const Case& c : cases) {
+    for (const char* sw : {"/t", "/e", "/b"}) {
+      SCOPED_TRACE(std::string(sw) + " " + c.name);
+      ProcessResult r = zaro({sw, "ZARO.CFG", c.name}, "1\n");
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_NE(r.out.find(std::string(c.name) + " is " + c.which), std::string::npos) << r.out;
+      for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(read_file(path(kept[i])), bytes[i]) << kept[i];
+    }
+  }
+  EXPECT_TRUE(fs::is_symlink(path("club.txt")));
+  EXPECT_EQ(fs::hard_link_count(path("ZARO.CFG")), 2u);
+}
+
+TEST_F(Cli, ARefusedRestoreLeavesNoFilesAndNamesTheLinesThatDoNotFit) {
+  // A text of more lines than a log holds, an empty line among them.
+  write_file(path("in.txt"), lines(10) + "\r\n" + lines(32767 - 10 + 5, 10));
+  ProcessResult r = zaro({"/b", "ZARO.CFG", "in.txt"}, "1\n");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.out.find("the log holds at most 32767 records and has 0: the text's lines from line 32769 on do not fit "
+                       "(5 records); the log is unchanged"),
+            std::string::npos)
+      << r.out;
+  EXPECT_FALSE(fs::exists(path("ZARO.DBC")));
+  EXPECT_FALSE(fs::exists(path("ZARO.DBL")));
+  EXPECT_FALSE(fs::exists(path("ZARO.DBR")));
+  // Lines that do not fit a field: refused the same way.
+  write_file(path("in.txt"), "JA1,Jan/05/1994,12:34,7.050CW,599,579,TARO,TOKYO,*,*,J--,PM95,X\r\n");
+  r = zaro({"/b", "ZARO.CFG", "in.txt"}, "1\n");
+  EXPECT_NE(r.out.find("line 1: 13 fields (at most 12)"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(path("ZARO.DBC")));
+  EXPECT_FALSE(fs::exists(path("ZARO.DBL")));
+}
+
 TEST_F(Cli, AFullDiskDuringARestore) {
   // 8 blocks of 512 bytes: room for 31 data records of 131 bytes.
   write_file(path("in.txt"), lines(100));
