@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -91,11 +92,16 @@ class KillTrials : public ::testing::Test {
     if (*ended) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  // The shortest of three whole runs: a busy machine makes the trials slower
+  // than that, never faster, so that more of them are cut, not fewer.
   double run_whole(const std::vector<std::string>& args) {
-    bool ended = false;
-    double t = run(args, std::chrono::microseconds(-1), &ended);
-    EXPECT_TRUE(ended);
-    return t;
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+      bool ended = false;
+      best = std::min(best, run(args, std::chrono::microseconds(-1), &ended));
+      EXPECT_TRUE(ended);
+    }
+    return best;
   }
   // A log of n records, restored from a text.
   void make_log(int n, const char* memo) {
