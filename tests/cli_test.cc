@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -128,6 +129,14 @@ TEST_F(Cli, ControlFileMessages) {
   std::string long_name(300, 'c');
   r = zaro({long_name + ".CFG"});
   EXPECT_EQ(r.out, "制御ﾌｧｲﾙ " + long_name + ".CFG  not found\n");
+  // A FIFO nobody writes to, or a device, is no control file: never waited on.
+  ASSERT_EQ(mkfifo(path("FIFO.CFG").c_str(), 0600), 0);
+  for (const std::string& name : {std::string("FIFO.CFG"), std::string("/dev/zero")}) {
+    r = zaro({"/t", name, "x.txt"});
+    EXPECT_EQ(r.exit_code, 1) << name;
+    EXPECT_EQ(r.out, "制御ﾌｧｲﾙ " + name + "  not found\n");
+  }
+  EXPECT_FALSE(fs::exists(path("x.txt")));
 }
 
 TEST_F(Cli, BackupAndRestoreRoundTrip) {
