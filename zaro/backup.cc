@@ -37,10 +37,6 @@ void print_name(const char* name, const char* what) {
   std::fflush(stdout);
 }
 
-// Which of the run's own files name is (empty when none): a backup written
-// over it, or a restore read from it, would destroy it or the log.
-std::string own_file(const State& s, const char* name) { return run_file_named(s, name); }
-
 // Records read at once by the backup, into the whole log's image.
 constexpr int kBackupBlock = 4096;
 
@@ -364,7 +360,7 @@ void make_lines(LogStore& log, BackupLines* out) {
 }  // namespace
 
 void backup_write(State& s, const char* text_name) {
-  if (std::string which = own_file(s, text_name); !which.empty()) {
+  if (std::string which = run_file_named(s, text_name); !which.empty()) {
     print_name(text_name, " create error");
     std::printf("\nzaro: %s is %s; the log is unchanged, nothing written\n", text_name, which.c_str());
     std::fflush(stdout);
@@ -467,7 +463,7 @@ void backup_restore(State& s, const char* text_name) {
   if (!read_answer(&answer) || (answer != 1 && answer != 2)) restore_refused(s);
   bool overwrite = answer == 1;
 
-  if (std::string which = own_file(s, text_name); !which.empty()) {
+  if (std::string which = run_file_named(s, text_name); !which.empty()) {
     std::printf("zaro: %s is %s, not a backup text; the log is unchanged\n", text_name, which.c_str());
     restore_refused(s);
   }

@@ -1,8 +1,5 @@
 #include "zaro/interchange/export.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
