@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -268,6 +269,37 @@ TEST_F(Cli, TheRunsOwnFilesAreNeitherWrittenOverNorReadAsATextUnderAnyName) {
   }
   EXPECT_TRUE(fs::is_symlink(path("club.txt")));
   EXPECT_EQ(fs::hard_link_count(path("ZARO.CFG")), 2u);
+}
+
+TEST_F(Cli, BackupAndExportNeverWriteThroughANameBesideTheirFileAndClearWhatKilledRunsLeft) {
+  restore(lines(3));
+  // A process number no process has: a child that has ended.
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  write_file(path("victim"), "the operator's");
+  fs::permissions(path("victim"), fs::perms(0600));
+  for (const char* file : {"out.txt", "log.csv"}) {
+    SCOPED_TRACE(file);
+    const std::string left = std::string(file) + ".zaro-new-" + std::to_string(gone) + "-00000000deadbeef";
+    write_file(path(left), "part of a killed run's file");
+    // Links planted where a temporary file might be looked for.
+    for (int pid = 1; pid < 40; ++pid) {
+      fs::create_symlink("victim", path(std::string(file) + ".zaro-" + std::to_string(pid)));
+    }
+    write_file(path(file), "old");
+    fs::permissions(path(file), fs::perms(0640));
+    ProcessResult r = zaro({file[0] == 'o' ? "/t" : "/e", "ZARO.CFG", file});
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(read_file(path(file)), "old");
+    EXPECT_EQ(fs::status(path(file)).permissions(), fs::perms(0640));
+    EXPECT_FALSE(fs::exists(path(left)));
+    EXPECT_EQ(read_file(path("victim")), "the operator's");
+    EXPECT_EQ(fs::status(path("victim")).permissions(), fs::perms(0600));
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      EXPECT_EQ(e.path().filename().string().find(".zaro-new-"), std::string::npos) << e.path();
+    }
+  }
 }
 
 TEST_F(Cli, ARefusedRestoreLeavesNoFilesAndNamesTheLinesThatDoNotFit) {
