@@ -339,11 +339,14 @@ TEST_F(Cli, AFullDiskDuringARestore) {
   EXPECT_NE(r.out.find("ﾘｽﾄｱｶﾞ ｵﾜｯﾃｲﾏｾﾝ /b ｦ ﾓｳｲﾁﾄﾞ ｼﾞｯｺｳｼﾃｸﾀﾞｻｲ"), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(path("out.txt")));
 
-  // The same limit met by a backup text: not reported as written.
+  // The same limit met by a backup text: not reported as written, and the
+  // backup text from before is there as it was.
   restore(lines(100));
+  write_file(path("out.txt"), lines(3, 500));
   r = zaro_limited(8, {"/t", "ZARO.CFG", "out.txt"}, "");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "out.txt write error\n");
+  EXPECT_EQ(read_file(path("out.txt")), lines(3, 500));
 
   // zaro does not let the limit's signal end it silently.
   restore("");
