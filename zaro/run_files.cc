@@ -22,17 +22,16 @@ bool ends_without_case(const std::string& s, const char* tail) {
 
 // True when name is one of the AJA lists AJAPATH leads to: AJAPATH itself
 // (the name a call without an area gives) or a file "?AJA.DBL" beside it,
-// any letter case.
+// any letter case (an empty AJAPATH: in the current folder).
 bool is_aja_list(FileSystem& files, const std::string& aja_path, const std::string& name) {
-  if (aja_path.empty()) return false;
-  if (same_file_names(name, dos_find(aja_path))) return true;
+  if (!aja_path.empty() && same_file_names(name, dos_find(aja_path))) return true;
   size_t slash = aja_path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : aja_path.substr(0, slash + 1);
   const std::string lead = slash == std::string::npos ? aja_path : aja_path.substr(slash + 1);
   std::vector<std::string> names;
   if (!files.folder_names(folder, &names)) return false;
   for (const std::string& n : names) {
-    if (n.size() == lead.size() + 8 && ends_without_case(n, "AJA.DBL") &&
+    if (n.size() == lead.size() + 8 && n.compare(0, lead.size(), lead) == 0 && ends_without_case(n, "AJA.DBL") &&
         same_file_names(name, (slash == std::string::npos ? "" : folder) + n)) {
       return true;
     }
