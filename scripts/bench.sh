@@ -156,6 +156,47 @@ if [ "${1:-}" = --interchange ]; then
   interchange
   exit 0
 fi
+import_memory() {
+  # Peak memory (maximum resident set, /usr/bin/time) of /i into an empty log:
+  # a one-record file (the empty run), a full log's .adi and .adx, and the
+  # hostile ones: a CSV line of 8 million commas, an .adx nested 2 million
+  # deep, and 1 GB files, as a file and through a pipe (refused by size).
+  cmake --build build-bench -j"$(nproc)" --target zaro >/dev/null
+  local bin=$PWD/build-bench/zaro dir
+  dir=$(mktemp -d)
+  (
+    cd "$dir"
+    export ZARO_SPEECH=none TZ=Asia/Tokyo
+    printf 'DATA_PATH=./\r\n' >F.CFG
+    printf 'DATA_PATH=./e/\r\n' >E.CFG
+    mkdir e
+    awk 'BEGIN { for (i = 0; i < 32767; i++)
+      printf "JA%d,Jan/%02d/1994,%02d:%02d,7.050_CW,599,599,TARO,TOKYO,100101,memo,J--,PM95\r\n",
+             1000 + i, i % 28 + 1, int(i / 60) % 24, i % 60 }' >full.txt
+    printf '1\n' | "$bin" /b F.CFG full.txt >/dev/null || true
+    "$bin" /e F.CFG full.adi >/dev/null || true
+    "$bin" /e F.CFG full.adx >/dev/null || true
+    printf '<CALL:4>W1AW<QSO_DATE:8>20260101<TIME_ON:4>0000<EOR>\n' >one.adi
+    python3 -c "
+open('commas.csv', 'w').write(',' * (8 << 20) + '\r\n')
+open('deep.adx', 'w').write('<?xml version=\"1.0\"?><ADX><RECORDS><RECORD>' + '<X>' * 2000000)
+f = open('big.adi', 'wb'); f.seek((1 << 30) - 1); f.write(b'\n'); f.close()"
+    printf '%-44s %10s %8s\n' "/i into an empty log" "peak KB" "s"
+    for f in one.adi full.adi full.adx commas.csv deep.adx big.adi; do
+      rm -f e/*
+      printf '%-44s %10s %8s\n' "$f ($(stat -c %s $f) bytes)" \
+        $(/usr/bin/time -f '%M %e' "$bin" /i E.CFG $f 2>&1 >/dev/null | tail -1)
+    done
+    rm -f e/*
+    printf '%-44s %10s %8s\n' "big.adi through a pipe" \
+      $(cat big.adi | /usr/bin/time -f '%M %e' "$bin" /i E.CFG /dev/stdin 2>&1 >/dev/null | tail -1)
+  )
+  rm -rf "$dir"
+}
+if [ "${1:-}" = --import-memory ]; then
+  import_memory
+  exit 0
+fi
 if [ "${1:-}" = --memory ]; then
   memory
   exit 0

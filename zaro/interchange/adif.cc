@@ -11,6 +11,7 @@
 #include "common/cp932.h"
 #include "common/cp932_check.h"
 #include "common/plain_ascii.h"
+#include "common/utf8.h"
 
 namespace zaro {
 namespace {
@@ -37,13 +38,8 @@ size_t ifind(std::string_view s, std::string_view word, size_t from) {
 size_t utf8_bytes(std::string_view s, size_t at, size_t n) {
   size_t i = at;
   for (size_t k = 0; k < n; ++k) {
-    if (i >= s.size()) return std::string_view::npos;
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return std::string_view::npos;
-    for (size_t j = 1; j < len; ++j) {
-      if ((static_cast<unsigned char>(s[i + j]) & 0xC0) != 0x80) return std::string_view::npos;
-    }
+    const size_t len = utf8_char_at(s, i);
+    if (len == 0) return std::string_view::npos;
     i += len;
   }
   return i - at;

@@ -7,6 +7,7 @@
 #include "common/ascii_fold.h"
 #include "common/cp932.h"
 #include "common/field.h"
+#include "common/utf8.h"
 #include "zaro/interchange/adif.h"
 #include "zaro/interchange/adx.h"
 
@@ -87,10 +88,8 @@ std::string utf8_to_cp932_lossy(std::string_view utf8, bool* changed) {
   out.clear();
   size_t i = 0;
   while (i < utf8.size()) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    bool whole = n > 0 && i + n <= utf8.size();
-    for (size_t k = 1; whole && k < n; ++k) whole = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+    const size_t n = utf8_char_at(utf8, i);
+    const bool whole = n > 0;
     std::string one;
     if (whole && utf8_to_cp932(utf8.substr(i, n), one)) {
       out += one;
