@@ -112,7 +112,7 @@ void import_run(State& s, const char* file_name) {
   StationZone zone;
   set_zone(s.cfg, &zone);
   ImportResult r = import_text(s.log, bytes, format, zone);
-  if (!r.read) refuse(text::kCannotRead, name + " (" + format_name(format) + "): " + r.error + "; the log is unchanged");
+  if (!r.ok) refuse(text::kCannotRead, name + " (" + format_name(format) + "): " + r.error + "; the log is unchanged");
   print_lines(r.lines);
   if (r.lines_left_out > 0) line("... and " + std::to_string(r.lines_left_out) + " lines more of the same kind");
   if (!r.error.empty()) {

@@ -79,7 +79,7 @@ inline int import_one(const uint8_t* data, size_t size, zaro::Format format) {
     r = zaro::import_text(l.log, text, format, zone);
   }
   const std::string idx = read_file("ZARO.DBC"), dat = read_file("ZARO.DBL");
-  if (!r.read) {
+  if (!r.ok) {
     require(idx == old_idx && dat == old_dat, "a text that cannot be read leaves the log as it was");
     return 0;
   }
@@ -106,7 +106,7 @@ inline int import_one(const uint8_t* data, size_t size, zaro::Format format) {
   {
     OpenLog l;
     zaro::ImportResult again = zaro::import_text(l.log, text, format, zone);
-    require(again.read && again.added == 0 && again.confirmed == 0, "a second import changes nothing");
+    require(again.ok && again.added == 0 && again.confirmed == 0, "a second import changes nothing");
   }
   require(read_file("ZARO.DBC") == idx && read_file("ZARO.DBL") == dat, "a second import leaves the files as they were");
   return 0;

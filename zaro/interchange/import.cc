@@ -240,15 +240,16 @@ class Matching {
   struct Contact {
     RecordImage* texts;
     Key key;
+    Call call;
     bool changed = false;
   };
 
   void add(RecordImage* t) {
     const int32_t i = static_cast<int32_t>(contacts_.size());
-    contacts_.push_back({t, key_of_texts(*t, zone_)});
+    contacts_.push_back({t, key_of_texts(*t, zone_), fold_call((*t)[kFieldCall])});
     claimed_.push_back(false);
-    const Key& k = contacts_.back().key;
-    if (k.timed) by_start_.add(half_hour_key(fold_call((*t)[kFieldCall]), k.utc), i);
+    const Contact& n = contacts_.back();
+    if (n.key.timed) by_start_.add(half_hour_key(n.call, n.key.utc), i);
     if (own_made_) by_texts_.add(texts_key(*t), i);
   }
 
@@ -298,8 +299,7 @@ class Matching {
     for (long long h = half_hour - 1; h <= half_hour + 1; ++h) {
       by_start_.each(half_hour_key(call, h * kMatchSeconds), [&](size_t i) {
         const Contact& o = contacts_[i];
-        if (fold_call((*o.texts)[kFieldCall]).low != call.low || fold_call((*o.texts)[kFieldCall]).high != call.high ||
-            o.key.band != k.band || !same_mode(o.key, k)) {
+        if (o.call.low != call.low || o.call.high != call.high || o.key.band != k.band || !same_mode(o.key, k)) {
           return;
         }
         const long long gap = o.key.utc > c.utc ? o.key.utc - c.utc : c.utc - o.key.utc;
@@ -478,7 +478,7 @@ ImportResult import_text(LogStore& log, std::string_view text, Format format, co
       r.error = log_error;
       return r;
     }
-    r.read = true;
+    r.ok = true;
     Lines lines;
     for (std::string& l : file.notes) lines.add(std::move(l));
     for (std::string& l : refused.lines_) lines.add(std::move(l));

@@ -20,7 +20,7 @@ Format format_of_text(std::string_view text, Format by_name);
 const char* format_name(Format f);  // ".adi", ".adx", ".csv"
 
 struct ImportResult {
-  bool read = false;    // false: the text could not be read at all; the log is as it was
+  bool ok = false;      // false: the text could not be read at all; the log is as it was
   std::string error;    // why not, or the write error that stopped the import
   long records = 0;     // records (or lines) in the text
   long added = 0, confirmed = 0, already = 0, refused = 0;

@@ -54,7 +54,7 @@ class Interchange : public ixtest::Dir {
   }
   ImportResult import(TempLog& l, const std::string& text, Format f) {
     ImportResult r = import_text(l.log(), text, f, tokyo_);
-    EXPECT_TRUE(r.read) << r.error;
+    EXPECT_TRUE(r.ok) << r.error;
     return r;
   }
 };
@@ -311,7 +311,7 @@ TEST_F(Interchange, TextsThatCannotBeReadLeaveTheLogAsItWas) {
   std::string before = l.bytes();
   for (const auto& c : cases) {
     ImportResult r = import_text(l.log(), c.text, c.format, tokyo_);
-    EXPECT_FALSE(r.read) << c.text;
+    EXPECT_FALSE(r.ok) << c.text;
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(l.bytes(), before);
   }
@@ -327,7 +327,7 @@ TEST_F(Interchange, HostileTextsAreToldWithinBounds) {
   std::string deep = "<?xml version=\"1.0\"?><ADX><RECORDS><RECORD>";
   for (int i = 0; i < 100000; ++i) deep += "<X>";
   ImportResult r = import_text(l.log(), deep, Format::kAdx, tokyo_);
-  EXPECT_FALSE(r.read);
+  EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("nested more than 64 deep"), std::string::npos) << r.error;
   EXPECT_EQ(l.bytes(), before);
 
@@ -348,7 +348,7 @@ TEST_F(Interchange, HostileTextsAreToldWithinBounds) {
 
   const std::string too_big(kMostImportBytes + 1, ' ');
   r = import_text(l.log(), too_big, Format::kAdi, tokyo_);
-  EXPECT_FALSE(r.read);
+  EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("larger than 64 MB"), std::string::npos) << r.error;
 }
 
