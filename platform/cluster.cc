@@ -38,6 +38,11 @@ bool contains_nocase(std::string_view hay, std::string_view needle) {
 
 }  // namespace
 
+void ClusterText::drop_partial() {
+  line_.clear();
+  cut_ = false;
+}
+
 void ClusterText::reset() {
   mode_ = kText;
   line_.clear();
@@ -296,6 +301,8 @@ class Session {
     for (const std::string& l : lines) asked = asked || cluster_is_login_prompt(l);
     if (!asked) return;
     logged_in_ = true;
+    // What the server sends next begins a line of its own.
+    if (cluster_is_login_prompt(text_.partial())) text_.drop_partial();
     send_text(s_.call + "\n");
     send_text("sh/dx 20\n");
   }

@@ -33,7 +33,9 @@ class ClusterText {
   void feed(std::string_view bytes, std::vector<std::string>* lines);
   // The line begun and not yet ended (a prompt ends without a line feed).
   const std::string& partial() const { return line_; }
-  // Forgets the line begun (a new connection).
+  // Forgets the line begun (a prompt answered ends its line).
+  void drop_partial();
+  // Forgets everything begun (a new connection).
   void reset();
 
  private:

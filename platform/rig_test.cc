@@ -188,6 +188,46 @@ TEST(RigWorker, RealDaemonReadAndFollowed) {
   EXPECT_EQ(s.hz, 145000000);  // a new dummy radio's own frequency
 }
 
+// The tune: F and M, only when asked, read back through rigctl; a mode
+// Hamlib has no name for sets the frequency alone.
+TEST(RigWorker, TunedOnlyWhenAsked) {
+  Rigctld d(free_tcp_port());
+  ASSERT_TRUE(d.start());
+  ASSERT_TRUE(d.set("F 7050000"));
+  ASSERT_TRUE(d.set("M CW 500"));
+  RigWorker w({"127.0.0.1", d.port()}, kQuick);
+  RigState s = wait_state(w, [](const RigState& x) { return x.link == RigState::kUp; });
+  ASSERT_EQ(s.link, RigState::kUp) << s.detail;
+  // Polled for a while: the radio is where the operator left it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(d.get("f"), "7050000\n");
+  w.tune(14025500, "USB");
+  s = wait_state(w, [](const RigState& x) { return x.tunes == 1; });
+  EXPECT_EQ(s.tunes, 1u);
+  EXPECT_EQ(d.get("f"), "14025500\n");
+  EXPECT_EQ(d.get("m").substr(0, 4), "USB\n");
+  s = wait_state(w, [](const RigState& x) { return x.hz == 14025500; });
+  EXPECT_EQ(s.mode, "SSB");
+  w.tune(7010000, "FT8");
+  s = wait_state(w, [](const RigState& x) { return x.tunes == 2; });
+  EXPECT_EQ(d.get("f"), "7010000\n");
+  EXPECT_EQ(d.get("m").substr(0, 4), "USB\n");
+  EXPECT_EQ(s.tunes_refused, 0u);
+  // With the daemon gone, a tune is refused at once, not kept for later.
+  d.stop();
+  s = wait_state(w, [](const RigState& x) { return x.link == RigState::kDown; });
+  w.tune(21025000, "CW");
+  EXPECT_EQ(w.state().tunes_refused, 1u);
+}
+
+TEST(RigAnswers, SetAnswers) {
+  EXPECT_EQ(parse_set_answer("RPRT 0\n").result, RigAnswer::kOk);
+  EXPECT_EQ(parse_set_answer("RPRT 0\n").used, 7u);
+  EXPECT_EQ(parse_set_answer("RPRT -11\n").result, RigAnswer::kRefused);
+  EXPECT_EQ(parse_set_answer("RPRT").result, RigAnswer::kIncomplete);
+  EXPECT_EQ(parse_set_answer("Frequency: 7\n").result, RigAnswer::kBad);
+}
+
 TEST(RigWorker, FaultsAreReportedNeverWaitedFor) {
   struct Case {
     RigStandIn::Kind kind;
