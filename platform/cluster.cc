@@ -171,8 +171,11 @@ class Session {
         continue;
       }
       if (open_connection()) {
-        retry_ms = s_.timings.first_retry_ms;
+        Clock::time_point opened = Clock::now();
         read_lines();
+        // A server that takes the connection and drops it again at once is
+        // tried ever less often, as one that refuses it.
+        if (Clock::now() - opened >= std::chrono::milliseconds(s_.timings.kept_ms)) retry_ms = s_.timings.first_retry_ms;
         if (s_.stopping()) {
           // The quit, as a user leaves a cluster; the server may be gone already.
           send_text("bye\n");
@@ -205,6 +208,7 @@ class Session {
   void report_up() {
     std::lock_guard<std::mutex> l(s_.m);
     s_.state.link = ClusterState::kUp;
+    s_.state.up_since = Clock::now();
     s_.state.fault = ClusterState::kNone;
     s_.state.detail.clear();
   }

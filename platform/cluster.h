@@ -56,6 +56,7 @@ struct ClusterState {
   Fault fault = kNone;    // why the link is down
   std::string detail;     // the same in words (for the program's log)
   uint64_t downs = 0;     // counts the times the link went down
+  std::chrono::steady_clock::time_point up_since{};  // when the link last came up
   uint64_t lines = 0;     // lines read since the start
   uint64_t dropped = 0;   // lines thrown away because the program took none
 };
@@ -64,6 +65,7 @@ struct ClusterTimings {
   int connect_ms = 5000;         // a connection that takes longer has failed
   int first_retry_ms = 10000;    // after the first failure
   int longest_retry_ms = 120000;  // the interval doubles up to this
+  int kept_ms = 60000;           // a connection kept this long starts the intervals afresh
 };
 
 class ClusterWorker {

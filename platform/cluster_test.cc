@@ -150,6 +150,22 @@ TEST(ClusterWorker, RefusedThenFoundAtALaterTry) {
   EXPECT_EQ(w.state().downs, 1u);
 }
 
+// A server that takes each connection and drops it at once is tried ever
+// less often: 100, 200, 400, 800, 800 ... ms apart, not every 100 ms.
+TEST(ClusterWorker, DroppedAtOnceTriedEverLessOften) {
+  ClusterStandIn server(ClusterStandIn::kHangUp);
+  ASSERT_TRUE(server.start());
+  ClusterTimings fast;
+  fast.first_retry_ms = 100;
+  fast.longest_retry_ms = 800;
+  {
+    ClusterWorker w({"127.0.0.1", server.port()}, "JA1XYZ", fast);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  }
+  EXPECT_GE(server.connections(), 2);
+  EXPECT_LE(server.connections(), 6);
+}
+
 TEST(ClusterWorker, AHostThatDoesNotResolve) {
   RigAddress where{"no-such-host.invalid", 7300};
   ClusterWorker w(where, "JA1XYZ");

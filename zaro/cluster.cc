@@ -190,7 +190,8 @@ std::string spot_words(const Spot& s, SpotNews n, bool with_age, Clock::time_poi
   return t;
 }
 
-std::vector<std::string> cluster_notices(Cluster& c, const ClusterState& s, std::vector<std::string>* log_lines) {
+std::vector<std::string> cluster_notices(Cluster& c, const ClusterState& s, Clock::time_point now,
+                                         std::vector<std::string>* log_lines) {
   std::vector<std::string> out;
   auto log = [&](const std::string& line) {
     if (log_lines) log_lines->push_back("zaro: cluster: " + (c.named.empty() ? std::string() : c.named + ": ") + line);
@@ -215,7 +216,7 @@ std::vector<std::string> cluster_notices(Cluster& c, const ClusterState& s, std:
     }
     return out;
   }
-  if (s.link == ClusterState::kUp && c.told != Cluster::kToldNothing) {
+  if (s.link == ClusterState::kUp && c.told != Cluster::kToldNothing && now - s.up_since >= kClusterBackAfter) {
     log("connected again");
     out.push_back(text::kClusterBack);
     c.told = Cluster::kToldNothing;
@@ -257,7 +258,7 @@ void cluster_between_keys(void* cluster) {
   std::vector<std::string> log_lines;
   ClusterState st;
   if (c.worker) st = c.worker->state();
-  for (const std::string& t : cluster_notices(c, st, &log_lines)) speak_aside(t.c_str());
+  for (const std::string& t : cluster_notices(c, st, Clock::now(), &log_lines)) speak_aside(t.c_str());
   if (c.worker) cluster_take(c, c.worker->take_lines(), Clock::now());
   // A tune the radio refused (RIGTUNE), told once each.
   if (c.radio) {

@@ -67,10 +67,15 @@ bool spot_news_is_new(SpotNews n);
 // ｺﾉﾊﾞﾝﾄﾞﾊ ﾊｼﾞﾒﾃﾃﾞｽ"); with_age adds how old it is at now ("3 ﾌﾟﾝﾏｴ").
 std::string spot_words(const Spot& s, SpotNews n, bool with_age, std::chrono::steady_clock::time_point now);
 
-// The texts the operator is to hear now about the link (lost, back, a bad
-// setting), each said once; with log_lines, a line for the run's log for
-// each ("zaro: cluster: CLUSTER=...: ...").
-std::vector<std::string> cluster_notices(Cluster& c, const ClusterState& s, std::vector<std::string>* log_lines);
+// A link that comes back is said once it has stayed up this long (a server
+// that drops each connection at once is not "back" each time).
+constexpr std::chrono::seconds kClusterBackAfter{2};
+
+// The texts the operator is to hear now (at now) about the link (lost,
+// back, a bad setting), each said once; with log_lines, a line for the
+// run's log for each ("zaro: cluster: CLUSTER=...: ...").
+std::vector<std::string> cluster_notices(Cluster& c, const ClusterState& s, std::chrono::steady_clock::time_point now,
+                                         std::vector<std::string>* log_lines);
 
 // The lines the worker read: spots kept, and the live ones that are to be
 // said (CLUSTERSPEAK, CLUSTERBANDS) put in their turn.

@@ -55,13 +55,13 @@ TEST(ClusterSettings, WhatTheControlFileAndTheEnvironmentName) {
     zaro::cluster_open(&cl, cfg, c.env);
     EXPECT_EQ(cl.worker != nullptr, c.worker);
     std::vector<std::string> log;
-    std::vector<std::string> said = utf8(zaro::cluster_notices(cl, ClusterState{}, &log));
+    std::vector<std::string> said = utf8(zaro::cluster_notices(cl, ClusterState{}, Clock::now(), &log));
     if (*c.said) {
       EXPECT_EQ(said, std::vector<std::string>{c.said});
       ASSERT_EQ(log.size(), 1u);
       EXPECT_EQ(log[0].rfind("zaro: cluster: ", 0), 0u) << log[0];
       // Said once.
-      EXPECT_TRUE(zaro::cluster_notices(cl, ClusterState{}, nullptr).empty());
+      EXPECT_TRUE(zaro::cluster_notices(cl, ClusterState{}, Clock::now(), nullptr).empty());
     } else {
       EXPECT_TRUE(said.empty());
     }
@@ -92,7 +92,7 @@ TEST(ClusterSettings, SpeakBandsAndTune) {
   EXPECT_TRUE(cl.tune);
   // The band that is none goes to the log.
   std::vector<std::string> log;
-  zaro::cluster_notices(cl, ClusterState{}, &log);
+  zaro::cluster_notices(cl, ClusterState{}, Clock::now(), &log);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("11m"), std::string::npos);
 }
@@ -109,15 +109,20 @@ TEST(ClusterLink, LostAndBackSaidOnceEach) {
   down.detail = "connect: Connection refused";
   ClusterState up;
   up.link = ClusterState::kUp;
+  Clock::time_point t0 = Clock::now();
+  up.up_since = t0;
   std::vector<std::string> log;
-  EXPECT_TRUE(zaro::cluster_notices(cl, ClusterState{}, &log).empty());  // the first attempt is not over
-  EXPECT_EQ(utf8(zaro::cluster_notices(cl, down, &log)), std::vector<std::string>{"ｸﾗｽﾀﾆ ﾂﾅｶﾞﾘﾏｾﾝ"});
-  EXPECT_TRUE(zaro::cluster_notices(cl, down, &log).empty());
-  EXPECT_EQ(utf8(zaro::cluster_notices(cl, up, &log)), std::vector<std::string>{"ｸﾗｽﾀﾆ ﾂﾅｶﾞﾘﾏｼﾀ"});
-  EXPECT_TRUE(zaro::cluster_notices(cl, up, &log).empty());
+  EXPECT_TRUE(zaro::cluster_notices(cl, ClusterState{}, t0, &log).empty());  // the first attempt is not over
+  EXPECT_EQ(utf8(zaro::cluster_notices(cl, down, t0, &log)), std::vector<std::string>{"ｸﾗｽﾀﾆ ﾂﾅｶﾞﾘﾏｾﾝ"});
+  EXPECT_TRUE(zaro::cluster_notices(cl, down, t0, &log).empty());
+  // Up again, but not for long: not yet back.
+  EXPECT_TRUE(zaro::cluster_notices(cl, up, t0 + std::chrono::seconds(1), &log).empty());
+  EXPECT_EQ(utf8(zaro::cluster_notices(cl, up, t0 + std::chrono::seconds(2), &log)),
+            std::vector<std::string>{"ｸﾗｽﾀﾆ ﾂﾅｶﾞﾘﾏｼﾀ"});
+  EXPECT_TRUE(zaro::cluster_notices(cl, up, t0 + std::chrono::seconds(3), &log).empty());
   // A host that does not resolve is a setting's error.
   down.fault = ClusterState::kResolve;
-  EXPECT_EQ(utf8(zaro::cluster_notices(cl, down, &log)), std::vector<std::string>{"CLUSTERﾉ ｾｯﾃｲｶﾞ ﾏﾁｶﾞｯﾃｲﾏｽ"});
+  EXPECT_EQ(utf8(zaro::cluster_notices(cl, down, t0, &log)), std::vector<std::string>{"CLUSTERﾉ ｾｯﾃｲｶﾞ ﾏﾁｶﾞｯﾃｲﾏｽ"});
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[0], "zaro: cluster: CLUSTER=127.0.0.1:1: connect: Connection refused");
   EXPECT_EQ(log[1], "zaro: cluster: CLUSTER=127.0.0.1:1: connected again");

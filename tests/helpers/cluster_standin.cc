@@ -214,7 +214,7 @@ void ClusterStandIn::serve() {
     int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     ++connections_;
-    serve_client(fd);
+    if (greeting_ != kHangUp) serve_client(fd);
     close(fd);
   }
 }

@@ -35,6 +35,7 @@ class ClusterStandIn {
   enum Greeting {
     kLogin,     // IAC negotiation, "login: ", then after the call sign a welcome and a prompt
     kNoPrompt,  // accepts and says nothing until told
+    kHangUp,    // accepts and closes at once, every time
   };
   explicit ClusterStandIn(Greeting g = kLogin) : greeting_(g) {}
   ~ClusterStandIn() { stop(); }
