@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "common/cp932.h"
@@ -228,6 +229,64 @@ TEST_F(Cluster, WithoutRigtuneTheRadioStaysWhereItIs) {
   EXPECT_EQ(z.finish(), 0) << z.err();
   EXPECT_EQ(frq_of_log(), (std::vector<std::string>{"VK2DX 14.074_FT8"}));
   EXPECT_EQ(rig.get("f"), "7050000\n");
+}
+
+// The whole fixture (the three programs' spots and the listing's, with
+// announcements, WWV and WCY lines, talk and prompts among them) through a
+// run: the list holds the newest 200, each said as its line gave it; then
+// the server closes, comes back, and the list is still there.
+TEST_F(Cluster, TheWholeFixtureThroughARun) {
+  std::vector<FixtureLine> fixture = cluster_fixture();
+  std::set<std::string> calls, words;
+  for (const FixtureLine& f : fixture) {
+    if (!f.spot) continue;
+    calls.insert("speak " + f.call);
+    char mhz[32];
+    std::snprintf(mhz, sizeof mhz, "speak %lld.%03lld ", f.hz / 1000000, f.hz / 1000 % 1000);
+    words.insert(mhz);
+  }
+  ClusterStandIn server;
+  ASSERT_TRUE(server.start());
+  config("CLUSTER=" + server.address() + "\r\nCLUSTERSPEAK=N\r\n");
+  LiveZaro z;
+  start(z);
+  heard(z, kOpening);
+  ASSERT_TRUE(server.wait_received("sh/dx 20\n"));
+  server.send_fixture(fixture);
+  ASSERT_TRUE(server.wait_sent());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  auto go_through = [&](int* said) {
+    std::string keys = "key F3\n";
+    for (int i = 0; i < 210; ++i) keys += "key DOWN\n";
+    z.send(keys + "key ESC\n");
+    heard(z, {"speak ｽﾎﾟｯﾄ ｲﾁﾗﾝ"});
+    *said = 0;
+    int beeps = 0;
+    for (std::string l = z.next_line(); l != "speak Call:"; l = z.next_line()) {
+      ASSERT_NE(l, "") << z.err();
+      if (l == "beep") {
+        ++beeps;
+        continue;
+      }
+      ++*said;
+      EXPECT_EQ(calls.count(l), 1u) << l;
+      std::string w = z.next_line();
+      EXPECT_EQ(words.count(w.substr(0, w.find(' ', 6) + 1)), 1u) << w;
+    }
+    EXPECT_EQ(*said + beeps, 211);
+  };
+  int first = 0;
+  go_through(&first);
+  EXPECT_EQ(first, 200);
+  server.hang_up();
+  ASSERT_TRUE(z.wait_for(kLost, 10000)) << z.err();
+  ASSERT_TRUE(z.wait_for(kBack, 30000)) << z.err();
+  int again = 0;
+  go_through(&again);
+  EXPECT_EQ(again, 200);
+  z.send("key ESC\n");
+  heard(z, {"speak 終了します"});
+  EXPECT_EQ(z.finish(), 0) << z.err();
 }
 
 // Lost, refused and wrong settings: each said once, the run goes on.
