@@ -220,6 +220,27 @@ TEST(RigWorker, TunedOnlyWhenAsked) {
   EXPECT_EQ(w.state().tunes_refused, 1u);
 }
 
+// A daemon that refuses the tune (RPRT -1): counted with its reason, the
+// link stays up and the readings go on.
+TEST(RigWorker, ATuneRefusedLeavesTheLinkUp) {
+  RigStandIn stand_in(RigStandIn::kBadFreq);
+  stand_in.bad_freq = "7050000";  // read well; every other command refused
+  ASSERT_TRUE(stand_in.start());
+  RigWorker w({"127.0.0.1", stand_in.port()}, kQuick);
+  RigState s = wait_state(w, [](const RigState& x) { return x.link == RigState::kUp; });
+  ASSERT_EQ(s.link, RigState::kUp) << s.detail;
+  w.tune(14025000, "CW");
+  s = wait_state(w, [](const RigState& x) { return x.tunes_refused == 1; });
+  EXPECT_EQ(s.tunes_refused, 1u);
+  EXPECT_EQ(s.tunes, 0u);
+  EXPECT_EQ(s.tune_detail, "F 14025000: RPRT -1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  s = w.state();
+  EXPECT_EQ(s.link, RigState::kUp);
+  EXPECT_EQ(s.downs, 0u);
+  EXPECT_EQ(s.hz, 7050000);
+}
+
 TEST(RigAnswers, SetAnswers) {
   EXPECT_EQ(parse_set_answer("RPRT 0\n").result, RigAnswer::kOk);
   EXPECT_EQ(parse_set_answer("RPRT 0\n").used, 7u);

@@ -289,6 +289,31 @@ TEST_F(Cluster, TheWholeFixtureThroughARun) {
   EXPECT_EQ(z.finish(), 0) << z.err();
 }
 
+// RIGTUNE with a daemon that refuses the tune: the spot is still taken,
+// and the refusal is said between keys, its reason in the log.
+TEST_F(Cluster, ATuneTheRadioRefusesIsSaid) {
+  RigStandIn rig(RigStandIn::kBadFreq);
+  rig.bad_freq = "7050000";  // read well; every other command refused
+  ASSERT_TRUE(rig.start());
+  ClusterStandIn server;
+  ASSERT_TRUE(server.start());
+  config("CLUSTER=" + server.address() + "\r\nRIG=" + rig.address() + "\r\nRIGTUNE=Y\r\nCLUSTERSPEAK=N\r\n");
+  LiveZaro z;
+  start(z);
+  heard(z, kOpening);
+  ASSERT_TRUE(server.wait_received("sh/dx 20\n"));
+  server.send(live("JA1XYZ", "7025.0", "JA2ABC", "CW", "1234Z"));
+  ASSERT_TRUE(server.wait_sent());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  z.send("key F3\nkey RET\n");
+  heard(z, {"speak ｽﾎﾟｯﾄ ｲﾁﾗﾝ", "speak JA2ABC", "speak 7.025 CW ﾊｼﾞﾒﾃﾉ ｷｮｸﾃﾞｽ ｲﾏ", "speak hRS:",
+            "speak ﾑｾﾝｷｦ ｱﾜｾﾗﾚﾏｾﾝﾃﾞｼﾀ"});
+  z.send("key ESC\n");
+  heard(z, {"speak 終了します"});
+  EXPECT_EQ(z.finish(), 0) << z.err();
+  EXPECT_NE(z.err().find("zaro: radio: RIG=" + rig.address() + ": F 7025000: RPRT -1"), std::string::npos) << z.err();
+}
+
 // Lost, refused and wrong settings: each said once, the run goes on.
 TEST_F(Cluster, LostAndBackAndSettingsThatNameNoCluster) {
   struct Case {
