@@ -66,7 +66,10 @@ void ClusterText::feed(std::string_view bytes, std::vector<std::string>* lines) 
       case kIacOption: mode_ = kText; continue;
       case kIacSub: if (b == kIacByte) mode_ = kIacSubIac; continue;
       case kIacSubIac: mode_ = b == kSe ? kText : kIacSub; continue;
-      case kEsc: mode_ = b == '[' ? kCsi : kText; continue;
+      case kEsc:
+        // CSI, or ESC's intermediate bytes up to its final one ("ESC ( B").
+        mode_ = b == '[' ? kCsi : (b >= 0x20 && b <= 0x2F) ? kEsc : kText;
+        continue;
       case kCsi:
         if (b >= 0x40 && b <= 0x7E) mode_ = kText;
         continue;

@@ -32,7 +32,7 @@ TEST(ClusterText, TelnetBellsAndEscapesTakenOut) {
       {std::string("a\xFF\xFF" "b\n", 5), {"ab"}},                                         // a data 0xFF: dropped
       {std::string("a\xFF\xF1" "b\n", 5), {"ab"}},                                         // NOP
       {"\a\x1B[1;32mHello\x1B[0m JA1XYZ\a\r\n", {"Hello JA1XYZ"}},                         // bells, colours
-      {"a\x1B" "7b\x1B[2Jc\x1B[?25ld\n", {"abcd"}},                                        // other escapes
+      {"a\x1B" "7b\x1B[2Jc\x1B[?25ld\x1B(Be\n", {"abcde"}},                               // other escapes
       {"a\tb\x01\x7F" "c\n\n", {"a bc", ""}},
       {"no end yet", {}},
   };
