@@ -23,9 +23,9 @@
 // Bytes from the server made into lines. Telnet's IAC sequences (IAC IAC is
 // a 0xFF byte, which is then dropped too), ESC sequences (CSI ... final,
 // ESC with its intermediate bytes and final one), BEL, CR and every other
-// control byte but TAB (a blank) are taken out; bytes 0x80 and up are kept for the line's reader to judge.
-// A line past kMaxLine bytes is cut there and the rest of it, up to its line
-// feed, dropped.
+// control byte but TAB (a blank) are taken out; bytes 0x80 and up are kept
+// for the line's reader to judge. A line past kMaxLine bytes is cut there and
+// the rest of it, up to its line feed, dropped.
 class ClusterText {
  public:
   static constexpr size_t kMaxLine = 1024;
