@@ -240,6 +240,7 @@ void cluster_take(Cluster& c, const std::vector<std::string>& lines, Clock::time
 
 std::optional<Spot> cluster_next_to_say(Cluster& c, bool typing, Clock::time_point now) {
   if (typing || c.listing) return std::nullopt;
+  if (c.have_key && now - c.key_at < kSpotAfterKey) return std::nullopt;
   if (c.have_said && now - c.said_at < kSpotPace) return std::nullopt;
   while (!c.waiting.empty()) {
     Spot s = std::move(c.waiting.front());
@@ -279,6 +280,12 @@ void cluster_between_keys(void* cluster) {
     show_spot(*s);
   }
   for (const std::string& l : log_lines) std::fprintf(stderr, "%s\n", l.c_str());
+}
+
+void cluster_key_came(void* cluster, uint16_t) {
+  Cluster& c = *static_cast<Cluster*>(cluster);
+  c.have_key = true;
+  c.key_at = Clock::now();
 }
 
 std::optional<Spot> cluster_list(Cluster* c, bool input) {
@@ -375,6 +382,7 @@ ClusterInRun::ClusterInRun(Cluster* c, State* s) : run_(&s->run) {
   KeyHooks h;
   h.before_wait = cluster_between_keys;
   h.while_waiting = cluster_between_keys;
+  h.on_key = cluster_key_came;
   h.ctx = c;
   // A spot is handed to the voice within a fifth of a second of its line.
   h.every_ms = 200;

@@ -33,6 +33,8 @@ struct Cluster {
   bool have_said = false;
   std::chrono::steady_clock::time_point said_at{};  // when the last spot was handed over
   bool listing = false;                  // F3's list is open: no spot is said by itself
+  bool have_key = false;
+  std::chrono::steady_clock::time_point key_at{};  // when the last key came
   uint64_t tunes_refused_told = 0;       // the radio's refused tunes said so far
   LogStore* log = nullptr;               // the log the worked-before search reads
   Radio* radio = nullptr;                // the radio a spot tunes
@@ -44,6 +46,9 @@ constexpr size_t kSpotsWaiting = 20;
 constexpr std::chrono::minutes kSpotTooOld{2};
 // Between two spots said by themselves: about the time one takes to say.
 constexpr std::chrono::milliseconds kSpotPace{3000};
+// After a key: the operator at work is not talked over (a spot handed over
+// now would be cut off by the next key).
+constexpr std::chrono::milliseconds kSpotAfterKey{1000};
 
 // Sets c up for the cluster that env_cluster (when not empty) or cfg.cluster
 // names and starts its worker; nothing at all when neither names one.
@@ -82,12 +87,15 @@ std::vector<std::string> cluster_notices(Cluster& c, const ClusterState& s, std:
 void cluster_take(Cluster& c, const std::vector<std::string>& lines, std::chrono::steady_clock::time_point now);
 
 // The next spot to say at now, when one is due: not while a field or a line
-// is typed or the list is open, one each kSpotPace, a spot older than
-// kSpotTooOld passed over, and under NEW only one that is new.
+// is typed or the list is open, nor within kSpotAfterKey of a key, one each
+// kSpotPace, a spot older than kSpotTooOld passed over, and under NEW only
+// one that is new.
 std::optional<Spot> cluster_next_to_say(Cluster& c, bool typing, std::chrono::steady_clock::time_point now);
 
 // The work between keys (a console key hook; cluster is a Cluster*).
 void cluster_between_keys(void* cluster);
+// With each key (a console key hook): when it came.
+void cluster_key_came(void* cluster, uint16_t code);
 
 // F3: the list of spots, newest first. Enter in Input mode (input true)
 // answers the spot taken; Esc (or Enter in View mode) answers none.

@@ -145,6 +145,11 @@ TEST(ClusterSay, TheTurnOfEachSpot) {
   cl.listing = true;
   EXPECT_FALSE(zaro::cluster_next_to_say(cl, false, t0).has_value());
   cl.listing = false;
+  // Not within a second of a key.
+  cl.have_key = true;
+  cl.key_at = t0 - std::chrono::milliseconds(500);
+  EXPECT_FALSE(zaro::cluster_next_to_say(cl, false, t0).has_value());
+  cl.key_at = t0 - std::chrono::milliseconds(1000);
   std::optional<Spot> s = zaro::cluster_next_to_say(cl, false, t0);
   ASSERT_TRUE(s.has_value());
   EXPECT_EQ(s->call, "JA2ABC");
