@@ -162,7 +162,10 @@ TEST_F(Cluster, SpotsSaidBetweenKeysListedTakenAndTuned) {
   for (std::string l = z.next_line(); l != "speak Call:"; l = z.next_line()) {
     ASSERT_NE(l, "") << z.err();
     if (l == "beep") ++beeps;
-    if (l.rfind("speak ", 0) == 0 && l.find("ﾌﾟﾝﾏｴ") != std::string::npos) ++spots;
+    // Each spot's words end with its age (a listing's in the future of a
+    // machine's clock: "ｲﾏ").
+    auto ends = [&](const std::string& e) { return l.size() > e.size() && l.compare(l.size() - e.size(), e.size(), e) == 0; };
+    if (ends("ﾌﾟﾝﾏｴ") || ends("ｲﾏ")) ++spots;
   }
   EXPECT_GT(spots, 20);
   EXPECT_GT(beeps, 0);

@@ -44,11 +44,16 @@ bool login_call(const std::string& v) {
   return true;
 }
 
-// A listed spot was spotted at its own time: as many minutes before now as
-// the clock of UTC is past it (within the last day).
+// A listed spot was spotted at its own time: as long before now as the
+// clock of UTC is past its date and time (or past its time, within the last
+// day, where the date is not one); never after now.
 Clock::time_point heard_at(const Spot& s, Clock::time_point now) {
   if (!s.listed || s.minute_of_day < 0) return now;
   std::time_t t = std::time(nullptr);
+  if (s.utc >= 0) {
+    long long ago = static_cast<long long>(t) - s.utc;
+    return ago > 0 ? now - std::chrono::seconds(ago) : now;
+  }
   struct tm u;
   gmtime_r(&t, &u);
   int now_min = u.tm_hour * 60 + u.tm_min;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "common/cp932.h"
@@ -193,6 +195,20 @@ TEST(ClusterSay, TheWordsOfASpot) {
   EXPECT_EQ(cp932_to_utf8(zaro::spot_words(s, SpotNews::kWorked, true, t0 + std::chrono::seconds(200))),
             "7.025 CW ﾊﾞﾝﾄﾞﾄ ﾓｰﾄﾞﾓ ｵﾅｼﾞﾃﾞｽ 3 ﾌﾟﾝﾏｴ");
   EXPECT_EQ(cp932_to_utf8(zaro::spot_words(s, SpotNews::kNoBand, false, t0)), "7.025 CW");
+}
+
+// A listed spot's age is that of its date and time, days old or not.
+TEST(ClusterSay, TheAgeOfAListedSpot) {
+  Clock::time_point t0 = Clock::now();
+  Cluster cl;
+  zaro::cluster_take(cl, {"  7025.0  JA2ABC      1-Jan-2020 0000Z  CW 599   <JA1XYZ>"}, t0);
+  ASSERT_EQ(cl.spots.size(), 1u);
+  long long minutes = (static_cast<long long>(std::time(nullptr)) - 1577836800LL) / 60;
+  std::string words = cp932_to_utf8(zaro::spot_words(cl.spots.at(0), SpotNews::kNewStation, true, t0));
+  size_t unit = words.rfind(" ﾌﾟﾝﾏｴ");
+  ASSERT_NE(unit, std::string::npos) << words;
+  long long said = std::atoll(words.substr(words.rfind(' ', unit - 1) + 1).c_str());
+  EXPECT_NEAR(static_cast<double>(said), static_cast<double>(minutes), 1.0) << words;
 }
 
 TEST(ClusterTune, TheRadiosModeForASpot) {

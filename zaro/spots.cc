@@ -1,5 +1,7 @@
 #include "zaro/spots.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace zaro {
@@ -100,6 +102,29 @@ int utc_time(std::string_view t) {
   return h * 60 + m;
 }
 
+// The listing's date ("4-Jan-2027") and minutes of the day in seconds
+// since 1970, UTC; -1 for a month that is none.
+long long listing_utc(std::string_view date, int minute_of_day) {
+  static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                            "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  size_t a = date.find('-');
+  std::string mon;
+  for (char c : date.substr(a + 1, 3)) mon += upper(c);
+  int m = -1;
+  for (int i = 0; i < 12; ++i) {
+    if (mon == kMonths[i]) m = i;
+  }
+  if (m < 0) return -1;
+  struct tm t = {};
+  t.tm_mday = std::atoi(std::string(date.substr(0, a)).c_str());
+  t.tm_mon = m;
+  t.tm_year = std::atoi(std::string(date.substr(a + 5)).c_str()) - 1900;
+  t.tm_hour = minute_of_day / 60;
+  t.tm_min = minute_of_day % 60;
+  if (t.tm_mday < 1 || t.tm_mday > 31) return -1;
+  return static_cast<long long>(timegm(&t));
+}
+
 // "4-Jan-2027": the listing's date.
 bool listing_date(std::string_view t) {
   size_t a = t.find('-');
@@ -163,6 +188,7 @@ std::optional<Spot> listing_form(std::string_view line) {
   if (s.minute_of_day < 0) return std::nullopt;
   s.time = std::string(w[3]);
   s.time[4] = 'Z';
+  s.utc = listing_utc(w[2], s.minute_of_day);
   std::string_view last = w.back();
   if (last.size() < 5 || last.front() != '<' || last.back() != '>') return std::nullopt;
   if (!spotter_call(last.substr(1, last.size() - 2), &s.spotter)) return std::nullopt;

@@ -28,6 +28,7 @@ struct Spot {
   std::string time;         // "1234Z", as the line gives it ("" when it gives none)
   int minute_of_day = -1;   // the same in minutes from 00:00 UTC, -1 when none
   bool listed = false;      // from a "sh/dx" listing (an old spot), not a live one
+  long long utc = -1;       // a listed spot: its date and time in seconds since 1970 (UTC), -1 when unknown
   const Band* band = nullptr;  // from the shared band table; nullptr outside every band
   std::string mode;         // from the comment where it names one, else the band plan's segment
   std::chrono::steady_clock::time_point heard{};  // when it was read (a listed one: when it was spotted)

@@ -64,6 +64,11 @@ TEST(SpotLine, TheFormsOfTheClusterPrograms) {
     EXPECT_EQ(s->mode, c.mode);
     EXPECT_EQ(s->listed, c.listed);
   }
+  // A listing's date and time, in UTC.
+  EXPECT_EQ(zaro::parse_spot_line("  7025.0  JA2ABC      4-Jan-2027 1234Z  CW 599   <JA1XYZ>")->utc, 1799066040LL);
+  EXPECT_EQ(zaro::parse_spot_line(" 7025.0  JA2ABC  29-feb-2028 0000Z  <JA1XYZ>")->utc, 1835395200LL);
+  EXPECT_EQ(zaro::parse_spot_line(" 7025.0  JA2ABC  4-Xyz-2027 0000Z  <JA1XYZ>")->utc, -1);
+  EXPECT_EQ(zaro::parse_spot_line("DX de JA1XYZ: 7025.0 JA2ABC CW 1234Z")->utc, -1);
 }
 
 TEST(SpotLine, LinesThatAreNoSpots) {
