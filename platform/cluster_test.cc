@@ -160,10 +160,11 @@ TEST(ClusterWorker, DroppedAtOnceTriedEverLessOften) {
   fast.longest_retry_ms = 800;
   {
     ClusterWorker w({"127.0.0.1", server.port()}, "JA1XYZ", fast);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Tries at 0, 0.1, 0.3, 0.7 and 1.5 s; the next would be at 2.3 s.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   }
   EXPECT_GE(server.connections(), 2);
-  EXPECT_LE(server.connections(), 6);
+  EXPECT_LE(server.connections(), 5);
 }
 
 TEST(ClusterWorker, AHostThatDoesNotResolve) {
