@@ -38,15 +38,17 @@ TEST_F(InputMode, FullLogKeepsTheContact) {
     ASSERT_EQ(ftruncate(fd, size), 0);
     close(fd);
   }
-  start("type ja1abc\nkey RET\nkey LEFT\ntype 7\nkey RET\nkey RET\nkey F10\nkey ESC\n");
+  start("type ja1abc\nkey RET\nkey LEFT\ntype 7\nkey RET\nkey RET\nkey F10\nkey ESC\nkey ESC\n");
   open_log();
   ASSERT_EQ(g.log.count, 32767);
   input_mode(zaro::g);
   // The beep before the write, the log store's word that the log is full,
-  // then the cursor field again: nothing written, nothing cleared.
+  // then the cursor field again: nothing written, nothing cleared, and
+  // ESC asks before the contact kept is given up.
   EXPECT_EQ(trace(), (std::vector<std::string>{"speak Call:", "speak hRS:", "speak Frq&Mode:", "speak hRS:",
                                                "speak mRS:", "beep", "speak " + cp932_to_utf8(log_full_text()),
-                                               "speak mRS:", "speak 終了します"}));
+                                               "speak mRS:", "speak ﾃﾞｰﾀｶﾞ ｱﾘﾏｽ ﾓｳｲﾁﾄﾞ ESCﾃﾞ ｼｭｳﾘｮｳ",
+                                               "speak 終了します"}));
   EXPECT_EQ(g.log.count, 32767);
   EXPECT_STREQ(g.log.entry[kFieldCall], "JA1ABC");
   EXPECT_STREQ(g.log.entry[kFieldHrs], "59");
