@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/cp932.h"
@@ -84,7 +85,7 @@ bool find_longest_end(FileSystem& files, int fd, unsigned char* out, ListField f
 
 // A text field f holds, searched one way: first as the field of a record
 // holds it, then as the end of the text.
-bool find_one_way(FileSystem& files, int fd, unsigned char* rec, int mode, const std::string& text) {
+bool find_one_way(FileSystem& files, int fd, unsigned char* rec, int mode, std::string_view text) {
   ListField field = field_of(mode);
   if (list_find_text<kAjaRecordSize>(files, fd, rec, field, text.data(), text.size())) return true;
   return mode != kAjaByCode && !text.empty() && find_longest_end(files, fd, rec, field, text.data(), text.size());
@@ -118,17 +119,23 @@ int aja_lookup(FileSystem& files, const Config& cfg, const char* call, int f, co
     return kAjaNone;
   }
 
-  const std::string typed(text);
+  const std::string_view typed(text);
+  auto has_lead = [](std::string_view t) {
+    return std::any_of(t.begin(), t.end(), [](char c) { return cp932_is_lead(static_cast<unsigned char>(c)); });
+  };
   bool found = false;
   int mode = kAjaByName;
   if (f == kFieldQth) {
     // A reading in any width of katakana or in hiragana is the half-width
     // reading the list holds; a text that begins with any other double-byte
     // character is a name.
-    const std::string reading = cp932_narrow_kana(typed);
-    bool is_reading = std::none_of(reading.begin(), reading.end(),
-                                   [](char c) { return cp932_is_lead(static_cast<unsigned char>(c)); });
-    if (is_reading || !cp932_is_lead(static_cast<unsigned char>(typed[0]))) {
+    std::string narrowed;
+    std::string_view reading = typed;
+    if (has_lead(typed)) {
+      narrowed = cp932_narrow_kana(typed);
+      reading = narrowed;
+    }
+    if (!has_lead(reading) || !cp932_is_lead(static_cast<unsigned char>(typed[0]))) {
       mode = kAjaByReading;
       found = find_one_way(files, fd, rec, mode, reading);
     }
