@@ -216,7 +216,7 @@ TEST_F(AjaLookup, AFifoListIsRefusedWithoutWaiting) {
   int got = 0;
   EXPECT_TRUE(returns_without_waiting([&] { got = lookup("JA8ABC", zaro::kFieldQth, "ｻｯﾎﾟﾛ"); }, {fifo}));
   EXPECT_EQ(got, zaro::kAjaNone);
-  EXPECT_EQ(trace(), "speak " + fifo + " not found\n");
+  EXPECT_EQ(trace(), "speak 8ｴﾘｱﾉ AJAﾌｧｲﾙｶﾞ ｱﾘﾏｾﾝ\n");  // as a list that is not there
 }
 
 TEST_F(AjaLookup, CallSignBeginningWith7AsksForTheArea) {
