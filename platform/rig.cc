@@ -275,6 +275,7 @@ struct RigWorker::Shared {
   std::condition_variable finished_cv;
   bool stop = false;
   bool finished = false;
+  bool retry_now = false;  // the program asks for an attempt at once
   RigState state;
   bool tune_waiting = false;  // a tune asked for and not yet sent
   long long tune_hz = 0;
@@ -289,6 +290,13 @@ struct RigWorker::Shared {
     std::lock_guard<std::mutex> l(m);
     return stop;
   }
+  // Whether the program asked for an attempt at once (the ask is taken).
+  bool take_retry_now() {
+    std::lock_guard<std::mutex> l(m);
+    if (!retry_now || stop) return false;
+    retry_now = false;
+    return true;
+  }
 };
 
 namespace {
@@ -301,14 +309,23 @@ int ms_until(Clock::time_point t) {
 }
 
 // Waits until fd is ready for `events` or the deadline; false at the deadline
-// or when the worker is told to stop.
+// or when the worker is told to stop (or, with no fd, to try again now).
 bool wait_fd(Shared& s, int fd, short events, Clock::time_point deadline) {
   for (;;) {
     struct pollfd p[2] = {{s.wake[0], POLLIN, 0}, {fd, events, 0}};
     int n = poll(p, fd >= 0 ? 2 : 1, ms_until(deadline));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    if (p[0].revents) return false;
+    if (p[0].revents) {
+      if (s.stopping()) return false;
+      // The program's ask for an attempt at once: it ends only a wait
+      // between attempts, never a connection or an answer on its way.
+      char b[16];
+      while (read(s.wake[0], b, sizeof b) > 0) {
+      }
+      if (fd < 0) return false;
+      continue;
+    }
     if (fd >= 0 && p[1].revents) return true;
   }
 }
@@ -322,6 +339,7 @@ class Session {
     Clock::time_point next_try = Clock::now();
     while (!s_.stopping()) {
       if (fd_ < 0) {
+        if (s_.take_retry_now()) next_try = Clock::now();
         if (Clock::now() < next_try) {
           wait_fd(s_, -1, 0, next_try);
           continue;
@@ -652,6 +670,17 @@ void RigWorker::tune(long long hz, const std::string& rig_mode) {
   shared_->tune_waiting = true;
   shared_->tune_hz = hz;
   shared_->tune_mode = rig_mode_to_log(rig_mode) ? rig_mode : "";
+}
+
+void RigWorker::try_now() {
+  std::lock_guard<std::mutex> l(shared_->m);
+  if (shared_->state.link != RigState::kDown || shared_->retry_now || shared_->stop) return;
+  shared_->retry_now = true;
+  if (shared_->wake[1] >= 0) {
+    char b = 1;
+    ssize_t n = write(shared_->wake[1], &b, 1);
+    (void)n;
+  }
 }
 
 RigState RigWorker::state() const {

@@ -69,7 +69,7 @@ RigAnswer parse_set_answer(std::string_view buf);
 struct RigTimings {
   int poll_ms = 500;      // between two readings
   int answer_ms = 2000;   // a connection or an answer that takes longer has failed
-  int retry_ms = 10000;   // between two attempts to connect
+  int retry_ms = 2000;    // between two attempts to connect
 };
 
 class RigWorker {
@@ -89,6 +89,9 @@ class RigWorker {
   // passband; done before its next reading. A tune asked while another
   // waits replaces it. Never waits on the network.
   void tune(long long hz, const std::string& rig_mode);
+  // While the link is down, the next attempt to connect is made at once
+  // rather than after retry_ms; never waits.
+  void try_now();
 
   struct Shared;
 

@@ -31,6 +31,8 @@ const char kLost[] = "speak ｸﾗｽﾀﾆ ﾂﾅｶﾞﾘﾏｾﾝ";
 const char kBack[] = "speak ｸﾗｽﾀﾆ ﾂﾅｶﾞﾘﾏｼﾀ";
 const char kBadValue[] = "speak CLUSTERﾉ ｾｯﾃｲｶﾞ ﾏﾁｶﾞｯﾃｲﾏｽ";
 const char kNoMycall[] = "speak MYCALLｶﾞ ｾｯﾃｲｻﾚﾃｲﾏｾﾝ";
+// ESC with a contact begun asks first.
+const char kHalfTyped[] = "speak ﾃﾞｰﾀｶﾞ ｱﾘﾏｽ ﾓｳｲﾁﾄﾞ ESCﾃﾞ ｼｭｳﾘｮｳ";
 const std::vector<std::string> kOpening = {"speak 新規ﾃﾞｰﾀ作成しました", "speak ﾃﾞｰﾀ 0 ｹﾝ", "speak ｲﾝﾌﾟｯﾄ",
                                            "speak Call:"};
 
@@ -198,9 +200,9 @@ TEST_F(Cluster, ASpotWaitsWhileAFieldIsTyped) {
   z.send("type bc\nkey RET\n");
   heard(z, {"speak hRS:", kSpot, "speak VK2DX", "speak 21.025 CW ﾊｼﾞﾒﾃﾉ ｷｮｸﾃﾞｽ"});
   // Both in the list, newest first.
-  z.send("key F3\nkey DOWN\nkey ESC\nkey ESC\n");
+  z.send("key F3\nkey DOWN\nkey ESC\nkey ESC\nkey ESC\n");
   heard(z, {"speak ｽﾎﾟｯﾄ ｲﾁﾗﾝ", "speak VK2DX", "speak 21.025 CW ﾊｼﾞﾒﾃﾉ ｷｮｸﾃﾞｽ ｲﾏ", "speak W1AW",
-            "speak 7.025 CW ﾊｼﾞﾒﾃﾉ ｷｮｸﾃﾞｽ ｲﾏ", "speak hRS:", "speak 終了します"});
+            "speak 7.025 CW ﾊｼﾞﾒﾃﾉ ｷｮｸﾃﾞｽ ｲﾏ", "speak hRS:", kHalfTyped, "speak 終了します"});
   EXPECT_EQ(z.finish(), 0) << z.err();
 }
 
@@ -311,8 +313,8 @@ TEST_F(Cluster, ATuneTheRadioRefusesIsSaid) {
   z.send("key F3\nkey RET\n");
   heard(z, {"speak ｽﾎﾟｯﾄ ｲﾁﾗﾝ", "speak JA2ABC", "speak 7.025 CW ﾊｼﾞﾒﾃﾉ ｷｮｸﾃﾞｽ ｲﾏ", "speak hRS:",
             "speak ﾑｾﾝｷｦ ｱﾜｾﾗﾚﾏｾﾝﾃﾞｼﾀ"});
-  z.send("key ESC\n");
-  heard(z, {"speak 終了します"});
+  z.send("key ESC\nkey ESC\n");
+  heard(z, {kHalfTyped, "speak 終了します"});
   EXPECT_EQ(z.finish(), 0) << z.err();
   EXPECT_NE(z.err().find("zaro: radio: RIG=" + rig.address() + ": F 7025000: RPRT -1"), std::string::npos) << z.err();
 }
