@@ -394,6 +394,7 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
     memo.append(memo.empty() ? "" : " ").append(f[13]);
     text(kFieldMemo, memo, "Remarks");
   }
+  contact_texts_finish(&c);
   return true;
 }
 
