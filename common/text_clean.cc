@@ -42,10 +42,10 @@ bool text_has_controls(std::string_view s, bool commas) {
   return false;
 }
 
-size_t text_blank_controls(std::string* s) {
+size_t text_blank_controls(std::string* s, bool keep_zero) {
   size_t n = 0;
   for (char& c : *s) {
-    if (text_is_control(static_cast<unsigned char>(c))) {
+    if (text_is_control(static_cast<unsigned char>(c)) && !(keep_zero && c == 0)) {
       c = ' ';
       ++n;
     }

@@ -21,8 +21,10 @@ inline constexpr char kFullWidthComma[] = "\x81\x43";  // "，"
 // True when s holds a control byte, or (with commas) a comma.
 bool text_has_controls(std::string_view s, bool commas = false);
 
-// Each control byte of s becomes a blank; returns how many did.
-size_t text_blank_controls(std::string* s);
+// Each control byte of s becomes a blank; returns how many did. keep_zero:
+// a zero byte stays (in a fixed-width field it ends the text, and so acts on
+// nothing).
+size_t text_blank_controls(std::string* s, bool keep_zero = false);
 // The same for a UTF-8 text: each C1 control (two bytes) becomes one blank too.
 size_t text_blank_controls_utf8(std::string* s);
 // Each comma of a CP932 text becomes the full-width comma; returns how many did.
