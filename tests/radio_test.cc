@@ -171,7 +171,7 @@ TEST_F(Radio, SilentAndGarbageDaemonsHoldNothingUp) {
   struct Case {
     RigStandIn::Kind kind;
     const char* told;
-  } cases[] = {{RigStandIn::kSilent, kLost}, {RigStandIn::kGarbage, kBadAnswer}};
+  } cases[] = {{RigStandIn::kSilent, kLost}, {RigStandIn::kGarbage, kBadAnswer}, {RigStandIn::kStream, kBadAnswer}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.told);
     RigStandIn stand_in(c.kind);
@@ -201,12 +201,20 @@ TEST_F(Radio, SilentAndGarbageDaemonsHoldNothingUp) {
     if (count(z, c.told) == 0) {
       ASSERT_TRUE(z.wait_for(c.told, 5000)) << z.err();
     }
-    if (c.kind == RigStandIn::kGarbage) contact(z, "ja1abc", {});
+    if (c.kind != RigStandIn::kSilent) contact(z, "ja1abc", {});
     z.send("key F8\nkey ESC\n");
     heard(z, {kNoRadio, "speak 終了します"});
     EXPECT_EQ(z.finish(), 0) << z.err();
     EXPECT_EQ(count(z, c.told), 1);
     EXPECT_EQ(frq_of_log(), std::vector<std::string>{"21.000_SSB"});
+    if (c.kind == RigStandIn::kGarbage) {
+      // The daemon's bytes reach the run's log escaped, never as themselves.
+      EXPECT_EQ(z.err().find('\x01'), std::string::npos) << z.err();
+      EXPECT_NE(z.err().find("not an answer line: \\x01\xFFhello there"), std::string::npos) << z.err();
+    }
+    if (c.kind == RigStandIn::kStream) {
+      EXPECT_NE(z.err().find("answer too long"), std::string::npos) << z.err();
+    }
   }
 }
 
