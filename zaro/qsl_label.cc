@@ -12,6 +12,7 @@
 #include "common/dos_path.h"
 #include "common/dos_text.h"
 #include "common/field.h"
+#include "common/text_clean.h"
 #include "platform/console.h"
 #include "platform/file.h"
 #include "platform/printer.h"
@@ -96,6 +97,9 @@ void remarks_take_line(const std::string& line, const char* frq, RemarksValues* 
   const size_t eq = line.find('=');
   if (eq == std::string::npos) return;  // not an entry
   std::string value = line.substr(eq + 1);
+  // A control byte of the file would act on the printer or the label's
+  // reader: it becomes a blank.
+  text_blank_controls(&value);
   const size_t n = std::strlen(frq);
   if (line.find("REMARKS") != std::string::npos) {
     v->remarks = value;

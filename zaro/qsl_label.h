@@ -56,7 +56,8 @@ struct RemarksValues {
 // "=" is the remarks line when the line holds REMARKS, else the memo line when
 // it holds MEMO, else the band line when the line begins with the whole
 // Frq&Mode text frq (letters without regard to case). A line without "=" is
-// passed over. A later line of a kind replaces an earlier one.
+// passed over. A later line of a kind replaces an earlier one. The value's
+// control bytes become blanks.
 void remarks_take_line(const std::string& line, const char* frq, RemarksValues* v);
 // Reads every line of f; false on a read error.
 bool remarks_read(FILE* f, const char* frq, RemarksValues* v);

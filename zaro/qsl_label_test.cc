@@ -84,6 +84,7 @@ TEST(RemarksLine, IsTakenByTheFirstTestItPasses) {
       {"21", "21", "", "", ""},                                // no "=": passed over
       {"REMARKS=A=B", "21", "A=B", "", ""},                    // after the first "="
       {"MEMO=", "21", "", "", ""},
+      {"REMARKS=PSE\x1b[2J QSL\a\t", "21", "PSE [2J QSL  ", "", ""},  // no control byte reaches a label
   };
   for (const Case& c : cases) {
     zaro::RemarksValues v;
