@@ -327,16 +327,18 @@ bool read_text(std::string_view text, long room, RestoreRecords* out) {
   for (size_t i = 0; i < k; ++i) {
     for (const TextStretch::Fault& f : st[i].faults) {
       const long lineno = first_line[i] + f.line;
-      if (f.field < 0) {
-        std::printf("line %ld: %zu control characters replaced by blanks\n", lineno, f.count);
-        continue;
-      }
+      if (f.field < 0) continue;  // (said below, for a text that is restored)
       if (f.field == 0) {
         std::printf("line %ld: %zu fields (at most %d)\n", lineno, f.count, kFieldCount);
       } else {
         std::printf("line %ld: field %d has %zu bytes (at most %d)\n", lineno, f.field, f.count, kMaxField);
       }
       good = false;
+    }
+  }
+  for (size_t i = 0; good && i < k; ++i) {
+    for (const TextStretch::Fault& f : st[i].faults) {
+      if (f.field < 0) std::printf("line %ld: %zu control characters replaced by blanks\n", first_line[i] + f.line, f.count);
     }
   }
   std::fflush(stdout);

@@ -213,7 +213,7 @@ void contact_texts_finish(ImportedContact* c) {
   }
   if (!blanks.empty()) c->notes.push_back("control characters replaced by blanks: " + blanks);
   if (!commas.empty()) {
-    c->notes.push_back("commas replaced by full-width commas (\x81\x43): " + commas);  // "，"
+    c->notes.push_back("commas replaced by full-width commas (\x81\x43): " + commas);  // "commas replaced by full-width commas (，): "
   }
 }
 
