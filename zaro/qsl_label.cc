@@ -137,6 +137,13 @@ std::string label_text(const LogStore& log, const RemarksValues& v) {
   record_field_get(log, kFieldTime, time);
   record_field_get(log, kFieldFrq, frq);
   record_field_get(log, kFieldHrs, hrs);
+  // A control byte that a log of an earlier version holds would act on the
+  // printer: a blank on the label.
+  for (char* t : {call, date, time, frq, hrs}) {
+    for (char* p = t; *p; ++p) {
+      if (text_is_control(static_cast<unsigned char>(*p))) *p = ' ';
+    }
+  }
   char freq[33], mode[33];
   split_frq_mode(frq, freq, mode);
   std::string s;
