@@ -3,6 +3,7 @@
 #include "zaro/aja_lookup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <dirent.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "common/cp932.h"
 #include "platform/console.h"
 #include "platform/speech.h"
+#include "tests/helpers/no_wait.h"
 #include "tests/helpers/run_process.h"
 #include "tests/helpers/global_state.h"
 #include "zaro/state.h"
@@ -168,6 +170,15 @@ TEST_F(AjaLookup, AreaWithoutAListIsAMissingFile) {
     EXPECT_EQ(lookup(c.call, zaro::kFieldQth, "ｻｯﾎﾟﾛ"), zaro::kAjaNone);
     EXPECT_EQ(trace(), "speak " + c.name + " not found\n");
   }
+}
+
+TEST_F(AjaLookup, AFifoListIsRefusedWithoutWaiting) {
+  const std::string fifo = dir_ + "/8AJA.DBL";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int got = 0;
+  EXPECT_TRUE(returns_without_waiting([&] { got = lookup("JA8ABC", zaro::kFieldQth, "ｻｯﾎﾟﾛ"); }, {fifo}));
+  EXPECT_EQ(got, zaro::kAjaNone);
+  EXPECT_EQ(trace(), "speak " + fifo + " not found\n");
 }
 
 TEST_F(AjaLookup, CallSignBeginningWith7AsksForTheArea) {

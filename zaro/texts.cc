@@ -86,6 +86,9 @@ const char kCannotRead[] = "\xCC\xA7\xB2\xD9\xB6\xDE \xD6\xD2\xCF\xBE\xDD";  // 
 const char kCannotWrite[] = "\xCC\xA7\xB2\xD9\xB6\xDE \xB6\xB9\xCF\xBE\xDD";  // "ﾌｧｲﾙｶﾞ ｶｹﾏｾﾝ"
 const char kNoZone[] = "\xBC\xDE\xB6\xDD\xC0\xB2\xB6\xDE \xDC\xB6\xD8\xCF\xBE\xDD";  // "ｼﾞｶﾝﾀｲｶﾞ ﾜｶﾘﾏｾﾝ"
 const char kOwnFile[] = "\xDB\xB8\xDE\xCC\xA7\xB2\xD9\xC6\xCA \xB6\xB9\xCF\xBE\xDD";  // "ﾛｸﾞﾌｧｲﾙﾆﾊ ｶｹﾏｾﾝ"
+// backup and restore: a log marked as being restored by a run that did not finish
+const char kRestoreUnfinished[] =
+    "\xD8\xBD\xC4\xB1\xB6\xDE \xB5\xDC\xAF\xC3\xB2\xCF\xBE\xDD /b \xA6 \xD3\xB3\xB2\xC1\xC4\xDE \xBC\xDE\xAF\xBA\xB3\xBC\xC3\xB8\xC0\xDE\xBB\xB2";  // "ﾘｽﾄｱｶﾞ ｵﾜｯﾃｲﾏｾﾝ /b ｦ ﾓｳｲﾁﾄﾞ ｼﾞｯｺｳｼﾃｸﾀﾞｻｲ"
 // phonetic
 // Each entry is its character followed by the reading that is spoken for it.
 const char* const kReading[36] = {

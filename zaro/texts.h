@@ -88,6 +88,7 @@ extern const char kCannotRead[];
 extern const char kCannotWrite[];
 extern const char kNoZone[];
 extern const char kOwnFile[];
+extern const char kRestoreUnfinished[];
 // phonetic
 // Each entry is its character followed by the reading that is spoken for it.
 extern const char* const kReading[36];
