@@ -101,13 +101,14 @@ TEST_F(OutsideBytes, ImportReportLinesShowTheFilesControlBytesEscaped) {
       "<EOH>\n" + adif("CALL", "\x1b]2;OWNED\a\x1b[2J") + adif("TIME_ON", "1200") + "<EOR>\n" +
       adif("CALL", "JA1ZZZ") + adif("QSO_DATE", "2026\x1b[5m") + adif("TIME_ON", "1200") + "<EOR>\n" +
       adif("CALL", "JA1\x1b[2J") + adif("QSO_DATE", "20260105") + adif("TIME_ON", "1200") +
-      adif("NAME", "\a\a\a") + adif("QTH", "Tokyo\r\nChiyoda") + "<EOR>\n";
+      adif("NAME", "\a\a\a") + adif("QTH", "Tokyo\r\nChiyoda") + adif("COMMENT", "\xC2\x9B" "5m \xE5\xB1\xB1") +
+      "<EOR>\n";
   write_file(path("hostile.adi"), text);
   ProcessResult r = zaro({"/i", "T.CFG", "hostile.adi"});
   ASSERT_EQ(r.exit_code, 1) << r.out;
   EXPECT_FALSE(has_control_byte(r.out)) << r.out;
   EXPECT_NE(r.out.find("QSO_DATE 2026\\x1b[5m is not a date"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(": control characters replaced by blanks: Call 1, Qra 3, Qth 2"), std::string::npos)
+  EXPECT_NE(r.out.find(": control characters replaced by blanks: Call 1, Qra 3, Qth 2, Memo 1\n"), std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("1 added"), std::string::npos) << r.out;
   // The log holds blanks where the file had control bytes.
@@ -117,6 +118,7 @@ TEST_F(OutsideBytes, ImportReportLinesShowTheFilesControlBytesEscaped) {
   EXPECT_EQ(log[0].field[0], "JA1 [2J");
   EXPECT_EQ(log[0].field[6], "   ");
   EXPECT_EQ(log[0].field[7], "Tokyo  Chiyoda");
+  EXPECT_EQ(log[0].field[9], " 5m \x8E\x52");  // the C1 control (UTF-8) a blank before the conversion
 }
 
 // /e's notes name a stored call sign; one that an earlier version stored

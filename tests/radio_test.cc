@@ -236,6 +236,7 @@ TEST_F(Radio, BadValuesAndBadAnswersAreSaidOnce) {
       {"localhost", "cfg", kBadRig},
       {"127.0.0.1:70000", "cfg", kBadRig},
       {":4532", "env", kBadRig},
+      {"\x1b]2;OWNED\a:4532", "env", kBadRig},  // (the run's log has it escaped)
       {"no-such-host.invalid:4532", "cfg", kBadRig},
       {bad_freq.address(), "cfg", kBadAnswer},
       {huge_freq.address(), "env", kBadAnswer},
@@ -267,8 +268,13 @@ TEST_F(Radio, BadValuesAndBadAnswersAreSaidOnce) {
     EXPECT_EQ(count(z, c.told), 1);
     EXPECT_EQ(frq_of_log(), std::vector<std::string>{"21.000_SSB"});
     // The run's log names the value and why it gave no radio.
-    std::string logged = std::string("zaro: radio: ") + (std::string(c.where) == "env" ? "ZARO_RIG=" : "RIG=") + c.rig + ": ";
+    std::string shown = c.rig;
+    for (auto [raw, escaped] : {std::pair<std::string, std::string>{"\x1b", "\\x1b"}, {"\a", "\\x07"}}) {
+      for (size_t at; (at = shown.find(raw)) != std::string::npos;) shown.replace(at, raw.size(), escaped);
+    }
+    std::string logged = std::string("zaro: radio: ") + (std::string(c.where) == "env" ? "ZARO_RIG=" : "RIG=") + shown + ": ";
     EXPECT_NE(z.err().find(logged), std::string::npos) << z.err();
+    EXPECT_EQ(z.err().find('\x1b'), std::string::npos) << z.err();
   }
 }
 
