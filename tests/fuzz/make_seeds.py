@@ -201,6 +201,15 @@ SEEDS = {
         b"key SHIFT+ RET\nkey NOPE\n",
         b"type \xff\xfe\n",
     ],
+    # The speech server's replies to zaro's setting up, a text and a cut-off.
+    "ssip_reply": [
+        b"200 OK\r\n" * 3 + b"251-10\r\n251 OK GET RETURNED\r\n251--20\r\n251 OK GET RETURNED\r\n"
+        b"230 OK RECEIVING DATA\r\n225-1\r\n225 OK MESSAGE QUEUED\r\n210 OK CANCELED\r\n231 HAPPY HACKING\r\n",
+        b"200 OK\r\n700-event\r\n700 END\r\n200 OK\r\n200 OK\r\n" + b"251-" + b"x" * 2000 + b"\r\n" * 40,
+        b"hello there\r\n\x01\x02\xff garbage\r\n",
+        b"200 OK\r\n200 OK\r\n200 OK\r\n" + (b"251-" + b"y" * 1000 + b"\r\n") * 70,
+        b"200 OK\r\n" * 3 + b"251-\x1b]2;OWNED\x07\r\n251 OK\r\n400 \x1b[2J refused\r\n",
+    ],
     "rig_answer": [
         b"get_freq:\nFrequency: 7050000\nRPRT 0\n",
         b"get_mode: currVFO\nMode: PKTUSB\nPassband: 2400\nRPRT 0\n",
