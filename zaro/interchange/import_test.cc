@@ -150,6 +150,41 @@ TEST_F(Interchange, CsvBringsBackEveryFieldItHas) {
   EXPECT_EQ(import(b, csv, Format::kCsv).added, 0);
 }
 
+// Whatever the form, a control character (C1 too, in UTF-8) is stored as a
+// blank and a comma as the full-width comma, and the contact's line says so.
+TEST_F(Interchange, ControlCharactersAndCommasAreReplacedInEveryForm) {
+  const std::string name_c1 = "Ta\xC2\x9Bro";  // U+009B (CSI) in UTF-8
+  const struct {
+    const char* what;
+    Format format;
+    std::string text;
+  } cases[] = {
+      {".adi", Format::kAdi,
+       "<EOH><CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<NAME:6>" + name_c1 + "<QTH:9>Tokyo,\tJP<EOR>"},
+      {".adx", Format::kAdx,
+       "<?xml version=\"1.0\"?><ADX><RECORDS><RECORD><CALL>JA1ABC</CALL><QSO_DATE>20261220</QSO_DATE>"
+       "<TIME_ON>2330</TIME_ON><NAME_INTL>" + name_c1 + "</NAME_INTL><QTH>Tokyo,\tJP</QTH></RECORD></RECORDS></ADX>"},
+      // (a text of the CSV is UTF-8 when it is not CP932: here the lead byte 0x9B ends it)
+      {".csv", Format::kCsv, "JA1ABC,26/12/21,08:30J,599,579,7.050,CW,,,,\"Ta\xC2\x9B\",\"Tokyo,\tJP\",,,\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ + "/T.DBC");
+    std::filesystem::remove(dir_ + "/T.DBL");
+    TempLog l(dir_);
+    ImportResult r = import(l, c.text, c.format);
+    ASSERT_EQ(r.added, 1) << testing::PrintToString(r.lines);
+    std::vector<LogTexts> got = l.records();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0][kFieldQra], c.format == Format::kCsv ? "Ta " : "Ta ro");
+    EXPECT_EQ(got[0][kFieldQth], "Tokyo\x81\x43 JP");
+    std::string said;
+    for (const std::string& line : r.lines) said += line + "\n";
+    EXPECT_NE(said.find(": control characters replaced by blanks: Qra 1, Qth 1\n"), std::string::npos) << said;
+    EXPECT_NE(said.find(": commas replaced by full-width commas (\x81\x43): Qth 1\n"), std::string::npos) << said;
+  }
+}
+
 TEST_F(Interchange, CsvRowsOfOtherLoggers) {
   TempLog l(dir_);
   std::string csv =
