@@ -25,6 +25,7 @@
 #include "zaro/kept_output.h"
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "zaro/qsl_label.h"
 #include "zaro/radio.h"
 #include "zaro/state.h"
 #include "zaro/texts.h"
@@ -100,6 +101,12 @@ void ordinary_run(State& s) {
   Radio radio;
   radio_open(&radio, s.cfg, std::getenv("ZARO_RIG"));
   RadioInRun radio_in_run(&radio, &s.run);
+  LabelJobs labels;  // labels still on their way to the printer
+  s.run.labels = &labels;
+  struct Unset {
+    Run* run;
+    ~Unset() { run->labels = nullptr; }
+  } unset{&s.run};
   speakf(text::kRecordCount, s.log.count);
   speak(text::kInput);
   input_mode(s);
