@@ -17,6 +17,8 @@
 #include <mutex>
 #include <thread>
 
+#include "common/text_clean.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -61,6 +63,8 @@ constexpr ModeName kModeNames[] = {
 };
 
 constexpr long long kMaxHz = 1000000000000LL;  // 1 THz
+// The most of one answer that is kept: more is no answer (a daemon that
+// streams lines is not heard out).
 constexpr size_t kMaxAnswer = 4096;
 
 // Reads "Key: value" lines up to "RPRT n"; value_key's value goes to *value.
@@ -108,7 +112,7 @@ RigAnswer parse_answer(std::string_view buf, std::string_view header, std::strin
     size_t colon = line.find(':');
     if (colon == std::string_view::npos) {
       a.result = RigAnswer::kBad;
-      a.why = "not an answer line: " + std::string(line.substr(0, 40));
+      a.why = "not an answer line: " + text_escaped(line.substr(0, 40));
       return a;
     }
     std::string_view key = line.substr(0, colon);
@@ -188,7 +192,7 @@ RigAnswer parse_freq_answer(std::string_view buf) {
   std::string_view frac = dot == std::string_view::npos ? std::string_view() : v.substr(dot + 1);
   if (!all_digits(whole) || (dot != std::string_view::npos && !frac.empty() && !all_digits(frac))) {
     a.result = RigAnswer::kBad;
-    a.why = "frequency not a number: " + value.substr(0, 40);
+    a.why = "frequency not a number: " + text_escaped(value.substr(0, 40));
     return a;
   }
   long long hz = 0;
@@ -198,7 +202,7 @@ RigAnswer parse_freq_answer(std::string_view buf) {
   }
   if (hz < 1 || hz > kMaxHz) {
     a.result = RigAnswer::kBad;
-    a.why = "frequency out of range: " + value.substr(0, 40);
+    a.why = "frequency out of range: " + text_escaped(value.substr(0, 40));
     return a;
   }
   a.hz = hz;
@@ -214,7 +218,7 @@ RigAnswer parse_mode_answer(std::string_view buf) {
   const char* log = rig_mode_to_log(value);
   if (!log) {
     a.result = RigAnswer::kBad;
-    a.why = "unknown mode: " + value.substr(0, 40);
+    a.why = "unknown mode: " + text_escaped(value.substr(0, 40));
     return a;
   }
   a.mode = log;

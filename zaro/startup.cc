@@ -26,6 +26,7 @@
 #include "zaro/kept_output.h"
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "zaro/qsl_label.h"
 #include "zaro/radio.h"
 #include "zaro/state.h"
 #include "zaro/texts.h"
@@ -104,6 +105,12 @@ void ordinary_run(State& s) {
   Cluster cluster;
   cluster_open(&cluster, s.cfg, std::getenv("ZARO_CLUSTER"));
   ClusterInRun cluster_in_run(&cluster, &s);
+  LabelJobs labels;  // labels still on their way to the printer
+  s.run.labels = &labels;
+  struct Unset {
+    Run* run;
+    ~Unset() { run->labels = nullptr; }
+  } unset{&s.run};
   speakf(text::kRecordCount, s.log.count);
   speak(text::kInput);
   input_mode(s);

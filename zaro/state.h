@@ -16,8 +16,9 @@
 
 namespace zaro {
 
-struct Radio;    // zaro/radio.h
-struct Cluster;  // zaro/cluster.h
+struct Radio;     // zaro/radio.h
+struct Cluster;   // zaro/cluster.h
+class LabelJobs;  // zaro/qsl_label.h
 
 constexpr int kFieldCount = 12;
 // Field numbers in screen order; they index every per-field table.
@@ -82,6 +83,7 @@ struct Run {
   Radio* radio = nullptr;    // the radio of an ordinary run, null without one
   Cluster* cluster = nullptr;  // the DX cluster of an ordinary run, null without one
   std::string call_frq;      // a spot taken: the Frq&Mode its call sign's follow-ups take
+  LabelJobs* labels = nullptr;  // an ordinary run's labels on their way to the printer
 };
 
 struct State {
