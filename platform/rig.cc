@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "common/band.h"
+#include "common/text_clean.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ constexpr ModeName kModeNames[] = {
 };
 
 constexpr long long kMaxHz = 1000000000000LL;  // 1 THz
+// The most of one answer that is kept: more is no answer (a daemon that
+// streams lines is not heard out).
 constexpr size_t kMaxAnswer = 4096;
 
 // Reads "Key: value" lines up to "RPRT n"; value_key's value goes to *value.
@@ -110,7 +113,7 @@ RigAnswer parse_answer(std::string_view buf, std::string_view header, std::strin
     size_t colon = line.find(':');
     if (colon == std::string_view::npos) {
       a.result = RigAnswer::kBad;
-      a.why = "not an answer line: " + std::string(line.substr(0, 40));
+      a.why = "not an answer line: " + text_escaped(line.substr(0, 40));
       return a;
     }
     std::string_view key = line.substr(0, colon);
@@ -191,7 +194,7 @@ RigAnswer parse_freq_answer(std::string_view buf) {
   std::string_view frac = dot == std::string_view::npos ? std::string_view() : v.substr(dot + 1);
   if (!all_digits(whole) || (dot != std::string_view::npos && !frac.empty() && !all_digits(frac))) {
     a.result = RigAnswer::kBad;
-    a.why = "frequency not a number: " + value.substr(0, 40);
+    a.why = "frequency not a number: " + text_escaped(value.substr(0, 40));
     return a;
   }
   long long hz = 0;
@@ -201,7 +204,7 @@ RigAnswer parse_freq_answer(std::string_view buf) {
   }
   if (hz < 1 || hz > kMaxHz) {
     a.result = RigAnswer::kBad;
-    a.why = "frequency out of range: " + value.substr(0, 40);
+    a.why = "frequency out of range: " + text_escaped(value.substr(0, 40));
     return a;
   }
   a.hz = hz;
@@ -217,10 +220,38 @@ RigAnswer parse_mode_answer(std::string_view buf) {
   const char* log = rig_mode_to_log(value);
   if (!log) {
     a.result = RigAnswer::kBad;
-    a.why = "unknown mode: " + value.substr(0, 40);
+    a.why = "unknown mode: " + text_escaped(value.substr(0, 40));
     return a;
   }
   a.mode = log;
+  return a;
+}
+
+RigAnswer parse_set_answer(std::string_view buf) {
+  RigAnswer a;
+  size_t nl = buf.find('\n');
+  if (nl == std::string_view::npos) {
+    if (buf.size() > kMaxAnswer) {
+      a.result = RigAnswer::kBad;
+      a.why = "answer too long";
+    }
+    return a;
+  }
+  std::string_view line = trim(buf.substr(0, nl));
+  std::string_view code = line.substr(0, 5) == "RPRT " ? trim(line.substr(5)) : std::string_view();
+  bool negative = !code.empty() && code.front() == '-';
+  if (negative) code.remove_prefix(1);
+  if (!all_digits(code) || code.size() > 6) {
+    a.result = RigAnswer::kBad;
+    a.why = "not an RPRT line: " + std::string(line.substr(0, 40));
+    return a;
+  }
+  int n = 0;
+  for (char c : code) n = n * 10 + (c - '0');
+  a.rprt = negative ? -n : n;
+  a.used = nl + 1;
+  a.result = a.rprt == 0 ? RigAnswer::kOk : RigAnswer::kRefused;
+  if (a.rprt != 0) a.why = "RPRT " + std::to_string(a.rprt);
   return a;
 }
 
@@ -250,7 +281,11 @@ struct RigWorker::Shared {
   std::condition_variable finished_cv;
   bool stop = false;
   bool finished = false;
+  bool retry_now = false;  // the program asks for an attempt at once
   RigState state;
+  bool tune_waiting = false;  // a tune asked for and not yet sent
+  long long tune_hz = 0;
+  std::string tune_mode;
   int wake[2] = {-1, -1};  // a byte on wake[1] ends every wait of the worker
 
   ~Shared() {
@@ -260,6 +295,13 @@ struct RigWorker::Shared {
   bool stopping() {
     std::lock_guard<std::mutex> l(m);
     return stop;
+  }
+  // Whether the program asked for an attempt at once (the ask is taken).
+  bool take_retry_now() {
+    std::lock_guard<std::mutex> l(m);
+    if (!retry_now || stop) return false;
+    retry_now = false;
+    return true;
   }
 };
 
@@ -273,14 +315,23 @@ int ms_until(Clock::time_point t) {
 }
 
 // Waits until fd is ready for `events` or the deadline; false at the deadline
-// or when the worker is told to stop.
+// or when the worker is told to stop (or, with no fd, to try again now).
 bool wait_fd(Shared& s, int fd, short events, Clock::time_point deadline) {
   for (;;) {
     struct pollfd p[2] = {{s.wake[0], POLLIN, 0}, {fd, events, 0}};
     int n = poll(p, fd >= 0 ? 2 : 1, ms_until(deadline));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    if (p[0].revents) return false;
+    if (p[0].revents) {
+      if (s.stopping()) return false;
+      // The program's ask for an attempt at once: it ends only a wait
+      // between attempts, never a connection or an answer on its way.
+      char b[16];
+      while (read(s.wake[0], b, sizeof b) > 0) {
+      }
+      if (fd < 0) return false;
+      continue;
+    }
     if (fd >= 0 && p[1].revents) return true;
   }
 }
@@ -294,6 +345,7 @@ class Session {
     Clock::time_point next_try = Clock::now();
     while (!s_.stopping()) {
       if (fd_ < 0) {
+        if (s_.take_retry_now()) next_try = Clock::now();
         if (Clock::now() < next_try) {
           wait_fd(s_, -1, 0, next_try);
           continue;
@@ -302,6 +354,11 @@ class Session {
           next_try = Clock::now() + std::chrono::milliseconds(s_.timings.retry_ms);
           continue;
         }
+      }
+      if (!tune_if_asked()) {
+        drop();
+        next_try = Clock::now() + std::chrono::milliseconds(s_.timings.retry_ms);
+        continue;
       }
       long long hz;
       std::string mode;
@@ -487,6 +544,59 @@ class Session {
     }
   }
 
+  void tune_refused(const std::string& why) {
+    std::lock_guard<std::mutex> l(s_.m);
+    ++s_.state.tunes_refused;
+    s_.state.tune_detail = why;
+  }
+
+  // A command that sets, answered by RPRT alone. False when the link failed;
+  // a refusal is counted and the link stays.
+  bool set_radio(const std::string& command, bool* refused) {
+    if (!send_text(command)) return false;
+    auto deadline = Clock::now() + std::chrono::milliseconds(s_.timings.answer_ms);
+    for (;;) {
+      RigAnswer a = parse_set_answer(buf_);
+      if (a.result == RigAnswer::kOk) {
+        buf_.erase(0, a.used);
+        return true;
+      }
+      if (a.result == RigAnswer::kRefused) {
+        buf_.erase(0, a.used);
+        tune_refused(command.substr(0, command.size() - 1) + ": " + a.why);
+        *refused = true;
+        return true;
+      }
+      if (a.result == RigAnswer::kBad) {
+        report_down(RigState::kBadAnswer, command.substr(0, 1) + ": " + a.why);
+        return false;
+      }
+      if (!receive(deadline)) return false;
+    }
+  }
+
+  // The tune the program asked for, when one waits: F, then M.
+  bool tune_if_asked() {
+    long long hz;
+    std::string mode;
+    {
+      std::lock_guard<std::mutex> l(s_.m);
+      if (!s_.tune_waiting) return true;
+      s_.tune_waiting = false;
+      hz = s_.tune_hz;
+      mode = s_.tune_mode;
+    }
+    const std::string vfo = vfo_ ? " currVFO" : "";
+    bool refused = false;
+    if (!set_radio("F" + vfo + " " + std::to_string(hz) + "\n", &refused)) return false;
+    if (!refused && !mode.empty() && !set_radio("M" + vfo + " " + mode + " 0\n", &refused)) return false;
+    if (!refused) {
+      std::lock_guard<std::mutex> l(s_.m);
+      ++s_.state.tunes;
+    }
+    return true;
+  }
+
   bool read_radio(long long* hz, std::string* mode) {
     RigAnswer f, m;
     if (!ask("+f", parse_freq_answer, &f)) return false;
@@ -548,6 +658,35 @@ RigWorker::~RigWorker() {
   // The thread owns its share of the records; one still in a name lookup
   // finishes on its own after the program has gone on.
   shared_->finished_cv.wait_for(l, std::chrono::milliseconds(500), [&] { return shared_->finished; });
+}
+
+void RigWorker::tune(long long hz, const std::string& rig_mode) {
+  std::lock_guard<std::mutex> l(shared_->m);
+  if (hz < 1 || hz > kMaxHz) {
+    ++shared_->state.tunes_refused;
+    shared_->state.tune_detail = "no frequency to tune to";
+    return;
+  }
+  if (shared_->state.link != RigState::kUp) {
+    // Not kept for later: a radio that comes back minutes after is not retuned.
+    ++shared_->state.tunes_refused;
+    shared_->state.tune_detail = "the daemon is not connected";
+    return;
+  }
+  shared_->tune_waiting = true;
+  shared_->tune_hz = hz;
+  shared_->tune_mode = rig_mode_to_log(rig_mode) ? rig_mode : "";
+}
+
+void RigWorker::try_now() {
+  std::lock_guard<std::mutex> l(shared_->m);
+  if (shared_->state.link != RigState::kDown || shared_->retry_now || shared_->stop) return;
+  shared_->retry_now = true;
+  if (shared_->wake[1] >= 0) {
+    char b = 1;
+    ssize_t n = write(shared_->wake[1], &b, 1);
+    (void)n;
+  }
 }
 
 RigState RigWorker::state() const {

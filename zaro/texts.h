@@ -7,6 +7,8 @@ namespace zaro::text {
 
 // aja lookup
 extern const char kAreaQuestion[];
+extern const char kAjaListMissing[];
+extern const char kAjaAreaListMissing[];
 // club lookup
 extern const char kNoDatabase[];
 // field store
@@ -25,6 +27,8 @@ extern const char kContactWritten[];
 extern const char kAllClear[];
 extern const char kInput[];
 extern const char kEnd[];
+extern const char kAskEnd[];
+extern const char kWhereInput[];
 // keyword export
 extern const char kAskFile[];
 extern const char kAskKeyword[];
@@ -61,6 +65,7 @@ extern const char kAjaNone[];
 extern const char kStored[];
 extern const char kNewData[];
 extern const char kCorrected[];
+extern const char kWhereView[];
 // startup
 extern const char kUsage[];
 extern const char kUsageParameters[];
@@ -98,6 +103,19 @@ extern const char kRadioBack[];
 extern const char kRadioBadAnswer[];
 extern const char kRadioBadRig[];
 extern const char kNoRadio[];
+extern const char kRadioUnknownFreq[];
+// DX cluster
+extern const char kSpot[];
+extern const char kClusterLost[];
+extern const char kClusterBack[];
+extern const char kClusterBadValue[];
+extern const char kNoMycall[];
+extern const char kNewStation[];
+extern const char kMinutesAgo[];
+extern const char kJustNow[];
+extern const char kNoSpots[];
+extern const char kSpotList[];
+extern const char kTuneRefused[];
 // worked before
 extern const char kBandModeSame[];
 extern const char kBandSameModeNew[];
@@ -106,9 +124,11 @@ extern const char kBandNew[];
 // screen
 extern const char kHelpIntro[];
 extern const char kRadioHelp[];
+extern const char kWhereHelp[];
+extern const char kClusterHelp[];
 extern const char* const kInputLabel[12];
 extern const char* const kViewLabel[12];
-extern const char* const kInputHelp[11];
-extern const char* const kViewHelp[12];
+extern const char* const kInputHelp[13];
+extern const char* const kViewHelp[14];
 
 }  // namespace zaro::text
