@@ -10,12 +10,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -111,9 +111,16 @@ class Worker {
     bool own = false;
     if (!speechd_socket_path(std::getenv("SPEECHD_ADDRESS"), &path, &own, err)) return nullptr;
     own_server_ = own;
-    socket_ = path;
     return make_ssip_output(path, cfg_.reply_ms, marked);
   }
+
+  // No server listens at the user's own socket: there is no socket file, or
+  // one is left behind by a server that ended (speech-dispatcher ends a few
+  // seconds after its last client leaves and does not remove its socket).
+  // `speech-dispatcher --spawn` starts one in both cases and replaces the
+  // file; any other failure (a server that is there but does not answer, a
+  // socket this user may not use) is not mended by starting another.
+  static bool no_server_at(int connect_errno) { return connect_errno == ENOENT || connect_errno == ECONNREFUSED; }
 
   // The user's own server, started as speech-dispatcher starts itself
   // (`speech-dispatcher --spawn`), waited for at most 3 s.
@@ -156,8 +163,10 @@ class Worker {
     bool opened = o && o->open(&err);
     reached_ = o && o->reached();
     if (o && !opened) {
-      struct stat st;
-      if (std::string(which) == "speechd" && own_server_ && !spawned_ && stat(socket_.c_str(), &st) != 0) {
+      if (std::string(which) == "speechd" && own_server_ && !spawned_ && no_server_at(o->connect_error())) {
+        // Said in the log: the operator who hears espeak-ng, or nothing, can
+        // see there why the server was not used.
+        note("speechd: " + err + ": starting speech-dispatcher");
         spawn_own_server();
         if (!o->open(&err)) {
           reached_ = o->reached();
@@ -370,7 +379,6 @@ class Worker {
   bool said_off_ = false;
   bool own_server_ = false, spawned_ = false;
   bool reached_ = false;  // the last speech-dispatcher that failed was connected to
-  std::string socket_;
 };
 
 }  // namespace
