@@ -134,7 +134,7 @@ void write_key(State& s, int* cursor) {
 
 void type_key(State& s, uint16_t k, int* cursor, const char* announced) {
   char typed[kLineSize] = {static_cast<char>(key_char(k)), 0};
-  if (message_line(announced, kMessageField, typed) == 0) {
+  if (message_line(announced, kMessageField, typed, field_spoken_kind(*cursor)) == 0) {
     field_store(s, k, *cursor, typed);
     *cursor = (*cursor == kFieldCall && s.cfg.autojump == 'Y') ? kFieldHrs : *cursor + 1;
   }

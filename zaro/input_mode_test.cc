@@ -43,10 +43,13 @@ TEST_F(InputMode, FullLogKeepsTheContact) {
   ASSERT_EQ(g.log.count, 32767);
   input_mode(zaro::g);
   // The beep before the write, the log store's word that the log is full,
-  // then the cursor field again: nothing written, nothing cleared.
-  EXPECT_EQ(trace(), (std::vector<std::string>{"speak Call:", "speak hRS:", "speak Frq&Mode:", "speak hRS:",
-                                               "speak mRS:", "beep", "speak " + cp932_to_utf8(log_full_text()),
-                                               "speak mRS:", "speak 終了します"}));
+  // then the cursor field again: nothing written, nothing cleared. Each
+  // character typed is said, then what each RET put in the field.
+  EXPECT_EQ(trace(), (std::vector<std::string>{"speak Call:", "echo j", "echo a", "echo 1", "echo a", "echo b",
+                                               "echo c", "echo JA1ABC", "speak hRS:", "speak Frq&Mode:", "echo 7",
+                                               "echo 7", "speak hRS:", "echo 59", "speak mRS:", "beep",
+                                               "speak " + cp932_to_utf8(log_full_text()), "speak mRS:",
+                                               "speak 終了します"}));
   EXPECT_EQ(g.log.count, 32767);
   EXPECT_STREQ(g.log.entry[kFieldCall], "JA1ABC");
   EXPECT_STREQ(g.log.entry[kFieldHrs], "59");
