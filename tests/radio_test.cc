@@ -32,6 +32,8 @@ class Radio : public ::testing::Test {
   void SetUp() override {
     dir_ = make_temp_dir("radio");
     env_ = program_env();
+    // What is typed, said back, has tests of its own: here only the answers.
+    env_["ZARO_ECHO"] = "off";
     env_.erase("ZARO_RIG");
   }
   void TearDown() override {
