@@ -87,6 +87,26 @@ class Radio : public ::testing::Test {
   std::map<std::string, std::string> env_;
 };
 
+// Enter on an empty Frq&Mode takes the radio's frequency and mode, and says
+// what it took before the next field.
+TEST_F(Radio, ReturnTakesTheRadiosFrequencyAndSaysIt) {
+  Rigctld rig(free_tcp_port());
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.set("F 7050000"));
+  ASSERT_TRUE(rig.set("M CW 500"));
+  config("RIG=" + rig.address() + "\r\n");
+  env_.erase("ZARO_ECHO");  // the default
+  LiveZaro z;
+  start(z);
+  heard(z, kOpening);
+  f8_until(z, "speak 7.050 CW");
+  z.send("key RIGHT\nkey RIGHT\nkey RIGHT\nkey RET\n");
+  heard(z, {"speak Date:", "speak Time:", "speak Frq&Mode:", "echo 7.050_CW", "speak hRS:"});
+  z.send("key ESC\n");
+  heard(z, {"speak 終了します"});
+  EXPECT_EQ(z.finish(), 0) << z.err();
+}
+
 TEST_F(Radio, FrequencyAndModeFromTheRealDaemonLostAndFoundAgain) {
   Rigctld rig(free_tcp_port());
   ASSERT_TRUE(rig.start());
