@@ -31,7 +31,7 @@ TEST(ClubconvToList, FieldsCutToWidthMissingFieldsEmpty) {
       {"JA1D,4", "JA1D", "4", "", ""},  // nothing left over from the lines before
       {"", "", "", "", ""},
       {",,,", "", "", "", ""},
-      {"JA1E\r,5,P,M", "JA1E\r", "5", "P", "M"},  // a CR that is no line end is text
+      {"JA1E\r,5,P,M", "JA1E ", "5", "P", "M"},  // a CR that is no line end: a blank
       {"JA1F,6,P," + std::string(100000, 'x'), "JA1F", "6", "P", std::string(32, 'x')},
   };
   std::string text, want;
@@ -45,7 +45,7 @@ TEST(ClubconvToList, FieldsCutToWidthMissingFieldsEmpty) {
   w.put("club.txt", text);
   ProcessResult r = w.run("clubconv", {"/b"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, std::to_string(cases.size() + 1) + " 件登録\n");
+  EXPECT_EQ(r.out, "9 line: 1 control characters replaced by blanks\n" + std::to_string(cases.size() + 1) + " 件登録\n");
   EXPECT_EQ(w.get("club.dbl"), want);
 }
 
@@ -113,6 +113,26 @@ TEST(ClubconvToList, MissingTextAndUnwritableList) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, "club.dbl write error\n");  // never a count
   }
+}
+
+TEST(ClubconvToList, TheOldListStaysWholeUntilTheNewOneIsWritten) {
+  WorkDir w;
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "JA1A" + std::to_string(i) + ",1,P,M\r\n";
+  w.put("club.txt", text);
+  w.put("club.dbl", "the old list");
+  std::filesystem::permissions(w.path("club.dbl"), std::filesystem::perms(0640));
+  // 20 records of 81 bytes do not fit 512 bytes: the old list stays as it was.
+  ProcessResult r = w.run_limited(1, "clubconv", {"/b"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "club.dbl write error\n");
+  EXPECT_EQ(w.get("club.dbl"), "the old list");
+  EXPECT_EQ(w.others({"club.txt", "club.dbl"}), std::vector<std::string>{});
+  r = w.run("clubconv", {"/b"});
+  EXPECT_EQ(r.out, "20 件登録\n");
+  EXPECT_EQ(w.get("club.dbl").size(), 20u * 81);
+  EXPECT_EQ(std::filesystem::status(w.path("club.dbl")).permissions(), std::filesystem::perms(0640));
+  EXPECT_EQ(w.others({"club.txt", "club.dbl"}), std::vector<std::string>{});
 }
 
 TEST(ClubconvToList, BinaryGarbageIsRefused) {

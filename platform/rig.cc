@@ -17,6 +17,8 @@
 #include <mutex>
 #include <thread>
 
+#include "common/text_clean.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -61,6 +63,8 @@ constexpr ModeName kModeNames[] = {
 };
 
 constexpr long long kMaxHz = 1000000000000LL;  // 1 THz
+// The most of one answer that is kept: more is no answer (a daemon that
+// streams lines is not heard out).
 constexpr size_t kMaxAnswer = 4096;
 
 // Reads "Key: value" lines up to "RPRT n"; value_key's value goes to *value.
@@ -108,7 +112,7 @@ RigAnswer parse_answer(std::string_view buf, std::string_view header, std::strin
     size_t colon = line.find(':');
     if (colon == std::string_view::npos) {
       a.result = RigAnswer::kBad;
-      a.why = "not an answer line: " + std::string(line.substr(0, 40));
+      a.why = "not an answer line: " + text_escaped(line.substr(0, 40));
       return a;
     }
     std::string_view key = line.substr(0, colon);
@@ -188,7 +192,7 @@ RigAnswer parse_freq_answer(std::string_view buf) {
   std::string_view frac = dot == std::string_view::npos ? std::string_view() : v.substr(dot + 1);
   if (!all_digits(whole) || (dot != std::string_view::npos && !frac.empty() && !all_digits(frac))) {
     a.result = RigAnswer::kBad;
-    a.why = "frequency not a number: " + value.substr(0, 40);
+    a.why = "frequency not a number: " + text_escaped(value.substr(0, 40));
     return a;
   }
   long long hz = 0;
@@ -198,7 +202,7 @@ RigAnswer parse_freq_answer(std::string_view buf) {
   }
   if (hz < 1 || hz > kMaxHz) {
     a.result = RigAnswer::kBad;
-    a.why = "frequency out of range: " + value.substr(0, 40);
+    a.why = "frequency out of range: " + text_escaped(value.substr(0, 40));
     return a;
   }
   a.hz = hz;
@@ -214,7 +218,7 @@ RigAnswer parse_mode_answer(std::string_view buf) {
   const char* log = rig_mode_to_log(value);
   if (!log) {
     a.result = RigAnswer::kBad;
-    a.why = "unknown mode: " + value.substr(0, 40);
+    a.why = "unknown mode: " + text_escaped(value.substr(0, 40));
     return a;
   }
   a.mode = log;
@@ -247,6 +251,7 @@ struct RigWorker::Shared {
   std::condition_variable finished_cv;
   bool stop = false;
   bool finished = false;
+  bool retry_now = false;  // the program asks for an attempt at once
   RigState state;
   int wake[2] = {-1, -1};  // a byte on wake[1] ends every wait of the worker
 
@@ -257,6 +262,13 @@ struct RigWorker::Shared {
   bool stopping() {
     std::lock_guard<std::mutex> l(m);
     return stop;
+  }
+  // Whether the program asked for an attempt at once (the ask is taken).
+  bool take_retry_now() {
+    std::lock_guard<std::mutex> l(m);
+    if (!retry_now || stop) return false;
+    retry_now = false;
+    return true;
   }
 };
 
@@ -270,14 +282,23 @@ int ms_until(Clock::time_point t) {
 }
 
 // Waits until fd is ready for `events` or the deadline; false at the deadline
-// or when the worker is told to stop.
+// or when the worker is told to stop (or, with no fd, to try again now).
 bool wait_fd(Shared& s, int fd, short events, Clock::time_point deadline) {
   for (;;) {
     struct pollfd p[2] = {{s.wake[0], POLLIN, 0}, {fd, events, 0}};
     int n = poll(p, fd >= 0 ? 2 : 1, ms_until(deadline));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    if (p[0].revents) return false;
+    if (p[0].revents) {
+      if (s.stopping()) return false;
+      // The program's ask for an attempt at once: it ends only a wait
+      // between attempts, never a connection or an answer on its way.
+      char b[16];
+      while (read(s.wake[0], b, sizeof b) > 0) {
+      }
+      if (fd < 0) return false;
+      continue;
+    }
     if (fd >= 0 && p[1].revents) return true;
   }
 }
@@ -291,6 +312,7 @@ class Session {
     Clock::time_point next_try = Clock::now();
     while (!s_.stopping()) {
       if (fd_ < 0) {
+        if (s_.take_retry_now()) next_try = Clock::now();
         if (Clock::now() < next_try) {
           wait_fd(s_, -1, 0, next_try);
           continue;
@@ -545,6 +567,17 @@ RigWorker::~RigWorker() {
   // The thread owns its share of the records; one still in a name lookup
   // finishes on its own after the program has gone on.
   shared_->finished_cv.wait_for(l, std::chrono::milliseconds(500), [&] { return shared_->finished; });
+}
+
+void RigWorker::try_now() {
+  std::lock_guard<std::mutex> l(shared_->m);
+  if (shared_->state.link != RigState::kDown || shared_->retry_now || shared_->stop) return;
+  shared_->retry_now = true;
+  if (shared_->wake[1] >= 0) {
+    char b = 1;
+    ssize_t n = write(shared_->wake[1], &b, 1);
+    (void)n;
+  }
 }
 
 RigState RigWorker::state() const {

@@ -24,6 +24,7 @@ const char kBack[] = "speak ﾑｾﾝｷﾄ ﾂﾅｶﾞﾘﾏｼﾀ";
 const char kBadAnswer[] = "speak ﾑｾﾝｷﾉ ﾍﾝﾄｳｶﾞ ﾖﾒﾏｾﾝ";
 const char kBadRig[] = "speak RIGﾉ ｾｯﾃｲｶﾞ ﾏﾁｶﾞｯﾃｲﾏｽ";
 const char kNoRadio[] = "speak ﾑｾﾝｷﾄ ﾂﾅｶﾞｯﾃｲﾏｾﾝ";
+const char kFreqInstead[] = "speak ﾑｾﾝｷｶﾞ ﾜｶﾗﾅｲﾉﾃﾞ FREQｦ ﾂｶｲﾏｽ";
 const std::vector<std::string> kOpening = {"speak 新規ﾃﾞｰﾀ作成しました", "speak ﾃﾞｰﾀ 0 ｹﾝ", "speak ｲﾝﾌﾟｯﾄ",
                                            "speak Call:"};
 
@@ -102,8 +103,9 @@ TEST_F(Radio, ReturnTakesTheRadiosFrequencyAndSaysIt) {
   f8_until(z, "speak 7.050 CW");
   z.send("key RIGHT\nkey RIGHT\nkey RIGHT\nkey RET\n");
   heard(z, {"speak Date:", "speak Time:", "speak Frq&Mode:", "echo 7.050_CW", "speak hRS:"});
-  z.send("key ESC\n");
-  heard(z, {"speak 終了します"});
+  // The contact holds a text now: ESC asks first.
+  z.send("key ESC\nkey ESC\n");
+  heard(z, {"speak ﾃﾞｰﾀｶﾞ ｱﾘﾏｽ ﾓｳｲﾁﾄﾞ ESCﾃﾞ ｼｭｳﾘｮｳ", "speak 終了します"});
   EXPECT_EQ(z.finish(), 0) << z.err();
 }
 
@@ -141,7 +143,7 @@ TEST_F(Radio, FrequencyAndModeFromTheRealDaemonLostAndFoundAgain) {
   ASSERT_TRUE(z.wait_for(kLost, 5000)) << z.err();
   z.send("key F8\n");
   heard(z, {kNoRadio});
-  contact(z, "jh1new", {});
+  contact(z, "jh1new", {kFreqInstead});
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
 
   // Started again: found again within the retry time, and said so.
@@ -193,7 +195,7 @@ TEST_F(Radio, SilentAndGarbageDaemonsHoldNothingUp) {
   struct Case {
     RigStandIn::Kind kind;
     const char* told;
-  } cases[] = {{RigStandIn::kSilent, kLost}, {RigStandIn::kGarbage, kBadAnswer}};
+  } cases[] = {{RigStandIn::kSilent, kLost}, {RigStandIn::kGarbage, kBadAnswer}, {RigStandIn::kStream, kBadAnswer}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.told);
     RigStandIn stand_in(c.kind);
@@ -218,17 +220,25 @@ TEST_F(Radio, SilentAndGarbageDaemonsHoldNothingUp) {
       // Every key was answered while the worker still waited the 2 s for
       // the daemon's first answer: none of them waited with it.
       EXPECT_EQ(count(z, c.told), 0);
-      contact(z, "ja1abc", {});
+      contact(z, "ja1abc", {kFreqInstead});
     }
     if (count(z, c.told) == 0) {
       ASSERT_TRUE(z.wait_for(c.told, 5000)) << z.err();
     }
-    if (c.kind == RigStandIn::kGarbage) contact(z, "ja1abc", {});
+    if (c.kind != RigStandIn::kSilent) contact(z, "ja1abc", {kFreqInstead});
     z.send("key F8\nkey ESC\n");
     heard(z, {kNoRadio, "speak 終了します"});
     EXPECT_EQ(z.finish(), 0) << z.err();
     EXPECT_EQ(count(z, c.told), 1);
     EXPECT_EQ(frq_of_log(), std::vector<std::string>{"21.000_SSB"});
+    if (c.kind == RigStandIn::kGarbage) {
+      // The daemon's bytes reach the run's log escaped, never as themselves.
+      EXPECT_EQ(z.err().find('\x01'), std::string::npos) << z.err();
+      EXPECT_NE(z.err().find("not an answer line: \\x01\xFFhello there"), std::string::npos) << z.err();
+    }
+    if (c.kind == RigStandIn::kStream) {
+      EXPECT_NE(z.err().find("answer too long"), std::string::npos) << z.err();
+    }
   }
 }
 
@@ -250,6 +260,7 @@ TEST_F(Radio, BadValuesAndBadAnswersAreSaidOnce) {
       {"localhost", "cfg", kBadRig},
       {"127.0.0.1:70000", "cfg", kBadRig},
       {":4532", "env", kBadRig},
+      {"\x1b]2;OWNED\a:4532", "env", kBadRig},  // (the run's log has it escaped)
       {"no-such-host.invalid:4532", "cfg", kBadRig},
       {bad_freq.address(), "cfg", kBadAnswer},
       {huge_freq.address(), "env", kBadAnswer},
@@ -274,16 +285,50 @@ TEST_F(Radio, BadValuesAndBadAnswersAreSaidOnce) {
     heard(z, kOpening);
     // A name lookup takes as long as the machine's resolver does.
     ASSERT_TRUE(z.wait_for(c.told, 30000)) << z.err();
-    contact(z, "ja1abc", {});
+    contact(z, "ja1abc", {kFreqInstead});
     z.send("key F8\nkey ESC\n");
     heard(z, {kNoRadio, "speak 終了します"});
     EXPECT_EQ(z.finish(), 0) << z.err();
     EXPECT_EQ(count(z, c.told), 1);
     EXPECT_EQ(frq_of_log(), std::vector<std::string>{"21.000_SSB"});
     // The run's log names the value and why it gave no radio.
-    std::string logged = std::string("zaro: radio: ") + (std::string(c.where) == "env" ? "ZARO_RIG=" : "RIG=") + c.rig + ": ";
+    std::string shown = c.rig;
+    for (auto [raw, escaped] : {std::pair<std::string, std::string>{"\x1b", "\\x1b"}, {"\a", "\\x07"}}) {
+      for (size_t at; (at = shown.find(raw)) != std::string::npos;) shown.replace(at, raw.size(), escaped);
+    }
+    std::string logged = std::string("zaro: radio: ") + (std::string(c.where) == "env" ? "ZARO_RIG=" : "RIG=") + shown + ": ";
     EXPECT_NE(z.err().find(logged), std::string::npos) << z.err();
+    EXPECT_EQ(z.err().find('\x1b'), std::string::npos) << z.err();
   }
 }
 
+// A contact whose Frq&Mode is FREQ's because the radio named is not known
+// says so; once the daemon is back on another frequency, the next contact
+// takes that one.
+TEST_F(Radio, FreqInPlaceOfTheRadioIsSaidAndTheRadioBackIsUsedAgain) {
+  Rigctld rig(free_tcp_port());
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.set("F 7050000"));
+  ASSERT_TRUE(rig.set("M CW 500"));
+  config("RIG=" + rig.address() + "\r\n");
+  LiveZaro z;
+  start(z);
+  heard(z, kOpening);
+  f8_until(z, "speak 7.050 CW");
+  rig.stop();
+  ASSERT_TRUE(z.wait_for(kLost, 5000)) << z.err();
+  contact(z, "jh1new", {kFreqInstead});
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.set("F 7100000"));
+  ASSERT_TRUE(rig.set("M USB 2400"));
+  ASSERT_TRUE(z.wait_for(kBack, 15000)) << z.err();
+  contact(z, "ja1abc", {});
+  z.send("key ESC\n");
+  heard(z, {"speak 終了します"});
+  EXPECT_EQ(z.finish(), 0) << z.err();
+  EXPECT_EQ(count(z, kFreqInstead), 1);
+  EXPECT_EQ(frq_of_log(), (std::vector<std::string>{"21.000_SSB", "7.100_SSB"}));
+}
+
 }  // namespace
+

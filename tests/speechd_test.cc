@@ -119,7 +119,7 @@ TEST_F(SpeechdTest, ZaroIsHeardAsTheTraceSays) {
 // answer: each character, the one BS took back, the field's text after RET.
 TEST_F(SpeechdTest, WhatIsTypedIsHeard) {
   write_file(dir_ + "/ZARO.CFG", "DATA_PATH=./\r\n");
-  write_file(dir_ + "/keys", "type ja1x\nkey BS\ntype y\nkey RET\nkey RET\nkey ESC\n");
+  write_file(dir_ + "/keys", "type ja1x\nkey BS\ntype y\nkey RET\nkey RET\nkey ESC\nkey ESC\n");
   auto e = env(dir_ + "/keys");
   e.erase("ZARO_ECHO");  // the default
   ProcessResult r = run_process({kZaro, "ZARO.CFG"}, e, dir_, "", 30);

@@ -8,6 +8,7 @@
 
 #include "common/cp932.h"
 #include "common/dos_path.h"
+#include "common/text_clean.h"
 #include "platform/file.h"
 #include "platform/program_exit.h"
 #include "platform/speech.h"
@@ -16,13 +17,18 @@
 #include "zaro/interchange/import.h"
 #include "zaro/interchange/station_time.h"
 #include "zaro/log_store.h"
+#include "zaro/run_files.h"
 #include "zaro/texts.h"
 
 namespace zaro {
 namespace {
 
+// One line of the run's report. What a file or a log holds goes into these
+// lines; its control bytes are written escaped ("\x1b"), so that no byte of
+// theirs acts on the terminal.
 void line(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  const std::string shown = text_escaped_utf8(text);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
   std::fputc('\n', stdout);
 }
 
@@ -63,7 +69,9 @@ bool read_named(FileSystem& files, const std::string& name, WholeFile* out) {
 
 void export_run(State& s, const char* file_name) {
   const std::string name = file_name;
-  if (is_log_file(s.log, name)) refuse(text::kOwnFile, name + " is a file of the log itself; the log is unchanged");
+  if (std::string which = run_file_named(s, name); !which.empty()) {
+    refuse(text::kOwnFile, name + " is " + which + "; the log is unchanged, nothing written");
+  }
   Format format = format_of_name(name);
   if (format == Format::kUnknown) {
     refuse(text::kNoFormat, name + ": the format follows the file's extension: .adi, .adx or .csv; nothing written");

@@ -11,6 +11,9 @@ namespace zaro {
 // combined.
 enum MessageMode : int { kMessageShow, kMessageField, kMessageLine, kMessageKey };
 
+// How a kMessageField typing ended other than by RET or BS.
+constexpr int16_t kTypedF5 = 1, kTypedInterrupt = 2;
+
 // Shows text on row 12 from column 4 (after blanking columns 2-34), places the
 // cursor at column 5 + its length, speaks it unless mode is kMessageField, then
 // reads as the mode asks:
@@ -19,10 +22,13 @@ enum MessageMode : int { kMessageShow, kMessageField, kMessageLine, kMessageKey 
 //     the caller put in line; 0 = a text, -1 = empty (its first byte is
 //     zero). ESC and other control bytes become part of the text. BS takes
 //     back the last character, a double-byte one whole; BS with nothing left
-//     ends at once with -1. The caller says what the field holds after RET.
+//     ends at once with -1. F5 ends it with kTypedF5 and Ctrl+C with
+//     kTypedInterrupt, the text typed so far in line. The caller says what
+//     the field holds after RET.
 //   kMessageLine: one line; 0 = a line, -1 = empty; the line is said back
 //     once RET has ended it;
-//   kMessageKey: one character without echo; its code 0-255, -1 for ESC.
+//   kMessageKey: one character without echo; its code 0-255, -1 for ESC
+//     and Ctrl+C.
 // Each character typed in a field or a line is said as it is typed, and
 // the one BS takes back is said too (speech_echo; not control bytes). `kind`
 // is what the typed text is: the line said back on RET, and the text typed

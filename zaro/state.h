@@ -17,6 +17,7 @@
 namespace zaro {
 
 struct Radio;  // zaro/radio.h
+class LabelJobs;  // zaro/qsl_label.h
 
 constexpr int kFieldCount = 12;
 // Field numbers in screen order; they index every per-field table.
@@ -74,6 +75,7 @@ struct Run {
   int16_t past_qso = -1;     // record number found by the last past-QSO check, -1 none
   int speech_p1 = 0, speech_p2 = 0;  // the speech settings read at start-up
   Radio* radio = nullptr;    // the radio of an ordinary run, null without one
+  LabelJobs* labels = nullptr;  // an ordinary run's labels on their way to the printer
 };
 
 struct State {

@@ -155,6 +155,19 @@ void RigStandIn::serve() {
         std::string line = in.substr(0, nl);
         in.erase(0, nl + 1);
         std::string out;
+        if (kind_ == kStream && line.rfind("+f", 0) == 0) {
+          const std::string lines = [] {
+            std::string b;
+            for (int k = 0; k < 512; ++k) b += "Frequency: 7050000\n";
+            return b;
+          }();
+          for (size_t sent = 0; sent < (1u << 20);) {
+            ssize_t w = send(c, lines.data(), lines.size(), MSG_NOSIGNAL);
+            if (w <= 0) break;
+            sent += static_cast<size_t>(w);
+          }
+          continue;
+        }
         if (kind_ == kGarbage) {
           out = "\x01\xFFhello there, radio friend\n";
         } else if (kind_ == kRefuses && line.rfind("\\chk_vfo", 0) != 0) {

@@ -39,6 +39,7 @@ class RigStandIn {
     kBadFreq,  // answers "+f" with a frequency that is not one, "+m" as the radio would
     kBadMode,  // answers "+f" well and "+m" with a mode Hamlib has never had
     kRefuses,  // answers every command with RPRT -11 (the radio does not answer the daemon)
+    kStream,   // answers "+f" with a megabyte of "Frequency:" lines and no RPRT
   };
   explicit RigStandIn(Kind kind) : kind_(kind) {}
   ~RigStandIn() { stop(); }
