@@ -14,11 +14,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
+#include "tests/helpers/live_zaro.h"
 #include "tests/helpers/run_process.h"
 #include "tests/helpers/speechd_server.h"
 #include "tests/helpers/tmux_session.h"
@@ -132,6 +134,40 @@ TEST_F(SpeechRespawn, ServerThatEndedOnItsTimeoutIsStartedAgain) {
 
   run_and_hear_it("second run, a socket left behind");
   EXPECT_EQ(connect_errno(socket_path()), 0) << "no server at the socket after the second run";
+}
+
+// The server killed while zaro runs (its socket left behind): espeak-ng
+// takes over, and at the next try the server is started again and takes
+// the voice back.
+TEST_F(SpeechRespawn, ServerKilledMidRunIsStartedAgain) {
+  auto e = env();
+  e.erase("ZARO_KEYS");
+  e.erase("ZARO_TRACE");
+  e["ZARO_SPEECH"] = "auto";
+  e["ZARO_ESPEAK_AUDIO"] = "none";
+  LiveZaro z;
+  ASSERT_TRUE(z.start({kZaro, "ZARO.CFG"}, e, dir_ + "/work", dir_ + "/trace")) << z.error();
+  ASSERT_TRUE(z.wait_for("speak Call:", 10000)) << z.err();
+  auto module_got = [&](const std::string& text) {
+    return wait_until([&] {
+      auto r = lines_of(read_file(recorded_path()));
+      return std::find(r.begin(), r.end(), text) != r.end();
+    }, 15000);
+  };
+  ASSERT_TRUE(module_got("Call:"));
+  pid_t pid = server_pid();
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGKILL);
+  ASSERT_TRUE(wait_until([&] { return server_pid() <= 0; }, 10000));
+  ASSERT_EQ(connect_errno(socket_path()), ECONNREFUSED);
+  ASSERT_TRUE(z.wait_for("speak ｽﾋﾟｰﾁｻｰﾊﾞｰｶﾞ ｵｳﾄｳｼﾏｾﾝ ﾅｲｿﾞｳﾉｺｴﾃﾞ ﾖﾐﾏｽ", 10000)) << z.err();
+  const std::string back = "ｽﾋﾟｰﾁｻｰﾊﾞｰﾆ ﾓﾄﾞﾘﾏｼﾀ";
+  ASSERT_TRUE(z.wait_for("speak " + back, 30000)) << z.err();
+  EXPECT_TRUE(module_got(nfkc(back)));
+  z.send("key RIGHT\n");
+  EXPECT_TRUE(module_got("Date:"));
+  z.send("key ESC\n");
+  EXPECT_EQ(z.finish(10000), 0) << z.err();
 }
 
 // A socket the user's own server does not listen on, whatever left it: a
