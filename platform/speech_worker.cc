@@ -3,7 +3,9 @@
 // from speech-dispatcher: 2 s), so the program, which only queues, never
 // waits. A failed backend is replaced by the next (auto: speech-dispatcher,
 // then espeak-ng, then none); the new one says so and says the last text
-// again; the preferred one is tried again every 10 s.
+// again; the preferred one is tried again every 10 s. The user's own
+// speech-dispatcher (no SPEECHD_ADDRESS) that is not running is started,
+// at the first try and at every later one, before it is given up.
 #include "platform/speech_worker.h"
 
 #include <fcntl.h>
