@@ -201,6 +201,13 @@ SEEDS = {
         b"key SHIFT+ RET\nkey NOPE\n",
         b"type \xff\xfe\n",
     ],
+    "cluster_lines": [
+        b"\xff\xfb\x01\xff\xfd\x1flogin: \r\n\x07\x1b[1;32mHello\x1b[0m\r\n"
+        b"DX de JA1XYZ:     7025.0  JA2ABC       CW 599 TNX          1234Z JA\r\n",
+        b"  7025.0  JA2ABC      4-Jan-2027 1234Z  CW 599   <JA1XYZ>\r\n",
+        b"DX de W3LPL-#:  10368100.5 ja6qqq/1  FT8 -12 dB  2359Z FN20\n\xff\xfa\x18\xff\xff\xff\xf0",
+        b"x" * 3000 + b"\nDX de K1TTT: 14025.0 W1AW cw\n",
+    ],
     # The speech server's replies to zaro's setting up, a text and a cut-off.
     "ssip_reply": [
         b"200 OK\r\n" * 3 + b"251-10\r\n251 OK GET RETURNED\r\n251--20\r\n251 OK GET RETURNED\r\n"

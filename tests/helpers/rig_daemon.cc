@@ -91,7 +91,14 @@ void Rigctld::stop() {
   pid_ = -1;
 }
 
-bool Rigctld::set(const std::string& args) const {
+bool Rigctld::set(const std::string& args) const { return run(args, nullptr); }
+
+std::string Rigctld::get(const std::string& args) const {
+  std::string out;
+  return run(args, &out) ? out : std::string();
+}
+
+bool Rigctld::run(const std::string& args, std::string* out) const {
   std::vector<std::string> argv = {"/usr/bin/rigctl", "-m", "2", "-r", address()};
   size_t from = 0;
   while (from < args.size()) {
@@ -99,7 +106,9 @@ bool Rigctld::set(const std::string& args) const {
     argv.push_back(args.substr(from, sp == std::string::npos ? std::string::npos : sp - from));
     from = sp == std::string::npos ? args.size() : sp + 1;
   }
-  return run_process(argv, current_env(), "/", "", 10).exit_code == 0;
+  ProcessResult r = run_process(argv, current_env(), "/", "", 10);
+  if (out) *out = r.out;
+  return r.exit_code == 0;
 }
 
 bool RigStandIn::start() {
