@@ -113,22 +113,12 @@ bool cluster_is_login_prompt(std::string_view line) {
 // ---------------------------------------------------------------------------
 // The worker.
 
-struct ClusterWorker::Shared {
+struct ClusterWorker::Shared : WorkerShared {
   RigAddress where;
   std::string call;
   ClusterTimings timings;
-  mutable std::mutex m;
-  std::condition_variable finished_cv;
-  bool stop = false;
-  bool finished = false;
   ClusterState state;
   std::deque<std::string> lines;
-  WakePipe wake;  // a byte on it ends every wait of the worker
-
-  bool stopping() {
-    std::lock_guard<std::mutex> l(m);
-    return stop;
-  }
 };
 
 namespace {
@@ -302,9 +292,7 @@ void worker_main(std::shared_ptr<Shared> s) {
     Session session(*s);
     session.run();
   }
-  std::lock_guard<std::mutex> l(s->m);
-  s->finished = true;
-  s->finished_cv.notify_all();
+  s->mark_finished();
 }
 
 }  // namespace
@@ -325,11 +313,8 @@ ClusterWorker::ClusterWorker(const RigAddress& where, const std::string& call, c
 }
 
 ClusterWorker::~ClusterWorker() {
-  std::unique_lock<std::mutex> l(shared_->m);
-  shared_->stop = true;
-  shared_->wake.wake();
   // A thread still in a name lookup finishes on its own after the program has gone on.
-  shared_->finished_cv.wait_for(l, std::chrono::milliseconds(500), [&] { return shared_->finished; });
+  shared_->stop_and_wait(std::chrono::milliseconds(500));
 }
 
 ClusterState ClusterWorker::state() const {

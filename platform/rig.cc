@@ -270,24 +270,15 @@ int parse_chk_vfo(std::string_view buf, size_t* used, bool* complete) {
 // ---------------------------------------------------------------------------
 // The worker.
 
-struct RigWorker::Shared {
+struct RigWorker::Shared : WorkerShared {
   RigAddress where;
   RigTimings timings;
-  mutable std::mutex m;
-  std::condition_variable finished_cv;
-  bool stop = false;
-  bool finished = false;
   bool retry_now = false;  // the program asks for an attempt at once
   RigState state;
   bool tune_waiting = false;  // a tune asked for and not yet sent
   long long tune_hz = 0;
   std::string tune_mode;
-  WakePipe wake;  // a byte on it ends every wait of the worker
 
-  bool stopping() {
-    std::lock_guard<std::mutex> l(m);
-    return stop;
-  }
   // Whether the program asked for an attempt at once (the ask is taken).
   bool take_retry_now() {
     std::lock_guard<std::mutex> l(m);
@@ -566,9 +557,7 @@ void worker_main(std::shared_ptr<Shared> s) {
     Session session(*s);
     session.run();
   }
-  std::lock_guard<std::mutex> l(s->m);
-  s->finished = true;
-  s->finished_cv.notify_all();
+  s->mark_finished();
 }
 
 }  // namespace
@@ -588,12 +577,9 @@ RigWorker::RigWorker(const RigAddress& where, const RigTimings& timings)
 }
 
 RigWorker::~RigWorker() {
-  std::unique_lock<std::mutex> l(shared_->m);
-  shared_->stop = true;
-  shared_->wake.wake();
   // The thread owns its share of the records; one still in a name lookup
   // finishes on its own after the program has gone on.
-  shared_->finished_cv.wait_for(l, std::chrono::milliseconds(500), [&] { return shared_->finished; });
+  shared_->stop_and_wait(std::chrono::milliseconds(500));
 }
 
 void RigWorker::tune(long long hz, const std::string& rig_mode) {

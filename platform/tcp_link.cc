@@ -40,6 +40,24 @@ void WakePipe::drain() {
   }
 }
 
+bool WorkerShared::stopping() const {
+  std::lock_guard<std::mutex> l(m);
+  return stop;
+}
+
+void WorkerShared::mark_finished() {
+  std::lock_guard<std::mutex> l(m);
+  finished = true;
+  finished_cv.notify_all();
+}
+
+void WorkerShared::stop_and_wait(std::chrono::milliseconds longest) {
+  std::unique_lock<std::mutex> l(m);
+  stop = true;
+  wake.wake();
+  finished_cv.wait_for(l, longest, [&] { return finished; });
+}
+
 TcpWait tcp_wait(int wake_fd, int fd, short events, TcpClock::time_point deadline) {
   for (;;) {
     struct pollfd p[2] = {{wake_fd, POLLIN, 0}, {fd, events, 0}};

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 
 using TcpClock = std::chrono::steady_clock;
@@ -28,6 +30,23 @@ class WakePipe {
 
  private:
   int fd_[2] = {-1, -1};
+};
+
+// What a worker's thread and the program share besides the worker's own
+// records, which the same mutex guards.
+struct WorkerShared {
+  mutable std::mutex m;
+  std::condition_variable finished_cv;
+  bool stop = false;      // the program is done with the worker
+  bool finished = false;  // the worker's thread has ended
+  WakePipe wake;          // a byte on it ends every wait of the worker
+
+  bool stopping() const;
+  // By the worker's thread as it ends.
+  void mark_finished();
+  // By the program: tells the worker to stop and waits for its end at most
+  // `longest`.
+  void stop_and_wait(std::chrono::milliseconds longest);
 };
 
 enum class TcpWait { kReady, kWoken, kDeadline };
