@@ -32,6 +32,8 @@ void trace_close() {
   g_any = false;
 }
 
+bool trace_active() { return g_any; }
+
 void trace_line(const char* utf8_line) {
   std::lock_guard<std::mutex> lock(g_mu);
   if (!g_trace) return;
@@ -45,9 +47,10 @@ void trace_speak(const char* cp932) {
   trace_line(trace_speak_line(cp932).c_str());
 }
 
-std::string trace_speak_line(const char* cp932) {
+namespace {
+std::string event_line(const char* event, const char* cp932) {
   std::string u = cp932_to_utf8(cp932);
-  std::string line = "speak ";
+  std::string line = event;
   for (unsigned char c : u) {
     if (c < 0x20 || c == 0x7F) {
       char hex[8];
@@ -60,6 +63,16 @@ std::string trace_speak_line(const char* cp932) {
     }
   }
   return line;
+}
+}  // namespace
+
+std::string trace_speak_line(const char* cp932) { return event_line("speak ", cp932); }
+std::string trace_voice_line(const char* cp932) { return event_line("voice ", cp932); }
+
+std::string trace_speak_lines(const std::string& shown, const std::string& voice) {
+  std::string l = trace_speak_line(shown.c_str());
+  if (voice != shown) l += "\n" + trace_voice_line(voice.c_str());
+  return l;
 }
 
 void trace_beep() { trace_line("beep"); }

@@ -27,7 +27,15 @@ TEST(Trace, SpeakLinesAreUtf8WithControlsEscaped) {
   trace_fep(false);
   speech_end();
   unsetenv("ZARO_TRACE");
-  EXPECT_EQ(read_file(path),
+  // Where the voice is given another text than the speak line's, a voice
+  // line says which, right after it.
+  std::string tr = read_file(path);
+  EXPECT_NE(tr.find("speak 登録しました\nspeak ｶｺﾆQSO\nvoice ｶｺﾆ QSO\n"
+                    "speak a\\\\b\\x1B[2J\\x08\\x7Fc\nvoice A ｴﾝ B 2 J C\n"
+                    "speak \\x07\nvoice \nspeak \nspeak n"),
+            std::string::npos)
+      << tr;
+  EXPECT_EQ(without_voice_lines(tr),
             "speak 登録しました\n"
             "speak ｶｺﾆQSO\n"
             "speak a\\\\b\\x1B[2J\\x08\\x7Fc\n"

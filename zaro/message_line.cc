@@ -129,10 +129,10 @@ int16_t field_input(char* line) {
 
 }  // namespace
 
-int16_t message_line(const char* text, int mode, char* line) {
+int16_t message_line(const char* text, int mode, char* line, SpokenKind kind) {
   if (!con_active()) {
     // No screen (a switch run): a message is spoken and printed as a line.
-    speak(text);
+    speak_as(kind, text);
     cp932_printf("%s\n", text);
     return mode == kMessageShow ? 0 : -1;  // nothing can be typed without a screen
   }
@@ -142,7 +142,7 @@ int16_t message_line(const char* text, int mode, char* line) {
   int col = kTextCol + 1 + static_cast<int>(std::strlen(text));
   con_place(col > 80 ? 80 : col, kRow);
   con_show(kTextCol, kRow, text);
-  if (mode != kMessageField) speak(text);
+  if (mode != kMessageField) speak_as(kind, text);
   switch (mode) {
     case kMessageField: {
       speech_typing(text, line);  // F9: what is typed so far

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/spoken_kind.h"
+
 namespace zaro {
 
 // What the message line reads after showing its text: one of these, never
@@ -26,7 +28,9 @@ enum MessageMode : int { kMessageShow, kMessageField, kMessageLine, kMessageKey 
 // a beep and input goes on. Keys without a character are passed over.
 // Without a screen (a switch run) the text is spoken and printed as a line on
 // standard output; the answer is then 0 for kMessageShow, else -1.
-int16_t message_line(const char* text, int mode, char* line = nullptr);
+// `kind` says what the text is for the voice (a field's value, speech.h's
+// speak_as); the screen shows it as it is.
+int16_t message_line(const char* text, int mode, char* line = nullptr, SpokenKind kind = SpokenKind::kText);
 
 // 1 when text has more bytes than field f's size limit, else 0 (0 for a field
 // number outside 0-11).
