@@ -179,6 +179,21 @@ SEEDS = {
         b"key SHIFT+ RET\nkey NOPE\n",
         b"type \xff\xfe\n",
     ],
+    # The kind (first byte, taken modulo the nine kinds) and the text.
+    "spoken_form": [
+        b"\x00" + sj("ｶｺﾆQSOｶﾞｱﾘﾏｽ"),
+        b"\x00" + sj("↑↓: CALL/QRAに移動"),
+        b"\x00./3AJA.DBL not found",
+        b"\x01" + b"7K1XYZ/1",
+        b"\x02" + b"100103",
+        b"\x03" + b"PM95vq",
+        b"\x04" + b"Jan/05/1994",
+        b"\x05" + b"12:34",
+        b"\x06" + b"7.050_CW",
+        b"\x07" + b"J*-",
+        b"\x08" + sj("ABCクラブ 東京都港区") + b"\x01\x81",
+        b"\x00" + sj("ＱＳＯ　１２") + b"\xde\x80\xff",
+    ],
     "rig_answer": [
         b"get_freq:\nFrequency: 7050000\nRPRT 0\n",
         b"get_mode: currVFO\nMode: PKTUSB\nPassband: 2400\nRPRT 0\n",
