@@ -188,15 +188,15 @@ TEST_F(SpeechdTest, KeyCutsOffWhatIsBeingSaid) {
     std::thread run([&] { r = run_process({kProbe}, e, dir_, "", 30); });
     FILE* f = std::fopen(fifo.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    std::fputs("type l\ntype ICHI\nkey RET\n", f);
+    std::fputs("type l\ntype ｲﾁ\nkey RET\n", f);
     std::fflush(f);
-    ASSERT_EQ(recorded(1), std::vector<std::string>{"ICHI"});
-    std::fputs("type l\ntype NI\nkey RET\n", f);
+    ASSERT_EQ(recorded(1), std::vector<std::string>{nfkc("ｲﾁ")});
+    std::fputs("type l\ntype ﾆ\nkey RET\n", f);
     std::fflush(f);
     if (interrupt) {
-      EXPECT_EQ(recorded(2), (std::vector<std::string>{"ICHI", "NI"}));  // no "end" for ICHI
+      EXPECT_EQ(recorded(2), (std::vector<std::string>{nfkc("ｲﾁ"), nfkc("ﾆ")}));  // no "end" for the first
     } else {
-      EXPECT_EQ(recorded(3), (std::vector<std::string>{"ICHI", "end", "NI"}));  // ICHI said whole first
+      EXPECT_EQ(recorded(3), (std::vector<std::string>{nfkc("ｲﾁ"), "end", nfkc("ﾆ")}));  // the first said whole first
     }
     std::fputs("type q\n", f);
     std::fclose(f);
