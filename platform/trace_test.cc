@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "platform/pc98_keys.h"
 #include "platform/speech.h"
 #include "tests/helpers/run_process.h"
 
@@ -45,6 +46,33 @@ TEST(Trace, SpeakLinesAreUtf8WithControlsEscaped) {
             "beep\n"
             "fep on\n"
             "fep off\n");
+  unlink(path.c_str());
+  rmdir(dir.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// F9 says a field's value again as it was said: with its kind, so that its
+// spoken form is the same the second time.
+TEST(Trace, RepeatedValuesKeepTheirSpokenForm) {
+  std::string dir = make_temp_dir("trace");
+  std::string path = dir + "/trace";
+  setenv("ZARO_TRACE", path.c_str(), 1);
+  setenv("ZARO_SPEECH", "none", 1);
+  speech_start();
+  speech_key(key::kRight);
+  speak_as(SpokenKind::kQsl, "J*-");
+  speak_as(SpokenKind::kCall, "7K1XYZ/1");
+  speech_key(key::kF9);
+  speech_repeat();
+  speech_end();
+  unsetenv("ZARO_TRACE");
+  const std::string once =
+      "speak J*-\nvoice ﾙｰﾄ J ｶｰﾄﾞ ｳｹﾄﾘｽﾞﾐ ﾗﾍﾞﾙ ﾐｻｸｾｲ\n"
+      "speak 7K1XYZ/1\nvoice 7 K 1 X Y Z ｽﾗｯｼｭ 1\n";
+  EXPECT_EQ(read_file(path), once + once);
   unlink(path.c_str());
   rmdir(dir.c_str());
 }
