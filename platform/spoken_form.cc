@@ -511,6 +511,9 @@ const SpokenRule kSpokenRules[] = {
     {R::kCode, K::kText, "a blank where Latin letters or digits meet kana or kanji", "",
      "\xC3\xDE\xB0\xC0 30\xB9\xDD ABC\xB8\xD7\xCC\xDE",  // "ﾃﾞｰﾀ 30ｹﾝ ABCｸﾗﾌﾞ"
      "\xC3\xDE\xB0\xC0 30 \xB9\xDD A B C \xB8\xD7\xCC\xDE"},  // "ﾃﾞｰﾀ 30 ｹﾝ A B C ｸﾗﾌﾞ"
+    {R::kCode, K::kText, "labels among other words are said as words", "",
+     "\xC3\xDE\xB0\xC0\xB6\xDE \xCC\xBF\xB8 Frq&Mode: hRS:",  // "ﾃﾞｰﾀｶﾞ ﾌｿｸ Frq&Mode: hRS:"
+     "\xC3\xDE\xB0\xC0\xB6\xDE \xCC\xBF\xB8 \xBC\xAD\xB3\xCA\xBD\xB3\xC4 \xD3\xB0\xC4\xDE \xCB\xBD\xDE \xDA\xCE\xDF\xB0\xC4"},  // "ﾃﾞｰﾀｶﾞ ﾌｿｸ ｼｭｳﾊｽｳﾄ ﾓｰﾄﾞ ﾋｽﾞ ﾚﾎﾟｰﾄ"
     {R::kCode, K::kText, "a word no rule knows is spelled letter by letter", "",
      "xyz",
      "X Y Z"},
@@ -847,7 +850,24 @@ void say_message(Spoken& out, std::string_view t) {
       }
     }
   }
-  say_text(out, t, false);
+  // Labels among other words (the fields a refusal names): each said as
+  // its words, the rest as a message.
+  size_t i = 0;
+  while (i < t.size() && !out.full()) {
+    size_t j = t.find(' ', i);
+    if (j == std::string_view::npos) j = t.size();
+    std::string_view word = t.substr(i, j - i);
+    const SpokenRule* label = nullptr;
+    for (size_t k = 0; k < kSpokenRuleCount && !word.empty(); ++k)
+      if (kSpokenRules[k].group == SpokenRule::kLabel && iequal(word, kSpokenRules[k].from)) label = &kSpokenRules[k];
+    if (label) {
+      out.word(label->to);
+    } else {
+      say_text(out, word, false);
+    }
+    out.blank();
+    i = j + 1;
+  }
 }
 
 // Every character on its own: a call sign, a grid locator, a code.
