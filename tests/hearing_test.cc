@@ -151,19 +151,20 @@ bool says_letter(const std::string& ipa) {
 }
 
 // The whole evening after the opening and the radio's first reading: five
-// contacts (a portable call sign with every field typed and the AJA lookup by
-// reading, the same call without the mark and the lookup by code after the
-// area question, the club lookup, a refusal for missing reports, a station
-// worked before, a code in the call), F7, F9 and F8, Input mode's help list
-// to both ends and its other keys; View mode through the records and every
-// field, the QSL marks (the label failing without ZARO.RMK), the search and
-// its continuation, an AJA lookup after the area question, the count and
-// an export to a folder that is not there, a correction, View mode's help
-// list; back to Input mode and the end. What is said is not written down.
+// contacts (a portable call sign with every field typed and the AJA lookup
+// by reading, the same call without the mark and the lookup by code after
+// the area question, the club lookup, a refusal for missing reports, a
+// station worked before, a code in the call), F7, F9, Shift+F9 and F8,
+// Input mode's help list to both ends and its other keys; View mode through
+// the records and every field, the QSL marks (the label failing without
+// ZARO.RMK), the search and its continuation, an AJA lookup after the area
+// question, the count and an export to a folder that is not there, a
+// correction, View mode's help list; back to Input mode, a contact begun,
+// and Esc asked twice. What is said is not written down.
 const char kEvening[] =
     "type 7k1xyz/1\nkey RET\ntype 599\nkey RET\ntype 579\nkey RET\ntype ﾀﾛｳ\nkey RET\n"
     "type ｻｯﾎﾟﾛ\nkey RET\nkey LEFT\nkey F5\nkey RIGHT\nkey RIGHT\ntype ｸﾗﾌﾞABC\nkey RET\n"
-    "type J\nkey RET\ntype PM95vq\nkey RET\nkey F9\nkey UP\nkey F7\nkey F8\nkey F10\n"
+    "type J\nkey RET\ntype PM95vq\nkey RET\nkey F9\nkey SHIFT+F9\nkey UP\nkey F7\nkey F8\nkey F10\n"
     "type 7k1xyz1\nkey RET\nkey RET\nkey RET\nkey RIGHT\nkey RIGHT\ntype 100102\nkey RET\n"
     "key LEFT\nkey F5\ntype 1\nkey F10\ntype ja1abc\nkey RET\nkey F6\nkey F10\nkey TAB\n"
     "type ja1abc\nkey RET\nkey RET\nkey RET\nkey F6\nkey F10\ntype ja1abc\nkey RET\nkey RET\n"
@@ -176,9 +177,9 @@ const char kEvening[] =
     "key LEFT\nkey F1\nkey F2\nkey ROLLDOWN\nkey LEFT\nkey F1\nkey F1\ntype f\ntype 7k1\n"
     "key RET\ntype s\ntype s\ntype f\ntype zz9zz\nkey RET\nkey LEFT\nkey LEFT\nkey F5\ntype 1\nkey F6\n"
     "type 札\nkey RET\nkey SHIFT+F6\ntype nowhere/x/OUT.TXT\nkey RET\ntype 札\nkey RET\n"
-    "key SHIFT RET\ntype ﾅﾆﾜ\nkey RET\nkey F7\nkey F8\nkey F9\nkey HELP\nkey DOWN\nkey DOWN\n"
+    "key SHIFT RET\ntype ﾅﾆﾜ\nkey RET\nkey F7\nkey F8\nkey F9\nkey SHIFT+F9\nkey HELP\nkey DOWN\nkey DOWN\n"
     "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\n"
-    "key DOWN\nkey DOWN\nkey ESC\nkey HOME\nkey ESC\n";
+    "key DOWN\nkey DOWN\nkey ESC\nkey HOME\ntype ja9zzz\nkey RET\nkey ESC\nkey ESC\n";
 
 class Hearing : public ::testing::Test {
  protected:
@@ -330,6 +331,8 @@ TEST_F(Hearing, AnEveningThroughTheStockServerIsUnderstood) {
                            "speak ←→: 項目移動", "speak F5: AJAﾃﾞｰﾀ検索/登録", "speak ZARO.RMK not found",
                            "speak ｶｺﾆQSOｶﾞｱﾘﾏｽ", "speak ok", "speak 7.050 CW"})
     EXPECT_NE(all.find(std::string(must) + "\n"), std::string::npos) << "the evening never said " << must;
+  for (const char* part : {"ﾊﾞﾝﾒ", "ﾓｳｲﾁﾄﾞ ESCﾃﾞ"})  // where the operator is; Esc asked
+    EXPECT_NE(all.find(part), std::string::npos) << "the evening never said " << part;
 }
 
 }  // namespace
