@@ -39,6 +39,7 @@ std::vector<Said> g_answer;
 bool g_repeating = false;  // the answer to F9 is not an answer to repeat
 const char* g_prompt = nullptr;
 const char* g_typed = nullptr;
+SpokenKind g_typed_kind = SpokenKind::kText;
 
 void wake() {
   if (g_shared && g_shared->wake_w >= 0) {
@@ -222,7 +223,11 @@ void speech_key(uint16_t code) {
     return;
   }
   g_repeating = true;
-  if (g_prompt) speak(g_typed && *g_typed ? g_typed : g_prompt);
+  if (g_prompt && g_typed && *g_typed) {
+    speak_as(g_typed_kind, g_typed);
+  } else if (g_prompt) {
+    speak(g_prompt);
+  }
 }
 
 void speech_repeat() {
@@ -233,9 +238,10 @@ void speech_repeat() {
   g_repeating = was;
 }
 
-void speech_typing(const char* prompt, const char* typed) {
+void speech_typing(const char* prompt, const char* typed, SpokenKind kind) {
   g_prompt = prompt;
   g_typed = typed;
+  g_typed_kind = kind;
 }
 
 bool speech_take_notice(std::string* line) {

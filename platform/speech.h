@@ -47,8 +47,9 @@ void speech_key(uint16_t code);
 // Says again every text handed over in answer to the last key before F9.
 void speech_repeat();
 // The prompt and the buffer of a line being typed, read when F9 comes;
-// nullptrs when no line is being typed.
-void speech_typing(const char* prompt, const char* typed);
+// nullptrs when no line is being typed. `kind` is what the typed text is (a
+// field's value), for its spoken form; the prompt is said as a message.
+void speech_typing(const char* prompt, const char* typed, SpokenKind kind = SpokenKind::kText);
 
 // A notice for the program: speech is off (nothing left, or nothing found at
 // start-up). *line is the English line for row 25 and the log.

@@ -55,7 +55,7 @@ TEST(Trace, SpeakLinesAreUtf8WithControlsEscaped) {
 namespace {
 
 // F9 says a field's value again as it was said: with its kind, so that its
-// spoken form is the same the second time.
+// spoken form is the same the second time; so is a value being typed.
 TEST(Trace, RepeatedValuesKeepTheirSpokenForm) {
   std::string dir = make_temp_dir("trace");
   std::string path = dir + "/trace";
@@ -67,12 +67,20 @@ TEST(Trace, RepeatedValuesKeepTheirSpokenForm) {
   speak_as(SpokenKind::kCall, "7K1XYZ/1");
   speech_key(key::kF9);
   speech_repeat();
+  // F9 while a field is typed: the text so far as the field's value, or
+  // the prompt as a message.
+  char typed[8] = "599";
+  speech_typing("hRS:", typed, SpokenKind::kDigits);
+  speech_key(key::kF9);
+  typed[0] = 0;
+  speech_key(key::kF9);
+  speech_typing(nullptr, nullptr);
   speech_end();
   unsetenv("ZARO_TRACE");
   const std::string once =
       "speak J*-\nvoice ﾙｰﾄ J ｶｰﾄﾞ ｳｹﾄﾘｽﾞﾐ ﾗﾍﾞﾙ ﾐｻｸｾｲ\n"
       "speak 7K1XYZ/1\nvoice 7 K 1 X Y Z ｽﾗｯｼｭ 1\n";
-  EXPECT_EQ(read_file(path), once + once);
+  EXPECT_EQ(read_file(path), once + once + "speak 599\nvoice 5 9 9\nspeak hRS:\nvoice ﾋｽﾞ ﾚﾎﾟｰﾄ\n");
   unlink(path.c_str());
   rmdir(dir.c_str());
 }

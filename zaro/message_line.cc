@@ -174,7 +174,7 @@ int16_t message_line(const char* text, int mode, char* line, SpokenKind kind) {
   if (mode != kMessageField) speak_as(kind, text);
   switch (mode) {
     case kMessageField: {
-      speech_typing(text, line);  // F9: what is typed so far
+      speech_typing(text, line, kind);  // F9: what is typed so far, as the field's value
       struct Done { ~Done() { speech_typing(nullptr, nullptr); } } done;
       return field_input(line);
     }

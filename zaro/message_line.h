@@ -35,7 +35,8 @@ constexpr int16_t kTypedF5 = 1, kTypedInterrupt = 2;
 // Without a screen (a switch run) the text is spoken and printed as a line on
 // standard output; the answer is then 0 for kMessageShow, else -1.
 // `kind` says what the text is for the voice (a field's value, speech.h's
-// speak_as); the screen shows it as it is.
+// speak_as), and for kMessageField what the typed text is; the screen shows
+// it as it is.
 int16_t message_line(const char* text, int mode, char* line = nullptr, SpokenKind kind = SpokenKind::kText);
 
 // 1 when text has more bytes than field f's size limit, else 0 (0 for a field
