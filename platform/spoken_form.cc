@@ -507,6 +507,256 @@ const SpokenRule kSpokenRules[] = {
      "15:40", "\xBC\xDE\xAD\xB3\xBA\xDE\xBC\xDE \xD6\xDD\xBC\xDE\xAF\xCC\xDF\xDD"},  // "ｼﾞｭｳｺﾞｼﾞ ﾖﾝｼﾞｯﾌﾟﾝ"
     {R::kMinuteEven, K::kTime, "50", "\xBA\xDE\xBC\xDE\xAF\xCC\xDF\xDD",  // "ｺﾞｼﾞｯﾌﾟﾝ"
      "16:50", "\xBC\xDE\xAD\xB3\xDB\xB8\xBC\xDE \xBA\xDE\xBC\xDE\xAF\xCC\xDF\xDD"},  // "ｼﾞｭｳﾛｸｼﾞ ｺﾞｼﾞｯﾌﾟﾝ"
+    // A word of a name or a place written in romaji (Hepburn, and the other
+    // common spellings), said in katakana; longest syllable first.
+    {R::kRomaji, K::kName, "A", "\xB1",  // "ｱ"
+     "ANO", "\xB1\xC9"},  // "ｱﾉ"
+    {R::kRomaji, K::kName, "I", "\xB2",  // "ｲ"
+     "INO", "\xB2\xC9"},  // "ｲﾉ"
+    {R::kRomaji, K::kName, "U", "\xB3",  // "ｳ"
+     "UNO", "\xB3\xC9"},  // "ｳﾉ"
+    {R::kRomaji, K::kName, "E", "\xB4",  // "ｴ"
+     "ENO", "\xB4\xC9"},  // "ｴﾉ"
+    {R::kRomaji, K::kName, "O", "\xB5",  // "ｵ"
+     "ONO", "\xB5\xC9"},  // "ｵﾉ"
+    {R::kRomaji, K::kName, "KA", "\xB6",  // "ｶ"
+     "KA", "\xB6"},  // "ｶ"
+    {R::kRomaji, K::kName, "KI", "\xB7",  // "ｷ"
+     "KI", "\xB7"},  // "ｷ"
+    {R::kRomaji, K::kName, "KU", "\xB8",  // "ｸ"
+     "KU", "\xB8"},  // "ｸ"
+    {R::kRomaji, K::kName, "KE", "\xB9",  // "ｹ"
+     "KE", "\xB9"},  // "ｹ"
+    {R::kRomaji, K::kName, "KO", "\xBA",  // "ｺ"
+     "KO", "\xBA"},  // "ｺ"
+    {R::kRomaji, K::kName, "GA", "\xB6\xDE",  // "ｶﾞ"
+     "GA", "\xB6\xDE"},  // "ｶﾞ"
+    {R::kRomaji, K::kName, "GI", "\xB7\xDE",  // "ｷﾞ"
+     "GI", "\xB7\xDE"},  // "ｷﾞ"
+    {R::kRomaji, K::kName, "GU", "\xB8\xDE",  // "ｸﾞ"
+     "GU", "\xB8\xDE"},  // "ｸﾞ"
+    {R::kRomaji, K::kName, "GE", "\xB9\xDE",  // "ｹﾞ"
+     "GE", "\xB9\xDE"},  // "ｹﾞ"
+    {R::kRomaji, K::kName, "GO", "\xBA\xDE",  // "ｺﾞ"
+     "GO", "\xBA\xDE"},  // "ｺﾞ"
+    {R::kRomaji, K::kName, "SA", "\xBB",  // "ｻ"
+     "SA", "\xBB"},  // "ｻ"
+    {R::kRomaji, K::kName, "SU", "\xBD",  // "ｽ"
+     "SU", "\xBD"},  // "ｽ"
+    {R::kRomaji, K::kName, "SE", "\xBE",  // "ｾ"
+     "SE", "\xBE"},  // "ｾ"
+    {R::kRomaji, K::kName, "SO", "\xBF",  // "ｿ"
+     "SO", "\xBF"},  // "ｿ"
+    {R::kRomaji, K::kName, "ZA", "\xBB\xDE",  // "ｻﾞ"
+     "ZA", "\xBB\xDE"},  // "ｻﾞ"
+    {R::kRomaji, K::kName, "ZU", "\xBD\xDE",  // "ｽﾞ"
+     "ZU", "\xBD\xDE"},  // "ｽﾞ"
+    {R::kRomaji, K::kName, "ZE", "\xBE\xDE",  // "ｾﾞ"
+     "ZE", "\xBE\xDE"},  // "ｾﾞ"
+    {R::kRomaji, K::kName, "ZO", "\xBF\xDE",  // "ｿﾞ"
+     "ZO", "\xBF\xDE"},  // "ｿﾞ"
+    {R::kRomaji, K::kName, "TA", "\xC0",  // "ﾀ"
+     "TARO", "\xC0\xDB"},  // "ﾀﾛ"
+    {R::kRomaji, K::kName, "TE", "\xC3",  // "ﾃ"
+     "TE", "\xC3"},  // "ﾃ"
+    {R::kRomaji, K::kName, "TO", "\xC4",  // "ﾄ"
+     "TO", "\xC4"},  // "ﾄ"
+    {R::kRomaji, K::kName, "DA", "\xC0\xDE",  // "ﾀﾞ"
+     "DA", "\xC0\xDE"},  // "ﾀﾞ"
+    {R::kRomaji, K::kName, "DE", "\xC3\xDE",  // "ﾃﾞ"
+     "DE", "\xC3\xDE"},  // "ﾃﾞ"
+    {R::kRomaji, K::kName, "DO", "\xC4\xDE",  // "ﾄﾞ"
+     "DO", "\xC4\xDE"},  // "ﾄﾞ"
+    {R::kRomaji, K::kName, "NA", "\xC5",  // "ﾅ"
+     "NA", "\xC5"},  // "ﾅ"
+    {R::kRomaji, K::kName, "NI", "\xC6",  // "ﾆ"
+     "NI", "\xC6"},  // "ﾆ"
+    {R::kRomaji, K::kName, "NU", "\xC7",  // "ﾇ"
+     "NU", "\xC7"},  // "ﾇ"
+    {R::kRomaji, K::kName, "NE", "\xC8",  // "ﾈ"
+     "NE", "\xC8"},  // "ﾈ"
+    {R::kRomaji, K::kName, "NO", "\xC9",  // "ﾉ"
+     "NO", "\xC9"},  // "ﾉ"
+    {R::kRomaji, K::kName, "HA", "\xCA",  // "ﾊ"
+     "HA", "\xCA"},  // "ﾊ"
+    {R::kRomaji, K::kName, "HI", "\xCB",  // "ﾋ"
+     "HI", "\xCB"},  // "ﾋ"
+    {R::kRomaji, K::kName, "HE", "\xCD",  // "ﾍ"
+     "HE", "\xCD"},  // "ﾍ"
+    {R::kRomaji, K::kName, "HO", "\xCE",  // "ﾎ"
+     "HO", "\xCE"},  // "ﾎ"
+    {R::kRomaji, K::kName, "BA", "\xCA\xDE",  // "ﾊﾞ"
+     "BA", "\xCA\xDE"},  // "ﾊﾞ"
+    {R::kRomaji, K::kName, "BI", "\xCB\xDE",  // "ﾋﾞ"
+     "BI", "\xCB\xDE"},  // "ﾋﾞ"
+    {R::kRomaji, K::kName, "BU", "\xCC\xDE",  // "ﾌﾞ"
+     "BU", "\xCC\xDE"},  // "ﾌﾞ"
+    {R::kRomaji, K::kName, "BE", "\xCD\xDE",  // "ﾍﾞ"
+     "BE", "\xCD\xDE"},  // "ﾍﾞ"
+    {R::kRomaji, K::kName, "BO", "\xCE\xDE",  // "ﾎﾞ"
+     "BO", "\xCE\xDE"},  // "ﾎﾞ"
+    {R::kRomaji, K::kName, "PA", "\xCA\xDF",  // "ﾊﾟ"
+     "PA", "\xCA\xDF"},  // "ﾊﾟ"
+    {R::kRomaji, K::kName, "PI", "\xCB\xDF",  // "ﾋﾟ"
+     "PI", "\xCB\xDF"},  // "ﾋﾟ"
+    {R::kRomaji, K::kName, "PU", "\xCC\xDF",  // "ﾌﾟ"
+     "PU", "\xCC\xDF"},  // "ﾌﾟ"
+    {R::kRomaji, K::kName, "PE", "\xCD\xDF",  // "ﾍﾟ"
+     "PE", "\xCD\xDF"},  // "ﾍﾟ"
+    {R::kRomaji, K::kName, "PO", "\xCE\xDF",  // "ﾎﾟ"
+     "PO", "\xCE\xDF"},  // "ﾎﾟ"
+    {R::kRomaji, K::kName, "MA", "\xCF",  // "ﾏ"
+     "MA", "\xCF"},  // "ﾏ"
+    {R::kRomaji, K::kName, "MI", "\xD0",  // "ﾐ"
+     "MI", "\xD0"},  // "ﾐ"
+    {R::kRomaji, K::kName, "MU", "\xD1",  // "ﾑ"
+     "MU", "\xD1"},  // "ﾑ"
+    {R::kRomaji, K::kName, "ME", "\xD2",  // "ﾒ"
+     "ME", "\xD2"},  // "ﾒ"
+    {R::kRomaji, K::kName, "MO", "\xD3",  // "ﾓ"
+     "MO", "\xD3"},  // "ﾓ"
+    {R::kRomaji, K::kName, "YA", "\xD4",  // "ﾔ"
+     "YA", "\xD4"},  // "ﾔ"
+    {R::kRomaji, K::kName, "YU", "\xD5",  // "ﾕ"
+     "YU", "\xD5"},  // "ﾕ"
+    {R::kRomaji, K::kName, "YO", "\xD6",  // "ﾖ"
+     "YO", "\xD6"},  // "ﾖ"
+    {R::kRomaji, K::kName, "RA", "\xD7",  // "ﾗ"
+     "RA", "\xD7"},  // "ﾗ"
+    {R::kRomaji, K::kName, "RI", "\xD8",  // "ﾘ"
+     "RI", "\xD8"},  // "ﾘ"
+    {R::kRomaji, K::kName, "RU", "\xD9",  // "ﾙ"
+     "RU", "\xD9"},  // "ﾙ"
+    {R::kRomaji, K::kName, "RE", "\xDA",  // "ﾚ"
+     "RE", "\xDA"},  // "ﾚ"
+    {R::kRomaji, K::kName, "RO", "\xDB",  // "ﾛ"
+     "RO", "\xDB"},  // "ﾛ"
+    {R::kRomaji, K::kName, "WA", "\xDC",  // "ﾜ"
+     "WA", "\xDC"},  // "ﾜ"
+    {R::kRomaji, K::kName, "WO", "\xA6",  // "ｦ"
+     "WO", "\xA6"},  // "ｦ"
+    {R::kRomaji, K::kName, "SHI", "\xBC",  // "ｼ"
+     "SHINJUKU", "\xBC\xDD\xBC\xDE\xAD\xB8"},  // "ｼﾝｼﾞｭｸ"
+    {R::kRomaji, K::kName, "CHI", "\xC1",  // "ﾁ"
+     "CHI", "\xC1"},  // "ﾁ"
+    {R::kRomaji, K::kName, "TSU", "\xC2",  // "ﾂ"
+     "TSU", "\xC2"},  // "ﾂ"
+    {R::kRomaji, K::kName, "FU", "\xCC",  // "ﾌ"
+     "FU", "\xCC"},  // "ﾌ"
+    {R::kRomaji, K::kName, "JI", "\xBC\xDE",  // "ｼﾞ"
+     "JI", "\xBC\xDE"},  // "ｼﾞ"
+    {R::kRomaji, K::kName, "SI", "\xBC",  // "ｼ"
+     "SI", "\xBC"},  // "ｼ"
+    {R::kRomaji, K::kName, "TI", "\xC1",  // "ﾁ"
+     "TI", "\xC1"},  // "ﾁ"
+    {R::kRomaji, K::kName, "TU", "\xC2",  // "ﾂ"
+     "TU", "\xC2"},  // "ﾂ"
+    {R::kRomaji, K::kName, "HU", "\xCC",  // "ﾌ"
+     "HU", "\xCC"},  // "ﾌ"
+    {R::kRomaji, K::kName, "ZI", "\xBC\xDE",  // "ｼﾞ"
+     "ZI", "\xBC\xDE"},  // "ｼﾞ"
+    {R::kRomaji, K::kName, "DI", "\xC1\xDE",  // "ﾁﾞ"
+     "DI", "\xC1\xDE"},  // "ﾁﾞ"
+    {R::kRomaji, K::kName, "DU", "\xC2\xDE",  // "ﾂﾞ"
+     "DU", "\xC2\xDE"},  // "ﾂﾞ"
+    {R::kRomaji, K::kName, "KYA", "\xB7\xAC",  // "ｷｬ"
+     "KYA", "\xB7\xAC"},  // "ｷｬ"
+    {R::kRomaji, K::kName, "KYU", "\xB7\xAD",  // "ｷｭ"
+     "KYU", "\xB7\xAD"},  // "ｷｭ"
+    {R::kRomaji, K::kName, "KYO", "\xB7\xAE",  // "ｷｮ"
+     "TOKYO", "\xC4\xB7\xAE"},  // "ﾄｷｮ"
+    {R::kRomaji, K::kName, "GYA", "\xB7\xDE\xAC",  // "ｷﾞｬ"
+     "GYA", "\xB7\xDE\xAC"},  // "ｷﾞｬ"
+    {R::kRomaji, K::kName, "GYU", "\xB7\xDE\xAD",  // "ｷﾞｭ"
+     "GYU", "\xB7\xDE\xAD"},  // "ｷﾞｭ"
+    {R::kRomaji, K::kName, "GYO", "\xB7\xDE\xAE",  // "ｷﾞｮ"
+     "GYO", "\xB7\xDE\xAE"},  // "ｷﾞｮ"
+    {R::kRomaji, K::kName, "NYA", "\xC6\xAC",  // "ﾆｬ"
+     "NYA", "\xC6\xAC"},  // "ﾆｬ"
+    {R::kRomaji, K::kName, "NYU", "\xC6\xAD",  // "ﾆｭ"
+     "NYU", "\xC6\xAD"},  // "ﾆｭ"
+    {R::kRomaji, K::kName, "NYO", "\xC6\xAE",  // "ﾆｮ"
+     "NYO", "\xC6\xAE"},  // "ﾆｮ"
+    {R::kRomaji, K::kName, "HYA", "\xCB\xAC",  // "ﾋｬ"
+     "HYA", "\xCB\xAC"},  // "ﾋｬ"
+    {R::kRomaji, K::kName, "HYU", "\xCB\xAD",  // "ﾋｭ"
+     "HYU", "\xCB\xAD"},  // "ﾋｭ"
+    {R::kRomaji, K::kName, "HYO", "\xCB\xAE",  // "ﾋｮ"
+     "HYO", "\xCB\xAE"},  // "ﾋｮ"
+    {R::kRomaji, K::kName, "BYA", "\xCB\xDE\xAC",  // "ﾋﾞｬ"
+     "BYA", "\xCB\xDE\xAC"},  // "ﾋﾞｬ"
+    {R::kRomaji, K::kName, "BYU", "\xCB\xDE\xAD",  // "ﾋﾞｭ"
+     "BYU", "\xCB\xDE\xAD"},  // "ﾋﾞｭ"
+    {R::kRomaji, K::kName, "BYO", "\xCB\xDE\xAE",  // "ﾋﾞｮ"
+     "BYO", "\xCB\xDE\xAE"},  // "ﾋﾞｮ"
+    {R::kRomaji, K::kName, "PYA", "\xCB\xDF\xAC",  // "ﾋﾟｬ"
+     "PYA", "\xCB\xDF\xAC"},  // "ﾋﾟｬ"
+    {R::kRomaji, K::kName, "PYU", "\xCB\xDF\xAD",  // "ﾋﾟｭ"
+     "PYU", "\xCB\xDF\xAD"},  // "ﾋﾟｭ"
+    {R::kRomaji, K::kName, "PYO", "\xCB\xDF\xAE",  // "ﾋﾟｮ"
+     "PYO", "\xCB\xDF\xAE"},  // "ﾋﾟｮ"
+    {R::kRomaji, K::kName, "MYA", "\xD0\xAC",  // "ﾐｬ"
+     "MYA", "\xD0\xAC"},  // "ﾐｬ"
+    {R::kRomaji, K::kName, "MYU", "\xD0\xAD",  // "ﾐｭ"
+     "MYU", "\xD0\xAD"},  // "ﾐｭ"
+    {R::kRomaji, K::kName, "MYO", "\xD0\xAE",  // "ﾐｮ"
+     "MYO", "\xD0\xAE"},  // "ﾐｮ"
+    {R::kRomaji, K::kName, "RYA", "\xD8\xAC",  // "ﾘｬ"
+     "RYA", "\xD8\xAC"},  // "ﾘｬ"
+    {R::kRomaji, K::kName, "RYU", "\xD8\xAD",  // "ﾘｭ"
+     "RYU", "\xD8\xAD"},  // "ﾘｭ"
+    {R::kRomaji, K::kName, "RYO", "\xD8\xAE",  // "ﾘｮ"
+     "RYO", "\xD8\xAE"},  // "ﾘｮ"
+    {R::kRomaji, K::kName, "SHA", "\xBC\xAC",  // "ｼｬ"
+     "SHA", "\xBC\xAC"},  // "ｼｬ"
+    {R::kRomaji, K::kName, "SHU", "\xBC\xAD",  // "ｼｭ"
+     "SHU", "\xBC\xAD"},  // "ｼｭ"
+    {R::kRomaji, K::kName, "SHO", "\xBC\xAE",  // "ｼｮ"
+     "SHO", "\xBC\xAE"},  // "ｼｮ"
+    {R::kRomaji, K::kName, "CHA", "\xC1\xAC",  // "ﾁｬ"
+     "CHA", "\xC1\xAC"},  // "ﾁｬ"
+    {R::kRomaji, K::kName, "CHU", "\xC1\xAD",  // "ﾁｭ"
+     "CHU", "\xC1\xAD"},  // "ﾁｭ"
+    {R::kRomaji, K::kName, "CHO", "\xC1\xAE",  // "ﾁｮ"
+     "CHO", "\xC1\xAE"},  // "ﾁｮ"
+    {R::kRomaji, K::kName, "JA", "\xBC\xDE\xAC",  // "ｼﾞｬ"
+     "JA", "\xBC\xDE\xAC"},  // "ｼﾞｬ"
+    {R::kRomaji, K::kName, "JU", "\xBC\xDE\xAD",  // "ｼﾞｭ"
+     "JU", "\xBC\xDE\xAD"},  // "ｼﾞｭ"
+    {R::kRomaji, K::kName, "JO", "\xBC\xDE\xAE",  // "ｼﾞｮ"
+     "JO", "\xBC\xDE\xAE"},  // "ｼﾞｮ"
+    {R::kRomaji, K::kName, "SYA", "\xBC\xAC",  // "ｼｬ"
+     "SYA", "\xBC\xAC"},  // "ｼｬ"
+    {R::kRomaji, K::kName, "SYU", "\xBC\xAD",  // "ｼｭ"
+     "SYU", "\xBC\xAD"},  // "ｼｭ"
+    {R::kRomaji, K::kName, "SYO", "\xBC\xAE",  // "ｼｮ"
+     "SYO", "\xBC\xAE"},  // "ｼｮ"
+    {R::kRomaji, K::kName, "TYA", "\xC1\xAC",  // "ﾁｬ"
+     "TYA", "\xC1\xAC"},  // "ﾁｬ"
+    {R::kRomaji, K::kName, "TYU", "\xC1\xAD",  // "ﾁｭ"
+     "TYU", "\xC1\xAD"},  // "ﾁｭ"
+    {R::kRomaji, K::kName, "TYO", "\xC1\xAE",  // "ﾁｮ"
+     "TYO", "\xC1\xAE"},  // "ﾁｮ"
+    {R::kRomaji, K::kName, "ZYA", "\xBC\xDE\xAC",  // "ｼﾞｬ"
+     "ZYA", "\xBC\xDE\xAC"},  // "ｼﾞｬ"
+    {R::kRomaji, K::kName, "ZYU", "\xBC\xDE\xAD",  // "ｼﾞｭ"
+     "ZYU", "\xBC\xDE\xAD"},  // "ｼﾞｭ"
+    {R::kRomaji, K::kName, "ZYO", "\xBC\xDE\xAE",  // "ｼﾞｮ"
+     "ZYO", "\xBC\xDE\xAE"},  // "ｼﾞｮ"
+    {R::kRomaji, K::kName, "JYA", "\xBC\xDE\xAC",  // "ｼﾞｬ"
+     "JYA", "\xBC\xDE\xAC"},  // "ｼﾞｬ"
+    {R::kRomaji, K::kName, "JYU", "\xBC\xDE\xAD",  // "ｼﾞｭ"
+     "JYU", "\xBC\xDE\xAD"},  // "ｼﾞｭ"
+    {R::kRomaji, K::kName, "JYO", "\xBC\xDE\xAE",  // "ｼﾞｮ"
+     "JYO", "\xBC\xDE\xAE"},  // "ｼﾞｮ"
+    {R::kRomaji, K::kName, "SHE", "\xBC\xAA",  // "ｼｪ"
+     "SHE", "\xBC\xAA"},  // "ｼｪ"
+    {R::kRomaji, K::kName, "CHE", "\xC1\xAA",  // "ﾁｪ"
+     "CHE", "\xC1\xAA"},  // "ﾁｪ"
+    {R::kRomaji, K::kName, "JE", "\xBC\xDE\xAA",  // "ｼﾞｪ"
+     "JE", "\xBC\xDE\xAA"},  // "ｼﾞｪ"
+    {R::kRomaji, K::kName, "N", "\xDD",  // "ﾝ"
+     "KANDA", "\xB6\xDD\xC0\xDE"},  // "ｶﾝﾀﾞ"
     // The rules of the code itself.
     {R::kCode, K::kText, "a blank where Latin letters or digits meet kana or kanji", "",
      "\xC3\xDE\xB0\xC0 30\xB9\xDD ABC\xB8\xD7\xCC\xDE",  // "ﾃﾞｰﾀ 30ｹﾝ ABCｸﾗﾌﾞ"
@@ -538,6 +788,12 @@ const SpokenRule kSpokenRules[] = {
     {R::kCode, K::kDate, "a date that is not Mmm/DD/YYYY is said as a message", "",
      "Foo/05/1994",
      "F O O \xBD\xD7\xAF\xBC\xAD 05 \xBD\xD7\xAF\xBC\xAD 1994"},  // "F O O ｽﾗｯｼｭ 05 ｽﾗｯｼｭ 1994"
+    {R::kCode, K::kName, "in romaji a doubled consonant is a small \xC2, M before B, M or P is \xDD", "",  // "in romaji a doubled consonant is a small ﾂ, M before B, M or P is ﾝ"
+     "SAPPORO SHIMBASHI MATCHA",
+     "\xBB\xAF\xCE\xDF\xDB \xBC\xDD\xCA\xDE\xBC \xCF\xAF\xC1\xAC"},  // "ｻｯﾎﾟﾛ ｼﾝﾊﾞｼ ﾏｯﾁｬ"
+    {R::kCode, K::kName, "a word that is no romaji is spelled; so is one letter", "",
+     "MEMBER T.SUZUKI",
+     "M E M B E R T \xC4\xDE\xAF\xC4 \xBD\xBD\xDE\xB7"},  // "M E M B E R T ﾄﾞｯﾄ ｽｽﾞｷ"
     {R::kCode, K::kName, "a name or a place: as a message, with the value's symbols", "",
      "ABC\xB8\xD7\xCC\xDE \x93\x8C\x8B\x9E",  // "ABCｸﾗﾌﾞ 東京"
      "A B C \xB8\xD7\xCC\xDE \x93\x8C\x8B\x9E"},  // "A B C ｸﾗﾌﾞ 東京"
@@ -678,7 +934,7 @@ bool readable_double(unsigned char lead, unsigned char trail) {
          lead == 0xEE || (lead >= 0xFA && lead <= 0xFC);
 }
 
-void say_text(Spoken& out, std::string_view t, bool value);
+void say_text(Spoken& out, std::string_view t, bool value, bool names = false);
 
 void spell(Spoken& out, std::string_view letters) {
   for (char c : letters) {
@@ -687,19 +943,59 @@ void spell(Spoken& out, std::string_view letters) {
   }
 }
 
-// A run of letters: an abbreviation, a word, or its letters.
-void say_letters(Spoken& out, std::string_view run) {
+bool is_vowel(char c) { return c == 'A' || c == 'I' || c == 'U' || c == 'E' || c == 'O'; }
+
+// A word of two letters or more as romaji, in katakana; false when it is
+// not made of the syllables of the table.
+bool romaji(std::string_view run, std::string* kana) {
+  if (run.size() < 2) return false;
+  std::string up;
+  for (char c : run) up.push_back(upper(c));
+  size_t i = 0;
+  while (i < up.size()) {
+    const char c = up[i];
+    const char next = i + 1 < up.size() ? up[i + 1] : 0;
+    if ((c == next && c != 'N' && !is_vowel(c)) || (c == 'T' && up.compare(i, 3, "TCH") == 0)) {
+      *kana += "\xAF";  // "ｯ"
+      ++i;
+      continue;
+    }
+    if (c == 'M' && (next == 'B' || next == 'M' || next == 'P')) {
+      *kana += "\xDD";  // "ﾝ"
+      ++i;
+      continue;
+    }
+    const SpokenRule* syllable = nullptr;
+    size_t len = 0;
+    for (size_t l = 3; l > 0 && !syllable; --l) {
+      if (i + l > up.size()) continue;
+      syllable = find(SpokenRule::kRomaji, std::string_view(up).substr(i, l));
+      len = l;
+    }
+    if (!syllable) return false;
+    *kana += syllable->to;
+    i += len;
+  }
+  return true;
+}
+
+// A run of letters: an abbreviation, a word, a name in romaji, or its
+// letters.
+void say_letters(Spoken& out, std::string_view run, bool names) {
+  std::string kana;
   if (const SpokenRule* r = find(SpokenRule::kAbbrev, run, true)) {
     out.latin_word(r->to);
   } else if (const SpokenRule* w = find(SpokenRule::kWord, run, true)) {
     out.word(w->to);
+  } else if (names && romaji(run, &kana)) {
+    out.put(kana, Cls::kJapanese, false);
   } else {
     spell(out, run);
   }
 }
 
-// A run of letters and digits in a message.
-void say_alnum(Spoken& out, std::string_view run) {
+// A run of letters and digits in a message (in a name or a place: `names`).
+void say_alnum(Spoken& out, std::string_view run, bool names = false) {
   if (const SpokenRule* r = find(SpokenRule::kAbbrev, run, true)) {
     out.latin_word(r->to);
     return;
@@ -712,7 +1008,7 @@ void say_alnum(Spoken& out, std::string_view run) {
     if (digits) {
       out.put(run.substr(i, j - i), Cls::kLatin, i > 0 || j < run.size());
     } else {
-      say_letters(out, run.substr(i, j - i));
+      say_letters(out, run.substr(i, j - i), names);
     }
     i = j;
   }
@@ -749,13 +1045,13 @@ void say_symbol(Spoken& out, char c, bool value) {
 
 // An ASCII text (after full-width forms were made ASCII) with Japanese
 // characters among it: `t` is CP932.
-void say_text(Spoken& out, std::string_view t, bool value) {
+void say_text(Spoken& out, std::string_view t, bool value, bool names) {
   size_t i = 0;
   const size_t n = t.size();
   // A piece of ASCII letters and digits being gathered (full-width ones too).
   std::string run;
   auto flush = [&] {
-    if (!run.empty()) say_alnum(out, run);
+    if (!run.empty()) say_alnum(out, run, names);
     run.clear();
   };
   while (i < n && !out.full()) {
@@ -997,7 +1293,7 @@ std::string spoken_form(SpokenKind kind, std::string_view cp932) {
       done = true;
       break;
     case SpokenKind::kName:
-      say_text(out, t, true);
+      say_text(out, t, true, true);
       done = true;
       break;
     case SpokenKind::kCall:

@@ -45,6 +45,7 @@ struct SpokenRule {
     kMinuteOnes,  // a minute's last digit (after the tens)
     kMinuteTens,  // the tens of a minute with a last digit
     kMinuteEven,  // a minute of whole tens, and 0
+    kRomaji,      // a syllable of a name or a place in romaji
     kCode,        // a rule of the code itself, in words
   };
   Group group;
