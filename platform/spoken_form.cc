@@ -833,16 +833,23 @@ class Spoken {
     last_ = cls;
     blank_ = false;
     last_word_ = word;
+    last_kana_ = !word && piece.size() == 1 ? static_cast<unsigned char>(piece[0]) : 0;
   }
   // A Japanese word of a rule: always set apart.
   void word(std::string_view piece) { put(piece, Cls::kJapanese, true); }
   void latin_word(std::string_view piece) { put(piece, Cls::kLatin, true); }
   void blank() { blank_ = true; }
   bool full() const { return full_; }
-  // The last byte put was a half-width kana that a voiced mark may follow.
-  bool after_kana() const {
-    return !out_.empty() && !blank_ && static_cast<unsigned char>(out_.back()) >= 0xA6 &&
-           static_cast<unsigned char>(out_.back()) <= 0xDD;
+  // Whether the voiced (0xDE) or semi-voiced (0xDF) mark joins the last piece
+  // put: a half-width kana of the text that takes it, with no blank between.
+  bool takes_mark(unsigned char mark) const {
+    const unsigned char k = blank_ ? 0 : last_kana_;
+    const bool ha_row = k >= 0xCA && k <= 0xCE;  // "\xCA\xCB\xCC\xCD\xCE"  // "ﾊﾋﾌﾍﾎ"
+    if (mark == 0xDF) return ha_row;
+  // "ｦ"
+  // "ｳ"
+  // "ｶ-ﾄ"
+     return ha_row || k == 0xA6 || k == 0xB3 || (k >= 0xB6 && k <= 0xC4) || k == 0xDC;  // "\xA6" "\xB3" "\xB6-\xC4" "\xDC"  // "ﾜ"
   }
   std::string take() { return std::move(out_); }
 
@@ -852,6 +859,7 @@ class Spoken {
   bool blank_ = false;
   bool last_word_ = false;
   bool full_ = false;
+  unsigned char last_kana_ = 0;  // the last piece when it is one half-width kana
 };
 
 bool iequal(std::string_view a, std::string_view b) {
@@ -1084,8 +1092,8 @@ void say_text(Spoken& out, std::string_view t, bool value, bool names) {
       flush();
       if (b >= 0xA1 && b <= 0xA5) {
         out.blank();  // "\xA1\xA2\xA3\xA4\xA5"  // "｡｢｣､･"
-      } else if ((b == 0xDE || b == 0xDF) && !out.after_kana()) {
-        out.blank();  // a voiced mark on its own
+      } else if ((b == 0xDE || b == 0xDF) && !out.takes_mark(b)) {
+        // A voiced mark on its own, or on a kana that takes none: not said.
       } else {
         out.put(t.substr(i, 1), Cls::kJapanese, false);
       }

@@ -112,7 +112,10 @@ TEST(SpokenForm, BadInputIsSkippedNeverHandedOverRaw) {
       {SpokenKind::kText, "\xB1\x81", "ｱ"},                       // a lead byte at the end
       {SpokenKind::kText, "\x81 \xB1", "ｱ"},                      // a lead byte before a blank
       {SpokenKind::kText, "\x80\xA0\xFD\xFE\xFF" "A", "A"},       // bytes of no character
-      {SpokenKind::kText, "\xDE\xB1\xDF", "ｱﾟ"},                  // a voiced mark with nothing before it
+      {SpokenKind::kText, "\xDE\xB1\xDF", "ｱ"},                   // a voiced mark with nothing before it
+      {SpokenKind::kText, "\x88\xA2\xDE", "阿"},                   // ... or after a kanji
+      {SpokenKind::kText, "OK\xDE", "ｵｰｹｰ"},                        // ... or after a word
+      {SpokenKind::kText, "\xB1\xDE\xB6\xDF\xCA\xDF", "ｱｶﾊﾟ"},       // ... or on a kana that takes none
       {SpokenKind::kText, "\xF0\x40\xB1", "ｱ"},                   // a user-defined character
       {SpokenKind::kText, "\x84\xA0\x87\x40\xB1", "ｱ"},           // box drawing, a circled digit
       {SpokenKind::kName, "\x83\xBF\xB1", "ｱ"},                   // a Greek letter

@@ -1,7 +1,7 @@
 // The spoken form of any text of any kind: texts from the log, the lists and
 // the radio reach it as they are. Whatever the bytes, what the voice is given
-// holds only letters, digits, single blanks, kana and whole double-byte
-// characters, within its bound; a code, a call sign or a locator never has
+// holds only letters, digits, single blanks, kana (no voiced mark on its
+// own) and whole double-byte characters, within its bound; a code, a call sign or a locator never has
 // two digits side by side; and the same text is always said the same way.
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::require(s.size() <= kSpokenMaxOut, "the spoken form is within its bound");
   fuzz::require(s == spoken_form(kind, text), "a text is always said the same way");
   const bool apart = kind == SpokenKind::kCall || kind == SpokenKind::kDigits || kind == SpokenKind::kGrid;
+  unsigned char before = 0;  // the character before, when it is a half-width kana
   for (size_t i = 0; i < s.size(); ++i) {
     const unsigned char b = static_cast<unsigned char>(s[i]);
+    const bool ha_row = before >= 0xCA && before <= 0xCE;
+    if (b == 0xDF) fuzz::require(ha_row, "a semi-voiced mark only on a kana of the ha row");
+    if (b == 0xDE)
+      fuzz::require(ha_row || before == 0xA6 || before == 0xB3 || (before >= 0xB6 && before <= 0xC4) || before == 0xDC,
+                    "a voiced mark only on a kana that takes it");
+    before = cp932_is_kana(b) ? b : 0;
     if (b < 0x80) {
       const bool digit = b >= '0' && b <= '9';
       fuzz::require(b == ' ' || digit || (b >= 'A' && b <= 'Z'), "only letters, digits and blanks of ASCII");
