@@ -192,6 +192,11 @@ void speak_aside(const char* text) {
   hand_over(SpokenKind::kText, text);
 }
 
+void speak_aside_as(SpokenKind kind, const char* text) {
+  if (!text) return;
+  hand_over(kind, text);
+}
+
 void speakf(const char* fmt, ...) {
   // Held whole: a file name in the text may be of any length.
   va_list ap;
@@ -243,6 +248,8 @@ void speech_typing(const char* prompt, const char* typed, SpokenKind kind) {
   g_typed = typed;
   g_typed_kind = kind;
 }
+
+bool speech_typing_now() { return g_prompt != nullptr; }
 
 bool speech_take_notice(std::string* line) {
   if (!g_shared) return false;
