@@ -1,9 +1,9 @@
 // An evening at the station, heard as a new user hears it: the real zaro
 // with the real speech-dispatcher at the settings it is installed with
 // (punctuation, symbol preprocessing), a recording output module, MeCab's
-// readings as they come, the dummy radio of rigctld, and every key of both
-// modes (the help lists, the AJA and club lookups, F1/F2, the radio, a
-// refusal and an error). Every text that reached the module is held against
+// readings as they come, the dummy radio of rigctld, a DX cluster's spots,
+// and every key of both modes (the help lists, the AJA and club lookups,
+// F1/F2, the radio, a refusal and an error). Every text that reached the module is held against
 // what a listener needs:
 //   - no character the server's punctuation drops, from any text handed over;
 //   - nothing espeak-ng's Japanese voice reads as a "letter" it cannot say;
@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/helpers/cluster_standin.h"
 #include "tests/helpers/live_zaro.h"
 #include "tests/helpers/rig_daemon.h"
 #include "tests/helpers/run_process.h"
@@ -155,7 +156,8 @@ bool says_letter(const std::string& ipa) {
 // by reading, the same call without the mark and the lookup by code after
 // the area question, the club lookup, a refusal for missing reports, a
 // station worked before, a code in the call), F7, F9, Shift+F9 and F8,
-// Input mode's help list to both ends and its other keys; View mode through
+// Input mode's help list to both ends and its other keys, the cluster's
+// spots (said between keys, and F3's list); View mode through
 // the records and every field, the QSL marks (the label failing without
 // ZARO.RMK), the search and its continuation, an AJA lookup after the area
 // question, the count and an export to a folder that is not there, a
@@ -170,7 +172,7 @@ const char kEvening[] =
     "type ja1abc\nkey RET\nkey RET\nkey RET\nkey F6\nkey F10\ntype ja1abc\nkey RET\nkey RET\n"
     "key RET\nkey F10\ntype 8j100a\nkey RET\ntype 59\nkey RET\nkey RET\nkey F10\nkey HELP\n"
     "key UP\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\n"
-    "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey RET\nkey F1\nkey F2\nkey F3\nkey F4\n"
+    "key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey RET\nkey F1\nkey F2\nkey F3\nkey DOWN\nkey DOWN\nkey DOWN\nkey UP\nkey ESC\nkey F4\n"
     "key ROLLUP\nkey ROLLDOWN\nkey UP\nkey DOWN\nkey HOME\nkey ROLLUP\nkey ROLLUP\n"
     "key ROLLDOWN\nkey KP7\nkey KP1\nkey KP7\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey RIGHT\n"
     "key RIGHT\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey RIGHT\n"
@@ -208,8 +210,10 @@ TEST_F(Hearing, AnEveningThroughTheStockServerIsUnderstood) {
   ASSERT_TRUE(rig.start());
   ASSERT_TRUE(rig.set("F 7050000"));
   ASSERT_TRUE(rig.set("M CW 500"));
+  ClusterStandIn cluster;
+  ASSERT_TRUE(cluster.start());
   write_file(dir_ + "/ZARO.CFG", "DATA_PATH=./\r\nAJAPATH=./aja/\r\nDATABASE1=./club.dbl\r\nRIG=" + rig.address() +
-                                     "\r\nRSNUM=599\r\n");
+                                     "\r\nRSNUM=599\r\nMYCALL=ja1xyz\r\nCLUSTER=" + cluster.address() + "\r\n");
 
   PrivateSpeechd server(dir_ + "/speechd");
   fs::create_directories(dir_ + "/speechd");
@@ -237,6 +241,14 @@ TEST_F(Hearing, AnEveningThroughTheStockServerIsUnderstood) {
     if (!radio) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   ASSERT_TRUE(radio) << "the radio was never read";
+  // The cluster's spots, live ones said between keys and the listing kept
+  // for F3.
+  ASSERT_TRUE(cluster.wait_received("sh/dx 20\n")) << cluster.received();
+  cluster.send_fixture(cluster_fixture());
+  ASSERT_TRUE(cluster.wait_sent());
+  cluster.send("DX de JA1XYZ:     7025.0  JA2ABC       CW 599 TNX          1234Z JA\r\n"
+               "DX de K1TTT:     14025.0  ja6qqq/1       CW 23 dB          1241Z\r\n");
+  ASSERT_TRUE(z.wait_for("speak ｽﾎﾟｯﾄ", 20000)) << z.err();
   z.send(kEvening);
   ASSERT_EQ(z.finish(60000), 0) << z.err();
 
@@ -329,9 +341,9 @@ TEST_F(Hearing, AnEveningThroughTheStockServerIsUnderstood) {
   std::string all = read_file(dir_ + "/trace");
   for (const char* must : {"speak 7K1XYZ/1", "speak 7K1XYZ1", "speak J--", "speak J*-", "speak ESC: DOSに戻る",
                            "speak ←→: 項目移動", "speak F5: AJAﾃﾞｰﾀ検索/登録", "speak ZARO.RMK not found",
-                           "speak ｶｺﾆQSOｶﾞｱﾘﾏｽ", "speak ok", "speak 7.050 CW"})
+                           "speak ｶｺﾆQSOｶﾞｱﾘﾏｽ", "speak ok", "speak 7.050 CW", "speak ｽﾎﾟｯﾄ"})
     EXPECT_NE(all.find(std::string(must) + "\n"), std::string::npos) << "the evening never said " << must;
-  for (const char* part : {"ﾊﾞﾝﾒ", "ﾓｳｲﾁﾄﾞ ESCﾃﾞ"})  // where the operator is; Esc asked
+  for (const char* part : {"ﾊﾞﾝﾒ", "ﾓｳｲﾁﾄﾞ ESCﾃﾞ", "ｽﾎﾟｯﾄ ｲﾁﾗﾝ"})  // where the operator is; Esc asked; F3
     EXPECT_NE(all.find(part), std::string::npos) << "the evening never said " << part;
 }
 
