@@ -5,7 +5,7 @@ set -e
 PKGS="build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-dev
  libbenchmark-dev libglib2.0-dev speech-dispatcher libespeak-ng-dev espeak-ng
  libmecab-dev mecab-ipadic-utf8 faketime tmux locales clang-14 libclang-rt-14-dev
- dpkg-dev lintian man-db hyperfine python3 libexpat1-dev tzdata
+ dpkg-dev lintian man-db hyperfine python3 libexpat1-dev libcctz-dev tzdata
  libhamlib-utils"
 # node and npm run the independent ADIF reader of the interchange tests; a
 # machine that has them from elsewhere keeps its own.

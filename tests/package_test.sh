@@ -30,11 +30,13 @@ want_version=$(sed -n 's/^inline constexpr char kZaroVersion\[\] = "\(.*\)";/\1/
 echo "package: $(basename "$deb")"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
-# What every run needs: the C and C++ libraries and ncursesw. Anything more
-# would be a library linked into the programs that only some runs use (the
-# speech engines, MeCab and expat are loaded with dlopen when used).
+# What every run needs: the C and C++ libraries and ncursesw, and cctz, the
+# time zone library (a C++ library of classes, which cannot be loaded with
+# dlopen as the others are; 110 KB, in Debian's main). Anything more would be
+# a library linked into the programs that only some runs use (the speech
+# engines, MeCab and expat are loaded with dlopen when used).
 extra=$(echo "$depends" | tr ',' '\n' | awk '{print $1}' |
-  grep -Ev '^(libc6|libgcc-s1|libstdc\+\+6|libncursesw6|libtinfo6)$' | tr '\n' ' ' || true)
+  grep -Ev '^(libc6|libgcc-s1|libstdc\+\+6|libncursesw6|libtinfo6|libcctz2)$' | tr '\n' ' ' || true)
 [ -z "$extra" ] || fail "Depends names more than every run needs: $extra"
 
 # lintian: every tag is shown; an error fails the test.
