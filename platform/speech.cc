@@ -40,6 +40,7 @@ bool g_repeating = false;  // the answer to F9 is not an answer to repeat
 const char* g_prompt = nullptr;
 const char* g_typed = nullptr;
 SpokenKind g_typed_kind = SpokenKind::kText;
+bool g_echo = true;  // ZARO_ECHO
 
 void wake() {
   if (g_shared && g_shared->wake_w >= 0) {
@@ -53,7 +54,7 @@ void push_locked(SpeechJob job) {
   // A queue that never drains (a backend that takes texts slower than
   // they come) keeps its newest texts.
   if (g_shared->jobs.size() > 500) g_shared->jobs.pop_front();
-  if (job.kind == SpeechJob::kSay) {
+  if (job.kind == SpeechJob::kSay && !job.echo) {
     g_shared->last_text = job.text;
     g_shared->last_voice = job.voice;
   }
@@ -73,18 +74,19 @@ void push(SpeechJob job) {
 // reads the last text and traces a change of voice under the same lock, so
 // the text it says again is always the last one traced before that change.
 // This is the one place where every text becomes its spoken form: the trace
-// has the text ("speak") and, where it differs, what the voice is given
-// ("voice"); the worker, and so every backend, gets only the spoken form.
-void hand_over(SpokenKind kind, const char* text) {
+// has the text ("speak", or "echo" for what is typed said back) and, where
+// it differs, what the voice is given ("voice"); the worker, and so every
+// backend, gets only the spoken form.
+void hand_over(SpokenKind kind, const char* text, bool echo = false) {
   std::string voice = spoken_form(kind, text);
   if (!g_shared) {
-    if (trace_active()) trace_line(trace_speak_lines(text, voice).c_str());
+    if (trace_active()) trace_line(trace_speak_lines(text, voice, echo).c_str());
     return;
   }
   {
     std::lock_guard<std::mutex> lock(g_shared->mu);
-    if (trace_active()) trace_line(trace_speak_lines(text, voice).c_str());
-    push_locked(SpeechJob{SpeechJob::kSay, text, 0, 0, std::move(voice)});
+    if (trace_active()) trace_line(trace_speak_lines(text, voice, echo).c_str());
+    push_locked(SpeechJob{SpeechJob::kSay, text, 0, 0, std::move(voice), echo});
   }
   wake();
 }
@@ -106,6 +108,7 @@ void speech_start() {
   trace_open();
   SpeechWorkerConfig cfg;
   g_interrupt = on_off_of("ZARO_INTERRUPT", std::getenv("ZARO_INTERRUPT"), true, &cfg.notes);
+  g_echo = on_off_of("ZARO_ECHO", std::getenv("ZARO_ECHO"), true, &cfg.notes);
   std::string n;
   ReadingsMode rm = readings_mode_of(std::getenv("ZARO_READINGS"), &n);
   if (!n.empty()) cfg.notes.push_back(n);
@@ -192,6 +195,11 @@ void speak_aside(const char* text) {
   hand_over(SpokenKind::kText, text);
 }
 
+void speech_echo(SpokenKind kind, const char* text) {
+  if (!g_echo || !text || !*text) return;
+  hand_over(kind, text, true);
+}
+
 void speak_aside_as(SpokenKind kind, const char* text) {
   if (!text) return;
   hand_over(kind, text);
@@ -228,9 +236,10 @@ void speech_key(uint16_t code) {
     return;
   }
   g_repeating = true;
-  if (g_prompt && g_typed && *g_typed) {
+  if (!g_prompt) return;
+  if (g_typed && *g_typed) {
     speak_as(g_typed_kind, g_typed);
-  } else if (g_prompt) {
+  } else {
     speak(g_prompt);
   }
 }

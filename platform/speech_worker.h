@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/spoken_kind.h"
+
 enum class SpeechChoice { kAuto, kSpeechd, kEspeak };
 
 struct SpeechJob {
@@ -17,13 +19,14 @@ struct SpeechJob {
   std::string text;  // CP932, for kSay: the text as shown and traced
   int p1 = 0, p2 = 0;
   std::string voice;  // its spoken form (spoken_form.h), what the voice says
+  bool echo = false;  // what is typed, said back: never the last text said again
 };
 
 struct SpeechShared {
   std::mutex mu;
   std::condition_variable done_cv;
   std::deque<SpeechJob> jobs;
-  std::string last_text;            // the last text handed over (CP932)
+  std::string last_text;            // the last text handed over but an echo (CP932)
   std::string last_voice;           // its spoken form
   std::vector<std::string> notices;  // for the program: speech is off
   bool present = false;

@@ -42,15 +42,12 @@ void trace_line(const char* utf8_line) {
   std::fflush(g_trace);
 }
 
-void trace_speak(const char* cp932) {
-  if (!g_any) return;
-  trace_line(trace_speak_line(cp932).c_str());
-}
-
 namespace {
-std::string event_line(const char* event, const char* cp932) {
+// "WORD TEXT", the CP932 text in UTF-8 with its control bytes escaped.
+std::string text_line(const char* word, const char* cp932) {
   std::string u = cp932_to_utf8(cp932);
-  std::string line = event;
+  std::string line = word;
+  line.push_back(' ');
   for (unsigned char c : u) {
     if (c < 0x20 || c == 0x7F) {
       char hex[8];
@@ -66,13 +63,23 @@ std::string event_line(const char* event, const char* cp932) {
 }
 }  // namespace
 
-std::string trace_speak_line(const char* cp932) { return event_line("speak ", cp932); }
-std::string trace_voice_line(const char* cp932) { return event_line("voice ", cp932); }
+void trace_speak(const char* cp932) {
+  if (!g_any) return;
+  trace_line(text_line("speak", cp932).c_str());
+}
 
-std::string trace_speak_lines(const std::string& shown, const std::string& voice) {
-  std::string l = trace_speak_line(shown.c_str());
+std::string trace_speak_line(const char* cp932) { return text_line("speak", cp932); }
+std::string trace_voice_line(const char* cp932) { return text_line("voice", cp932); }
+
+std::string trace_speak_lines(const std::string& shown, const std::string& voice, bool echo) {
+  std::string l = text_line(echo ? "echo" : "speak", shown.c_str());
   if (voice != shown) l += "\n" + trace_voice_line(voice.c_str());
   return l;
+}
+
+void trace_echo(const char* cp932) {
+  if (!g_any) return;
+  trace_line(text_line("echo", cp932).c_str());
 }
 
 void trace_beep() { trace_line("beep"); }

@@ -12,12 +12,14 @@ bool trace_active();
 void trace_speak(const char* cp932);
 // The "speak TEXT" line itself, for writing several lines at once with trace_line.
 std::string trace_speak_line(const char* cp932);
-// The "voice TEXT" line: what the voice is given for the text of the speak
-// line before it (its spoken form), written only where the two differ.
+// The "voice TEXT" line: what the voice is given for the text of the line
+// before it (its spoken form), written only where the two differ.
 std::string trace_voice_line(const char* cp932);
-// The speak line of `shown`, and the voice line of `voice` after it when the
-// two differ: one string for trace_line.
-std::string trace_speak_lines(const std::string& shown, const std::string& voice);
+// The speak line (or, for an echo, the echo line) of `shown`, and the voice
+// line of `voice` after it when the two differ: one string for trace_line.
+std::string trace_speak_lines(const std::string& shown, const std::string& voice, bool echo = false);
+// "echo TEXT": what is typed, said back (written as trace_speak writes its text).
+void trace_echo(const char* cp932);
 // Any other event line ("beep", "fep on", ...); several lines joined by line
 // feeds are written together, with no other line between them.
 void trace_line(const char* utf8_line);

@@ -228,6 +228,8 @@ build-bench/zaro_bench --benchmark_filter='BM_Keyword|BM_BothLogFiles' "$@"
 # named server that is not there; then a key to the cut-off at the module.
 cmake --build build-bench -j"$(nproc)" --target speech_latency zaro console_probe ssip_standin >/dev/null
 build-bench/speech_latency keys 2000
+# Characters typed into a field: the time to each one's echo handed over.
+build-bench/speech_latency typing 2000
 # The same with the radio worker polling a real rigctld (dummy radio) beside it.
 if command -v rigctld >/dev/null; then build-bench/speech_latency keys 2000 rig; fi
 # The DX cluster: keys while the stand-in sends 100 spots a second; a spot
@@ -240,6 +242,7 @@ build-bench/speech_latency keys 2000 mute 2>/dev/null
 build-bench/speech_latency keys 2000 absent 2>/dev/null
 if command -v speech-dispatcher >/dev/null; then
   build-bench/speech_latency keys 2000 speechd 2>/dev/null
+  build-bench/speech_latency typing 2000 speechd 2>/dev/null
   build-bench/speech_latency cut 30 2>/dev/null
 fi
 startup

@@ -77,8 +77,8 @@ std::u32string heard_apart(const std::string& shown) {
   return o;
 }
 
-// The texts of the trace, each with what its voice was given (the voice
-// line after it, where there is one).
+// The texts of the trace (said, and typed and said back), each with what
+// its voice was given (the voice line after it, where there is one).
 struct Handed {
   std::string shown;
   std::string voice;
@@ -87,6 +87,7 @@ std::vector<Handed> handed_over(const std::string& trace) {
   std::vector<Handed> v;
   for (const std::string& l : lines_of(trace)) {
     if (l.rfind("speak ", 0) == 0) v.push_back({l.substr(6), l.substr(6)});
+    if (l.rfind("echo ", 0) == 0) v.push_back({l.substr(5), l.substr(5)});  // what is typed, said back
     if (l.rfind("voice ", 0) == 0 && !v.empty()) v.back().voice = l.substr(6);
   }
   return v;

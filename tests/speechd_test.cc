@@ -56,6 +56,8 @@ class SpeechdTest : public ::testing::Test {
     e["ZARO_INTERRUPT"] = "off";
     // Texts as handed over (the readings have their own test).
     e["ZARO_READINGS"] = "off";
+    // The texts of the program alone (what is typed, said back, has its own test).
+    e["ZARO_ECHO"] = "off";
     return e;
   }
   // The recorded texts once n have arrived (or what came within the time).
@@ -71,12 +73,14 @@ class SpeechdTest : public ::testing::Test {
       return std::find(r.begin(), r.end(), text) != r.end();
     }, 15000);
   }
-  // The texts the trace says were handed over, as the module must see them:
-  // each speak line's text, or the voice line's after it where there is one.
+  // The texts the trace says were handed over, as the module must see them
+  // (what is typed, said back, too): each speak or echo line's text, or the
+  // voice line's after it where there is one.
   std::vector<std::string> spoken_in_trace() {
     std::vector<std::string> v;
     for (const std::string& l : lines_of(read_file(dir_ + "/trace"))) {
       if (l.rfind("speak ", 0) == 0) v.push_back(nfkc(l.substr(6)));
+      if (l.rfind("echo ", 0) == 0) v.push_back(nfkc(l.substr(5)));
       if (l.rfind("voice ", 0) == 0 && !v.empty()) v.back() = nfkc(l.substr(6));
     }
     return v;
@@ -112,6 +116,23 @@ TEST_F(SpeechdTest, ZaroIsHeardAsTheTraceSays) {
   std::vector<std::string> want = spoken_in_trace();
   ASSERT_GE(want.size(), 4u);
   EXPECT_NE(std::find(want.begin(), want.end(), "コールサイン"), want.end());
+  EXPECT_EQ(recorded(want.size()), want);
+}
+
+// What is typed is said back through the same way to the server as every
+// answer: each character, the one BS took back, the field's text after RET.
+TEST_F(SpeechdTest, WhatIsTypedIsHeard) {
+  write_file(dir_ + "/ZARO.CFG", "DATA_PATH=./\r\n");
+  write_file(dir_ + "/keys", "type ja1x\nkey BS\ntype y\nkey RET\nkey RET\nkey ESC\nkey ESC\n");
+  auto e = env(dir_ + "/keys");
+  e.erase("ZARO_ECHO");  // the default
+  ProcessResult r = run_process({kZaro, "ZARO.CFG"}, e, dir_, "", 30);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> want = spoken_in_trace();
+  // In their spoken forms: a call sign's characters, a report's digits, the labels as words.
+  const std::vector<std::string> typed = {"J", "A", "1", "X", "X", "Y", "J A 1 Y", "ヒズ レポート", "5 9", "マイ レポート"};
+  auto at = std::search(want.begin(), want.end(), typed.begin(), typed.end());
+  EXPECT_NE(at, want.end()) << "not handed over in order";
   EXPECT_EQ(recorded(want.size()), want);
 }
 

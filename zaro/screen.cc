@@ -118,14 +118,6 @@ void show_field(int f, const char* text) {
 
 const char* blank_text(int f) { return field_ok(f) ? kPlace[f].blank : ""; }
 
-SpokenKind field_spoken_kind(int f) {
-  static const SpokenKind kKinds[12] = {
-      SpokenKind::kCall,   SpokenKind::kDate, SpokenKind::kTime, SpokenKind::kFrqMode,
-      SpokenKind::kDigits, SpokenKind::kDigits, SpokenKind::kName, SpokenKind::kName,
-      SpokenKind::kDigits, SpokenKind::kName, SpokenKind::kQsl,  SpokenKind::kGrid};
-  return f >= 0 && f < 12 ? kKinds[f] : SpokenKind::kText;
-}
-
 const char* label(int mode, int f) {
   if (!field_ok(f)) return "";
   return mode == kModeView ? text::kViewLabel[f] : text::kInputLabel[f];

@@ -2,8 +2,6 @@
 // field frames, field positions, blank texts, labels and the help lists.
 #pragma once
 
-#include "platform/spoken_kind.h"
-
 namespace zaro {
 
 enum ScreenMode : int { kModeInput = 0, kModeView = 1 };
@@ -18,9 +16,6 @@ void show_field(int f, const char* text);
 const char* blank_text(int f);
 // The field's label in the mode's own label set ("" for f outside 0-11).
 const char* label(int mode, int f);
-// What field f's value is for the voice (a call sign, a code, a date...):
-// its text is said in that kind's spoken form. kText for f outside 0-11.
-SpokenKind field_spoken_kind(int f);
 // Speaks the introduction and lets the operator go through the mode's help
 // lines on the message line with the up and down arrows; RET or ESC leaves.
 void help_list(int mode);
