@@ -89,7 +89,7 @@ TEST_P(SpeechFault, KeysAtFullSpeedFallbackSaidAndEscEnds) {
   // last text handed over before again (the two are traced together).
   // (A server that fails at once may have been given up before "Call:".)
   auto trace_has = [&](const std::string& line) {
-    auto tr = lines_of(read_file(dir_ + "/trace"));
+    auto tr = lines_of(without_voice_lines(read_file(dir_ + "/trace")));
     return std::find(tr.begin(), tr.end(), line) != tr.end();
   };
   ASSERT_TRUE(wait_until([&] { return trace_has(kToEspeak); }, 8000)) << z.err();
@@ -99,7 +99,7 @@ TEST_P(SpeechFault, KeysAtFullSpeedFallbackSaidAndEscEnds) {
   ASSERT_TRUE(z.wait_for("speak 終了します", 2000));
   EXPECT_EQ(z.finish(5000), 0);
   EXPECT_LT(ms_since(t1), 3000);
-  std::vector<std::string> tr = lines_of(read_file(dir_ + "/trace"));
+  std::vector<std::string> tr = lines_of(without_voice_lines(read_file(dir_ + "/trace")));
   auto at = std::find(tr.begin(), tr.end(), kToEspeak);
   ASSERT_NE(at, tr.end());
   ASSERT_NE(at + 1, tr.end());
@@ -179,7 +179,7 @@ TEST_F(SpeechFault, BadSettingsAndAddressesNeitherStopNorHang) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_LT(ms_since(t0), 3000);
     EXPECT_NE(r.err.find(c.note), std::string::npos) << r.err;
-    EXPECT_NE(read_file(dir_ + "/trace").find("speak 終了します"), std::string::npos);
+    EXPECT_NE(without_voice_lines(read_file(dir_ + "/trace")).find("speak 終了します"), std::string::npos);
   }
 }
 
@@ -197,7 +197,7 @@ TEST_F(SpeechFault, ControlFileThatCannotBeReadIsHeard) {
     ProcessResult r = run_process({kZaro, cfg}, e, dir_, "", 20);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_FALSE(r.out.empty());
-    EXPECT_EQ(read_file(dir_ + "/trace"), "speak ｾｲｷﾞｮﾌｧｲﾙｶﾞ ﾖﾒﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ\n");
+    EXPECT_EQ(without_voice_lines(read_file(dir_ + "/trace")), "speak ｾｲｷﾞｮﾌｧｲﾙｶﾞ ﾖﾒﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ\n");
   }
 }
 

@@ -33,10 +33,12 @@ bool exists(const std::string& p) {
 }  // namespace
 
 void write_recorder_config(const std::string& conf_dir, const std::string& log_dir,
-                           const std::string& recorded_path, const std::string& extra, int hold_seconds) {
+                           const std::string& recorded_path, const std::string& first,
+                           const std::string& extra, int hold_seconds) {
   mkdir(conf_dir.c_str(), 0755);
   mkdir((conf_dir + "/modules").c_str(), 0755);
   write_text(conf_dir + "/speechd.conf",
+             first +
              "LogLevel 3\n"
              "LogDir \"" + log_dir + "\"\n"
              "DefaultLanguage \"ja\"\n"
@@ -69,7 +71,20 @@ bool PrivateSpeechd::available() {
 
 bool PrivateSpeechd::start() {
   mkdir((dir_ + "/log").c_str(), 0755);
-  write_recorder_config(dir_ + "/conf", dir_ + "/log", recorded_path(), "DisableAutoSpawn\n", hold_);
+  std::string stock;
+  if (stock_) {
+    // Every setting of the installed configuration but where it logs and
+    // what it includes (the clients' settings): the recorder's lines follow.
+    std::ifstream in("/etc/speech-dispatcher/speechd.conf");
+    for (std::string l; std::getline(in, l);) {
+      size_t a = l.find_first_not_of(" \t");
+      if (a == std::string::npos || l[a] == '#') continue;
+      if (l.compare(a, 6, "LogDir") == 0 || l.compare(a, 8, "LogLevel") == 0 || l.compare(a, 7, "Include") == 0)
+        continue;
+      stock += l + "\n";
+    }
+  }
+  write_recorder_config(dir_ + "/conf", dir_ + "/log", recorded_path(), stock, "DisableAutoSpawn\n", hold_);
   pid_t pid = fork();
   if (pid == 0) {
     int null = open("/dev/null", 0);

@@ -12,11 +12,12 @@ std::string nfkc(const std::string& utf8);
 // modules/recorder.conf; conf_dir and its modules folder made here): the
 // recorder as the only module, Japanese, no sound device, the server's log in
 // log_dir. The recorder appends every text to recorded_path, one a line; with
-// hold_seconds it then sleeps and appends "end". `extra` holds more server
-// settings, a line each.
+// hold_seconds it then sleeps and appends "end". `first` holds server
+// settings written before the recorder's (which then win), `extra` more
+// settings after them, a line each.
 void write_recorder_config(const std::string& conf_dir, const std::string& log_dir,
-                           const std::string& recorded_path, const std::string& extra,
-                           int hold_seconds = 0);
+                           const std::string& recorded_path, const std::string& first,
+                           const std::string& extra, int hold_seconds = 0);
 
 class PrivateSpeechd {
  public:
@@ -29,6 +30,9 @@ class PrivateSpeechd {
   // Each text "takes" this long at the module: it is recorded, then the
   // module sleeps, then records "end" (a text cut off has no "end").
   void set_hold(int seconds) { hold_ = seconds; }
+  // The server as installed: the settings of the system's speechd.conf
+  // (punctuation, symbol preprocessing) before the recorder's own lines.
+  void use_stock_settings() { stock_ = true; }
   // Whether the speech-dispatcher program is installed.
   static bool available();
   // Writes the configuration and starts the server; false (reason in error())
@@ -47,4 +51,5 @@ class PrivateSpeechd {
   std::string dir_, socket_, error_;
   int pid_ = -1;
   int hold_ = 0;
+  bool stock_ = false;
 };
