@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/helpers/aja_records.h"
+#include "tests/helpers/hang.h"
 
 namespace conv_test {
 namespace {
@@ -59,9 +60,9 @@ class PtyRun {
   }
 
   // Reads the terminal's output until it holds `s` after what was matched
-  // before; false after a few seconds without it.
+  // before; false when it never comes (a hang).
   bool wait_for(const std::string& s) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
     for (;;) {
       size_t at = out_.find(s, seen_);
       if (at != std::string::npos) {

@@ -43,7 +43,7 @@ class TmuxTest : public ::testing::Test {
   }
   std::vector<std::string> trace() { return lines_of(read_file(trace_)); }
   // Waits until the trace has n lines.
-  bool trace_has(size_t n, int ms = 5000) {
+  bool trace_has(size_t n, int ms = kHangMs) {
     return wait_until([&] { return trace().size() >= n; }, ms);
   }
   bool start_probe(TmuxSession& t, int cols = 80, int rows = 25) {
@@ -316,16 +316,17 @@ TEST_F(TmuxTest, RadioHeardWhileTheTerminalWaitsForAKey) {
   write_file(dir_ + "/ZARO.CFG", "DATA_PATH=./\r\nRIG=" + rig.address() + "\r\nRIGSPEAK=Y\r\n");
   TmuxSession t;
   ASSERT_TRUE(t.start(kZaro + " ZARO.CFG", env(), dir_)) << t.error();
-  auto last_is = [&](const std::string& want) {
+  auto last_is = [&](const std::string& want, int ms = kHangMs) {
     return wait_until([&] {
       std::vector<std::string> tr = trace();
       return !tr.empty() && tr.back() == want;
-    });
+    }, ms);
   };
   ASSERT_TRUE(last_is("speak Call:"));
-  for (int i = 0; i < 50; ++i) {
+  // F8 until the worker has read the radio (it reads it every 500 ms).
+  for (int i = 0; i < kHangMs / 500; ++i) {
     t.keys({"F8"});
-    if (last_is("speak 7.050 CW")) break;
+    if (last_is("speak 7.050 CW", 500)) break;
   }
   ASSERT_EQ(trace().back(), "speak 7.050 CW");
   ASSERT_TRUE(rig.set("F 10120000"));
