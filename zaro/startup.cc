@@ -42,6 +42,15 @@ void print_usage() {
   }
 }
 
+// --help: how the program is run, the ordinary run first, then every
+// switch, each on one line.
+void print_help() {
+  for (const char* line : {text::kHelpRun, text::kHelpBackup, text::kHelpRestore, text::kHelpExport,
+                           text::kHelpImport, text::kHelpVersion, text::kHelpHelp}) {
+    cp932_printf("%s\n", line);
+  }
+}
+
 [[noreturn]] void usage() {
   print_usage();
   program_exit(1);
@@ -126,7 +135,7 @@ int zaro_main(int argc, char** argv, FileSystem& files) {
   std::setlocale(LC_ALL, "");
   // --help, --version and every other argument beginning with "-" are
   // answered before anything is read, started or created.
-  if (int code = command_line_answer(argc, argv, "zaro", print_usage); code >= 0) return code;
+  if (int code = command_line_answer(argc, argv, "zaro", print_usage, "", print_help); code >= 0) return code;
   // A file size limit makes a write fail (and "ｶｷｺﾐｴﾗｰ" be heard) instead of
   // killing the program silently.
   std::signal(SIGXFSZ, SIG_IGN);
