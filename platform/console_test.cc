@@ -18,7 +18,6 @@
 #include <sstream>
 #include <string>
 
-#include "platform/program_exit.h"
 #include "platform/speech.h"
 #include "tests/helpers/hang.h"
 #include "tests/helpers/run_process.h"
@@ -94,19 +93,32 @@ TEST_F(ConsoleTest, ScriptEndDumpsTheScreenAndEndsWithTwo) {
   start("type x\n");
   con_show(4, 12, "Call:");
   EXPECT_EQ(con_getch(), 'x');
+  uint16_t code = 0;
+  int end_code = 0;
+  EXPECT_FALSE(con_next_key(&code, &end_code)) << "a key came after the script ended";
+  EXPECT_EQ(end_code, 2);
+  // A wait for a key hands the end to the program's handler.
+  struct Ended {
+    int code;
+  };
+  con_on_keys_ended([](int c) { throw Ended{c}; });
   try {
     con_wait_key();
-    FAIL() << "the key wait returned after the script ended";
-  } catch (const ProgramExit& e) {
+    ADD_FAILURE() << "the key wait returned after the script ended";
+  } catch (const Ended& e) {
     EXPECT_EQ(e.code, 2);
   }
+  con_on_keys_ended(nullptr);
   EXPECT_EQ(row(12).substr(0, 10), "   Call:  ");
 }
 
 TEST_F(ConsoleTest, BadScriptLineEndsTheRun) {
   start("key RET\nkey NOSUCH\n");
   EXPECT_EQ(con_wait_key(), key::kRet);
-  EXPECT_THROW(con_wait_key(), ProgramExit);
+  uint16_t code = 0;
+  int end_code = 0;
+  EXPECT_FALSE(con_next_key(&code, &end_code));
+  EXPECT_EQ(end_code, 2);
 }
 
 TEST_F(ConsoleTest, ScreenItemWritesWhenReached) {

@@ -187,13 +187,23 @@ TEST_F(SpeechFault, ControlFileThatCannotBeReadIsHeard) {
   e["ZARO_TRACE"] = dir_ + "/trace";
   write_file(dir_ + "/keys", "key ESC\n");
   write_file(dir_ + "/EMPTY.CFG", "CALL=JA1ABC\r\n");
-  for (const char* cfg : {"NOSUCH.CFG", "EMPTY.CFG"}) {
-    SCOPED_TRACE(cfg);
+  struct Case {
+    const char* cfg;
+    const char* heard;
+  } cases[] = {
+      // Not there: offered first, and Esc declines.
+      {"NOSUCH.CFG",
+       "speak ｾｲｷﾞｮﾌｧｲﾙｶﾞ ｱﾘﾏｾﾝ ﾂｸﾘﾏｽｶ\nspeak ﾘﾀｰﾝﾃﾞ ﾂｸﾘﾏｽ ｴｽｹｰﾌﾟﾃﾞ ｼｭｳﾘｮｳｼﾏｽ\n"
+       "speak ｾｲｷﾞｮﾌｧｲﾙｶﾞ ﾖﾒﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ\n"},
+      {"EMPTY.CFG", "speak ｾｲｷﾞｮﾌｧｲﾙｶﾞ ﾖﾒﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cfg);
     write_file(dir_ + "/trace", "");
-    ProcessResult r = run_process({kZaro, cfg}, e, dir_, "", kHangSeconds);
+    ProcessResult r = run_process({kZaro, c.cfg}, e, dir_, "", kHangSeconds);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_FALSE(r.out.empty());
-    EXPECT_EQ(read_file(dir_ + "/trace"), "speak ｾｲｷﾞｮﾌｧｲﾙｶﾞ ﾖﾒﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ\n");
+    EXPECT_EQ(read_file(dir_ + "/trace"), c.heard);
   }
 }
 

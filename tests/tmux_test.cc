@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "tests/helpers/rig_daemon.h"
@@ -303,6 +305,38 @@ TEST_F(TmuxTest, ZaroInputModeAtTheTerminal) {
   ASSERT_TRUE(wait_until([&] { return t.exit_code() >= 0; }));
   EXPECT_EQ(t.exit_code(), 0);
   EXPECT_EQ(t.display("#{alternate_on} #{keypad_flag} #{cursor_flag}"), "0 0 1");
+}
+
+// A first run at the terminal, in a folder without a control file: the
+// offer is on the screen and heard, Enter makes ZARO.CFG from the sample, and
+// the run is in Input mode; Esc ends it as ever.
+TEST_F(TmuxTest, FirstRunMakesTheControlFileWithEnter) {
+  TmuxSession t;
+  ASSERT_TRUE(t.start(kZaro, env(), dir_)) << t.error();
+  auto last_is = [&](const std::string& want) {
+    return wait_until([&] {
+      std::vector<std::string> tr = trace();
+      return !tr.empty() && tr.back() == want;
+    });
+  };
+  ASSERT_TRUE(last_is("speak ﾘﾀｰﾝﾃﾞ ﾂｸﾘﾏｽ ｴｽｹｰﾌﾟﾃﾞ ｼｭｳﾘｮｳｼﾏｽ")) << t.capture();
+  ASSERT_TRUE(wait_until([&] { return t.capture().find("ZARO.CFG がありません") != std::string::npos; }))
+      << t.capture();
+  EXPECT_NE(t.capture().find("ESC: 終了"), std::string::npos) << t.capture();
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/ZARO.CFG"));
+  t.keys({"Enter"});
+  ASSERT_TRUE(last_is("speak Call:")) << t.capture();
+  std::vector<std::string> tr = trace();
+  EXPECT_NE(std::find(tr.begin(), tr.end(), "speak ｾｲｷﾞｮﾌｧｲﾙｦ ﾂｸﾘﾏｼﾀ"), tr.end());
+  ASSERT_TRUE(wait_until([&] {
+    std::vector<std::string> rows = lines_of(t.capture());
+    return rows.size() >= 12 && rows[11].find("Call:") != std::string::npos;
+  })) << t.capture();
+  EXPECT_EQ(read_file(dir_ + "/ZARO.CFG"), read_file(std::string(ZARO_SOURCE_DIR) + "/packaging/examples/ZARO.CFG"));
+  t.keys({"Escape"});
+  EXPECT_TRUE(last_is("speak 終了します"));
+  ASSERT_TRUE(wait_until([&] { return t.exit_code() >= 0; }));
+  EXPECT_EQ(t.exit_code(), 0);
 }
 
 // At the terminal too the radio is heard between keys: a frequency tuned

@@ -15,7 +15,7 @@
 #include "common/cp932.h"
 #include "common/field.h"
 #include "platform/file.h"
-#include "platform/program_exit.h"
+#include "zaro/program_exit.h"
 #include "platform/side_by_side.h"
 #include "platform/stretches.h"
 #include "platform/whole_file.h"

@@ -9,7 +9,7 @@
 #include "common/cp932.h"
 #include "common/dos_path.h"
 #include "platform/file.h"
-#include "platform/program_exit.h"
+#include "zaro/program_exit.h"
 #include "platform/speech.h"
 #include "platform/whole_file.h"
 #include "zaro/interchange/export.h"
