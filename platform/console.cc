@@ -74,6 +74,11 @@ void blank_from_cursor(int n) {
 
 ScreenBuffer& con_screen() { return g_screen; }
 
+bool con_can_start() {
+  const char* keys = std::getenv("ZARO_KEYS");
+  return g_backend || (keys && *keys) || (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
+}
+
 int con_start() {
   if (g_backend) return 0;
   trace_open();

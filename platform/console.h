@@ -23,6 +23,9 @@ constexpr uint8_t kGreenReverse = 0x85;  // green, reverse
 // Returns 0, or -1 after a message on standard error when there is neither a
 // terminal nor a key script.
 int con_start();
+// Whether con_start has a console to start: a key script named, or a
+// terminal on standard input and output. Says nothing.
+bool con_can_start();
 // Restores the terminal (cursor, modes, keypad, modifier reports). Safe to
 // call more than once and from any way out of the program.
 void con_end();

@@ -128,6 +128,14 @@ TEST_F(FirstRun, EscOrTheEndOfTheKeysEndsAsAMissingControlFileDoes) {
     EXPECT_EQ(heard(), c.heard);
     EXPECT_TRUE(fs::is_empty(dir_ + "/log")) << ::testing::PrintToString(names_in(dir_ + "/log"));
   }
+  // Without a terminal or a key script nothing is asked: the end as ever.
+  env_.erase("ZARO_KEYS");
+  ProcessResult r = zaro("", {});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "制御ﾌｧｲﾙ ZARO.CFG  not found\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(heard(), std::vector<std::string>{kNotRead});
+  EXPECT_TRUE(fs::is_empty(dir_ + "/log"));
 }
 
 // A control file that cannot be made (its folder is not there, or cannot be

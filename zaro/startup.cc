@@ -80,7 +80,7 @@ enum class Offer { kMade, kDeclined, kNoConsole, kNotMade };
 // so does the end of a key script. Without a terminal nothing is asked. The
 // console is left started unless there was none.
 Offer offer_control_file(FileSystem& files, const std::string& name) {
-  if (con_start() != 0) return Offer::kNoConsole;
+  if (!con_can_start() || con_start() != 0) return Offer::kNoConsole;
   speech_attach_console();
   con_attr(attr::kWhite);
   con_clear();
