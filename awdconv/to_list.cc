@@ -10,6 +10,7 @@
 #include "common/cp932.h"
 #include "common/dos_text_end.h"
 #include "common/file_io.h"
+#include "platform/file_replace.h"
 
 bool aja_to_list(const std::string& text_name, const std::string& list_name) {
   FILE* in = fopen_existing(text_name);
@@ -17,13 +18,17 @@ bool aja_to_list(const std::string& text_name, const std::string& list_name) {
     cp932_printf("%s  not found", text_name.c_str());
     return false;
   }
-  int out = create_empty(list_name);
+  // The output is written beside the old one and takes its name only once
+  // whole on the disk: a run that fails or is killed leaves the old one.
+  FileReplacement replacement;
+  const int out = replacement.begin(list_name) ? replacement.fd() : -1;
   if (out < 0) {
     std::fclose(in);
     cp932_printf("%s not create", list_name.c_str());
     return false;
   }
   bool ok = true;
+  bool keep = true;  // false after a failed read or write: the old output stays
   long record = 0;
   long line_no = 0;
   DosTextReader text(in);
@@ -33,6 +38,7 @@ bool aja_to_list(const std::string& text_name, const std::string& list_name) {
   BlockWriter list(out);
   auto write_error = [&] {
     cp932_printf("%s  write error", list_name.c_str());
+    keep = false;
     ok = false;
   };
   while (ok && text.next(&line)) {
@@ -55,10 +61,15 @@ bool aja_to_list(const std::string& text_name, const std::string& list_name) {
   if (ok && !list.flush()) write_error();
   if (ok && text.error()) {
     cp932_printf("%s  read error", text_name.c_str());
+    keep = false;
     ok = false;
   }
   std::fclose(in);
-  if (close(out) != 0 && ok) {
+  // What was converted up to a line or record in error is kept, as it was
+  // written; a failed read or write leaves the old output as it was.
+  if (!keep) {
+    replacement.abandon();
+  } else if (!replacement.commit() && ok) {
     cp932_printf("%s  write error", list_name.c_str());
     ok = false;
   }

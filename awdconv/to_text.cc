@@ -7,6 +7,7 @@
 #include "common/aja_record.h"
 #include "common/cp932.h"
 #include "common/file_io.h"
+#include "platform/file_replace.h"
 #include "common/list_to_text.h"
 #include "common/record_file.h"
 
@@ -16,18 +17,23 @@ bool aja_to_text(const std::string& list_name, const std::string& text_name) {
     cp932_printf("%s  not found", list_name.c_str());
     return false;
   }
-  int out = create_empty(text_name);
+  // The output is written beside the old one and takes its name only once
+  // whole on the disk: a run that fails or is killed leaves the old one.
+  FileReplacement replacement;
+  const int out = replacement.begin(text_name) ? replacement.fd() : -1;
   if (out < 0) {
     close(in);
     cp932_printf("%s  creat error", text_name.c_str());
     return false;
   }
   bool ok = true;
+  bool keep = true;  // false after a failed read or write: the old output stays
   long long length = file_length(in);
   long records = length < 0 ? 0 : static_cast<long>(length / aja::kRecordSize);
   long tail = length < 0 ? 0 : static_cast<long>(length % aja::kRecordSize);
   if (length < 0) {
     cp932_printf("%s  read error", list_name.c_str());
+    keep = false;
     ok = false;
   }
   if (ok) {
@@ -44,10 +50,12 @@ bool aja_to_text(const std::string& list_name, const std::string& text_name) {
         break;
       case ListToText::kWriteError:
         cp932_printf("%s  write error", text_name.c_str());
+        keep = false;
         ok = false;
         break;
       case ListToText::kReadError:
         cp932_printf("%s  read error", list_name.c_str());
+        keep = false;
         ok = false;
         break;
     }
@@ -59,7 +67,11 @@ bool aja_to_text(const std::string& list_name, const std::string& text_name) {
                  list_name.c_str(), tail);  // "\n%s  最後の%ldﾊﾞｲﾄは1件に満たないので変換しませんでした\n"
   }
   close(in);
-  if (close(out) != 0 && ok) {
+  // What was converted up to a line or record in error is kept, as it was
+  // written; a failed read or write leaves the old output as it was.
+  if (!keep) {
+    replacement.abandon();
+  } else if (!replacement.commit() && ok) {
     cp932_printf("%s  write error", text_name.c_str());
     ok = false;
   }

@@ -1,4 +1,5 @@
 // awdconv /t: AJA list file -> AJA text file, run as the operator runs it.
+#include <algorithm>
 #include <string>
 
 #include "tests/helpers/aja_records.h"
@@ -101,6 +102,23 @@ TEST(AwdconvToText, MissingListAndUnwritableText) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, kHeadToText + kPrompt + "1" + "1AJA.TXT  write error");
   }
+}
+
+TEST(AwdconvToText, TheOldTextStaysWholeUntilTheNewOneIsWritten) {
+  WorkDir w;
+  std::string list;
+  for (int i = 0; i < 40; ++i) list += aja_rec("A" + std::to_string(i), "place", "reading");
+  w.put("1AJA.DBL", list);
+  w.put("1AJA.TXT", "the old text");
+  ProcessResult r = w.run_limited(1, "awdconv", {"/t"}, "1\033");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, kHeadToText + kPrompt + "1" + "1AJA.TXT  write error");
+  EXPECT_EQ(w.get("1AJA.TXT"), "the old text");
+  EXPECT_EQ(w.others({"1AJA.DBL", "1AJA.TXT"}), std::vector<std::string>{});
+  r = w.run("awdconv", {"/t"}, "1\033");
+  const std::string text = w.get("1AJA.TXT");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 40);
+  EXPECT_EQ(w.others({"1AJA.DBL", "1AJA.TXT"}), std::vector<std::string>{});
 }
 
 TEST(AwdconvToText, BinaryGarbageIsRefused) {

@@ -10,6 +10,7 @@
 #include "common/cp932.h"
 #include "common/dos_text_end.h"
 #include "common/file_io.h"
+#include "platform/file_replace.h"
 
 int club_to_list() {
   FILE* in = fopen_existing("club.txt");
@@ -17,13 +18,17 @@ int club_to_list() {
     cp932_printf("club.txt not foudn\n");
     return 1;
   }
-  int out = create_empty("club.dbl");
+  // The output is written beside the old one and takes its name only once
+  // whole on the disk: a run that fails or is killed leaves the old one.
+  FileReplacement replacement;
+  const int out = replacement.begin("club.dbl") ? replacement.fd() : -1;
   if (out < 0) {
     std::fclose(in);
     cp932_printf("club.dbl create error\n");
     return 1;
   }
   bool ok = true;
+  bool keep = true;  // false after a failed read or write: the old output stays
   long record = 0;
   long line_no = 0;
   DosTextReader text(in);
@@ -33,6 +38,7 @@ int club_to_list() {
   BlockWriter list(out);
   auto write_error = [&] {
     cp932_printf("club.dbl write error\n");
+    keep = false;
     ok = false;
   };
   // Every line is converted, the last one too when it has no line end.
@@ -55,10 +61,15 @@ int club_to_list() {
   if (ok && !list.flush()) write_error();
   if (ok && text.error()) {
     cp932_printf("club.txt read error\n");
+    keep = false;
     ok = false;
   }
   std::fclose(in);
-  if (close(out) != 0 && ok) {
+  // What was converted up to a line or record in error is kept, as it was
+  // written; a failed read or write leaves the old output as it was.
+  if (!keep) {
+    replacement.abandon();
+  } else if (!replacement.commit() && ok) {
     cp932_printf("club.dbl write error\n");
     ok = false;
   }

@@ -115,6 +115,26 @@ TEST(ClubconvToList, MissingTextAndUnwritableList) {
   }
 }
 
+TEST(ClubconvToList, TheOldListStaysWholeUntilTheNewOneIsWritten) {
+  WorkDir w;
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "JA1A" + std::to_string(i) + ",1,P,M\r\n";
+  w.put("club.txt", text);
+  w.put("club.dbl", "the old list");
+  std::filesystem::permissions(w.path("club.dbl"), std::filesystem::perms(0640));
+  // 20 records of 81 bytes do not fit 512 bytes: the old list stays as it was.
+  ProcessResult r = w.run_limited(1, "clubconv", {"/b"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "club.dbl write error\n");
+  EXPECT_EQ(w.get("club.dbl"), "the old list");
+  EXPECT_EQ(w.others({"club.txt", "club.dbl"}), std::vector<std::string>{});
+  r = w.run("clubconv", {"/b"});
+  EXPECT_EQ(r.out, "20 件登録\n");
+  EXPECT_EQ(w.get("club.dbl").size(), 20u * 81);
+  EXPECT_EQ(std::filesystem::status(w.path("club.dbl")).permissions(), std::filesystem::perms(0640));
+  EXPECT_EQ(w.others({"club.txt", "club.dbl"}), std::vector<std::string>{});
+}
+
 TEST(ClubconvToList, BinaryGarbageIsRefused) {
   std::string garbage;
   unsigned x = 4242;

@@ -7,6 +7,7 @@
 #include "common/club_record.h"
 #include "common/cp932.h"
 #include "common/file_io.h"
+#include "platform/file_replace.h"
 #include "common/list_to_text.h"
 #include "common/record_file.h"
 
@@ -16,16 +17,21 @@ int club_to_text() {
     cp932_printf("club.dbl not found\n");
     return 1;
   }
-  int out = create_empty("club.txt");
+  // The output is written beside the old one and takes its name only once
+  // whole on the disk: a run that fails or is killed leaves the old one.
+  FileReplacement replacement;
+  const int out = replacement.begin("club.txt") ? replacement.fd() : -1;
   if (out < 0) {
     close(in);
     cp932_printf("club.txt create error\n");
     return 1;
   }
   bool ok = true;
+  bool keep = true;  // false after a failed read or write: the old output stays
   long long length = file_length(in);
   if (length < 0) {
     cp932_printf("club.dbl read error\n");
+    keep = false;
     ok = false;
   }
   long records = ok ? static_cast<long>(length / club::kRecordSize) : 0;
@@ -42,16 +48,22 @@ int club_to_text() {
         break;
       case ListToText::kWriteError:
         cp932_printf("club.txt write error\n");
+        keep = false;
         ok = false;
         break;
       case ListToText::kReadError:
         cp932_printf("club.dbl read error\n");
+        keep = false;
         ok = false;
         break;
     }
   }
   close(in);
-  if (close(out) != 0 && ok) {
+  // What was converted up to a line or record in error is kept, as it was
+  // written; a failed read or write leaves the old output as it was.
+  if (!keep) {
+    replacement.abandon();
+  } else if (!replacement.commit() && ok) {
     cp932_printf("club.txt write error\n");
     ok = false;
   }

@@ -28,10 +28,6 @@ FILE* fopen_existing(const std::string& name) {
   return f;
 }
 
-int create_empty(const std::string& name) {
-  return open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-}
-
 bool write_all(int fd, const void* buf, size_t n) {
   const char* p = static_cast<const char*>(buf);
   while (n > 0) {

@@ -1,6 +1,6 @@
 // Opening and writing the files of one conversion: an input that must be an
-// existing regular file (found as DOS found it), an output created empty, and
-// writes that either finish whole or say so.
+// existing regular file (found as DOS found it), and writes that either finish
+// whole or say so. (The output is made by a FileReplacement, platform/file_replace.h.)
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -13,10 +13,6 @@ int open_existing(const std::string& name);
 
 // The same as a stdio stream in binary mode; nullptr when it cannot be opened.
 FILE* fopen_existing(const std::string& name);
-
-// Creates `name` empty for writing (replacing what it held), under the name
-// exactly as given. Returns the file descriptor, or -1 (errno set).
-int create_empty(const std::string& name);
 
 // Writes all n bytes at the current position. False when the write failed or
 // stopped short (a full disk, a file size limit); errno tells why.

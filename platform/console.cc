@@ -300,6 +300,10 @@ int con_read_line(char* buf, int size) {
       redraw_to(0);
       continue;
     }
+    if (c == 0x03) {  // Ctrl+C: the line given up, as an empty one
+      redraw_to(0);
+      break;
+    }
     if (c < 0x20 || c == 0x7F) continue;  // other control bytes never enter a line
     char ch[2] = {static_cast<char>(c), 0};
     int n = 1;

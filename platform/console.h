@@ -97,9 +97,10 @@ void con_echo(const char* bytes, size_t n);
 
 // Reads one line at the cursor with echo and the system's line editing: BS
 // removes the last character (a double-byte character whole), ESC clears the
-// line, RET ends it; keys without a character are passed over; a character
-// that would take the line past size - 1 bytes is refused with a beep. The line
-// is stored zero-terminated without its line end. Returns its length.
+// line, RET ends it, Ctrl+C ends it as an empty line; keys without a
+// character are passed over; a character that would take the line past
+// size - 1 bytes is refused with a beep. The line is stored zero-terminated
+// without its line end. Returns its length.
 int con_read_line(char* buf, int size);
 
 // Writes the current screen to the file named by ZARO_SCREEN (if set).

@@ -109,10 +109,13 @@ bool TtyConsole::start() {
   nonl();
   // Ctrl+S and Ctrl+Q are keys here, not flow control: output stopped by a
   // stray Ctrl+S would block the next screen write, and the program with it,
-  // speech included, with nothing the operator could hear.
+  // speech included, with nothing the operator could hear. Ctrl+C is a key
+  // too (no signal from the terminal): the program asks before a contact
+  // half typed is given up, as with ESC.
   struct termios tio;
   if (tcgetattr(STDIN_FILENO, &tio) == 0) {
     tio.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tio.c_lflag &= ~static_cast<tcflag_t>(ISIG);
     if (tcsetattr(STDIN_FILENO, TCSANOW, &tio) == 0) def_prog_mode();
   }
   intrflush(stdscr, FALSE);
@@ -281,6 +284,14 @@ bool TtyConsole::swallow_unknown_sequence() {
   return swallowed;
 }
 
+// A SIGINT sent to the program (kill -INT) comes as the key Ctrl+C, as the
+// terminal gives it; true with that key in k.
+bool tty_take_interrupt(TtyKey& k) {
+  if (!tty_guard_take_interrupt()) return false;
+  k = key_of_ascii(0x03);
+  return true;
+}
+
 // One key from the terminal; false for input that is no key here.
 bool TtyConsole::read_key(TtyKey& k) {
   wint_t ch = 0;
@@ -336,7 +347,7 @@ bool TtyConsole::read_key(TtyKey& k) {
 }
 
 bool TtyConsole::key_ready(int ms) {
-  if (!queue_.empty()) return true;
+  if (!queue_.empty() || tty_guard_interrupt_waiting()) return true;
   // curses may hold input already read (a key given back): look without waiting.
   nodelay(stdscr, TRUE);
   wint_t c = 0;
@@ -364,7 +375,7 @@ bool TtyConsole::next_key(uint16_t& code, uint8_t& sh, int* end_code) {
     k = queue_.front();
     queue_.pop_front();
   } else {
-    while (!read_key(k)) {
+    while (!tty_take_interrupt(k) && !read_key(k)) {
       if (gone_) {
         *end_code = 1;
         return false;

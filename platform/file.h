@@ -12,14 +12,20 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 enum class FileMode {
-  kRead,       // an existing regular file, read only
+  kRead,       // an existing regular file, read only; opened without waiting
+               // (a FIFO or a device is refused, never waited on)
   kReadAny,    // anything but a folder (a device, a pipe), read only
   kReadWrite,  // an existing file, read and written
   kCreate,     // read and written, created empty when missing
   kReplace,    // written only, created or cut to nothing
   kAppend,     // written only at its end, created when missing
+  kCreateNew,  // written only, made here with mode 0600: fails (EEXIST) when
+               // anything is under the name, a symbolic link too
+  kWriteAny,   // written only, an existing device or pipe (not a folder),
+               // opened without waiting: a pipe nobody reads fails (ENXIO)
 };
 
 enum class LockResult { kLocked, kHeld, kUnsupported };
@@ -60,6 +66,10 @@ class FileSystem {
   virtual bool remove(const std::string& path) = 0;
   // True when path names the file open as fd (under whatever name).
   virtual bool same_file(const std::string& path, int fd) = 0;
+  // The permission bits of the open file fd (as chmod takes them).
+  virtual bool set_mode(int fd, unsigned mode) = 0;
+  // The names in a folder ("." and ".." left out); false when it cannot be read.
+  virtual bool folder_names(const std::string& folder, std::vector<std::string>* names) = 0;
   // Length in bytes, -1 on error.
   virtual long long length(int fd) = 0;
   virtual void close(int fd) = 0;
@@ -69,9 +79,11 @@ class FileSystem {
 FileSystem& posix_files();
 
 // A stdio stream over a file of fs ("rb", "wb", "ab" as for fopen; the mode
-// must match the way it was opened). Closing the stream closes the file.
-// nullptr when no stream can be made (the file is then closed).
-FILE* file_stream(FileSystem& fs, int fd, const char* mode);
+// must match the way it was opened). Closing the stream closes the file
+// unless close_file is false (a file that a FileReplacement ends, say).
+// nullptr when no stream can be made (the file is then closed, as
+// close_file says).
+FILE* file_stream(FileSystem& fs, int fd, const char* mode, bool close_file = true);
 
 // Opens path with mode and makes a stream of it; nullptr (errno set) when
 // either fails.

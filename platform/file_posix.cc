@@ -1,4 +1,5 @@
 // The file seam on POSIX calls, and stdio streams over any backend.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,14 +17,19 @@ class PosixFiles : public FileSystem {
   int open(const std::string& path, FileMode mode) override {
     int flags = O_CLOEXEC;
     switch (mode) {
-      case FileMode::kRead:
+      // A FIFO without a writer, or a device, would keep the open (or the
+      // first read) waiting: opened without waiting, looked at, and only a
+      // regular file is read.
+      case FileMode::kRead: flags |= O_RDONLY | O_NONBLOCK; break;
       case FileMode::kReadAny: flags |= O_RDONLY; break;
       case FileMode::kReadWrite: flags |= O_RDWR; break;
       case FileMode::kCreate: flags |= O_RDWR | O_CREAT; break;
       case FileMode::kReplace: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
       case FileMode::kAppend: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+      case FileMode::kCreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW; break;
+      case FileMode::kWriteAny: flags |= O_WRONLY | O_NONBLOCK; break;
     }
-    int fd = ::open(path.c_str(), flags, 0666);
+    int fd = ::open(path.c_str(), flags, mode == FileMode::kCreateNew ? 0600 : 0666);
     if (fd < 0) return -1;
     if (mode == FileMode::kRead || mode == FileMode::kReadWrite || mode == FileMode::kReadAny) {
       // A directory opens for reading but holds no text or records.
@@ -34,6 +40,16 @@ class PosixFiles : public FileSystem {
         errno = EISDIR;
         return -1;
       }
+      if (mode == FileMode::kRead) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    if (mode == FileMode::kWriteAny) {
+      struct stat st;
+      if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+      }
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     return fd;
   }
@@ -103,6 +119,19 @@ class PosixFiles : public FileSystem {
     return stat(path.c_str(), &a) == 0 && fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
   }
 
+  bool set_mode(int fd, unsigned mode) override { return fchmod(fd, static_cast<mode_t>(mode)) == 0; }
+
+  bool folder_names(const std::string& folder, std::vector<std::string>* names) override {
+    DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return false;
+    names->clear();
+    while (struct dirent* e = readdir(d)) {
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names->emplace_back(e->d_name);
+    }
+    closedir(d);
+    return true;
+  }
+
   long long length(int fd) override {
     struct stat st;
     if (fstat(fd, &st) != 0) return -1;
@@ -117,6 +146,7 @@ struct Stream {
   FileSystem* fs;
   int fd;
   long long pos;
+  bool close_file;
 };
 
 ssize_t stream_read(void* c, char* buf, size_t n) {
@@ -148,7 +178,7 @@ int stream_seek(void* c, off64_t* off, int whence) {
 
 int stream_close(void* c) {
   Stream* s = static_cast<Stream*>(c);
-  s->fs->close(s->fd);
+  if (s->close_file) s->fs->close(s->fd);
   delete s;
   return 0;
 }
@@ -160,13 +190,13 @@ FileSystem& posix_files() {
   return files;
 }
 
-FILE* file_stream(FileSystem& fs, int fd, const char* mode) {
-  Stream* s = new Stream{&fs, fd, 0};
+FILE* file_stream(FileSystem& fs, int fd, const char* mode, bool close_file) {
+  Stream* s = new Stream{&fs, fd, 0, close_file};
   if (mode[0] == 'a') s->pos = fs.length(fd);
   cookie_io_functions_t io = {stream_read, stream_write, stream_seek, stream_close};
   FILE* f = fopencookie(s, mode, io);
   if (!f) {
-    fs.close(fd);
+    if (close_file) fs.close(fd);
     delete s;
   }
   return f;

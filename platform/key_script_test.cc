@@ -30,6 +30,7 @@ TEST(KeyScript, Lines) {
       {"key SHIFT RET", {{key::kRet, shift::kShift}}},
       {"key CTRL+KANA DOWN", {{key::kDown, shift::kCtrl | shift::kKana}}},
       {"key SHIFT+F6", {{key::kShiftF6, 0}}},
+      {"key SHIFT+F9", {{0x8A00, 0}}},
       {"key SHIFT+F10", {{0x8B00, 0}}},
       {"key F10", {{key::kF10, 0}}},
       {"key CAPS+GRPH KP8", {{key::kKp8, shift::kCaps | shift::kGrph}}},

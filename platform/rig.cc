@@ -247,6 +247,7 @@ struct RigWorker::Shared {
   std::condition_variable finished_cv;
   bool stop = false;
   bool finished = false;
+  bool retry_now = false;  // the program asks for an attempt at once
   RigState state;
   int wake[2] = {-1, -1};  // a byte on wake[1] ends every wait of the worker
 
@@ -257,6 +258,13 @@ struct RigWorker::Shared {
   bool stopping() {
     std::lock_guard<std::mutex> l(m);
     return stop;
+  }
+  // Whether the program asked for an attempt at once (the ask is taken).
+  bool take_retry_now() {
+    std::lock_guard<std::mutex> l(m);
+    if (!retry_now || stop) return false;
+    retry_now = false;
+    return true;
   }
 };
 
@@ -270,14 +278,23 @@ int ms_until(Clock::time_point t) {
 }
 
 // Waits until fd is ready for `events` or the deadline; false at the deadline
-// or when the worker is told to stop.
+// or when the worker is told to stop (or, with no fd, to try again now).
 bool wait_fd(Shared& s, int fd, short events, Clock::time_point deadline) {
   for (;;) {
     struct pollfd p[2] = {{s.wake[0], POLLIN, 0}, {fd, events, 0}};
     int n = poll(p, fd >= 0 ? 2 : 1, ms_until(deadline));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    if (p[0].revents) return false;
+    if (p[0].revents) {
+      if (s.stopping()) return false;
+      // The program's ask for an attempt at once: it ends only a wait
+      // between attempts, never a connection or an answer on its way.
+      char b[16];
+      while (read(s.wake[0], b, sizeof b) > 0) {
+      }
+      if (fd < 0) return false;
+      continue;
+    }
     if (fd >= 0 && p[1].revents) return true;
   }
 }
@@ -291,6 +308,7 @@ class Session {
     Clock::time_point next_try = Clock::now();
     while (!s_.stopping()) {
       if (fd_ < 0) {
+        if (s_.take_retry_now()) next_try = Clock::now();
         if (Clock::now() < next_try) {
           wait_fd(s_, -1, 0, next_try);
           continue;
@@ -545,6 +563,17 @@ RigWorker::~RigWorker() {
   // The thread owns its share of the records; one still in a name lookup
   // finishes on its own after the program has gone on.
   shared_->finished_cv.wait_for(l, std::chrono::milliseconds(500), [&] { return shared_->finished; });
+}
+
+void RigWorker::try_now() {
+  std::lock_guard<std::mutex> l(shared_->m);
+  if (shared_->state.link != RigState::kDown || shared_->retry_now || shared_->stop) return;
+  shared_->retry_now = true;
+  if (shared_->wake[1] >= 0) {
+    char b = 1;
+    ssize_t n = write(shared_->wake[1], &b, 1);
+    (void)n;
+  }
 }
 
 RigState RigWorker::state() const {

@@ -60,7 +60,7 @@ struct RigState {
 struct RigTimings {
   int poll_ms = 500;      // between two readings
   int answer_ms = 2000;   // a connection or an answer that takes longer has failed
-  int retry_ms = 10000;   // between two attempts to connect
+  int retry_ms = 2000;    // between two attempts to connect
 };
 
 class RigWorker {
@@ -75,6 +75,9 @@ class RigWorker {
 
   // A copy of the state now; never waits on the network.
   RigState state() const;
+  // While the link is down, the next attempt to connect is made at once
+  // rather than after retry_ms; never waits.
+  void try_now();
 
   struct Shared;
 

@@ -186,6 +186,30 @@ TEST(RigWorker, RealDaemonReadAndFollowed) {
   EXPECT_EQ(s.hz, 145000000);  // a new dummy radio's own frequency
 }
 
+// A daemon back after a minute's retry time is reached at once when the
+// program asks; an ask in the middle of a reading does not cut it off.
+TEST(RigWorker, TryNowReachesADaemonBackBeforeItsNextTurn) {
+  Rigctld d(free_tcp_port());
+  const RigTimings slow{100, 2000, 60000};
+  RigWorker w({"127.0.0.1", d.port()}, slow);
+  RigState s = wait_state(w, [](const RigState& x) { return x.link == RigState::kDown; });
+  ASSERT_EQ(s.link, RigState::kDown);
+  ASSERT_TRUE(d.start());
+  ASSERT_TRUE(d.set("F 7100000"));
+  w.try_now();
+  s = wait_state(w, [](const RigState& x) { return x.link == RigState::kUp; });
+  ASSERT_EQ(s.link, RigState::kUp) << s.detail;
+  EXPECT_EQ(s.hz, 7100000);
+  // Asked while up, and again and again while it reads: it stays up.
+  for (int i = 0; i < 50; ++i) {
+    w.try_now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  s = w.state();
+  EXPECT_EQ(s.link, RigState::kUp) << s.detail;
+  EXPECT_EQ(s.downs, 1u);
+}
+
 TEST(RigWorker, FaultsAreReportedNeverWaitedFor) {
   struct Case {
     RigStandIn::Kind kind;

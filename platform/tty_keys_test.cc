@@ -30,6 +30,7 @@ TEST(TtyKeys, ModifiedKeySequences) {
       {"\x1b[17;2~", key::kShiftF6, shift::kShift},   // Shift+F6
       {"\x1b[1;2P", key::kShiftF1, shift::kShift},
       {"\x1b[21;2~", 0x8B00, shift::kShift},          // Shift+F10
+      {"\x1b[20;2~", 0x8A00, shift::kShift},          // Shift+F9
       {"\x1b[17;5~", key::kF6, shift::kCtrl},
       {"\x1b[13;2u", key::kRet, shift::kShift},        // Shift+Enter, CSI u
       {"\x1b[27;2;13~", key::kRet, shift::kShift},     // Shift+Enter, modifyOtherKeys
@@ -81,6 +82,7 @@ TEST(TtyKeys, CursesKeys) {
       {KEY_END, false, 0, key::kHelp, 0},
       {KEY_F(18), false, 0, key::kShiftF6, shift::kShift},  // terminfo's Shift+F6
       {KEY_F(13), false, 0, key::kShiftF1, shift::kShift},
+      {KEY_F(21), false, 0, 0x8A00, shift::kShift},  // Shift+F9 under tmux
       {KEY_NPAGE, false, 0, key::kRollUp, 0},
       {KEY_PPAGE, false, 0, key::kRollDown, 0},
       {KEY_IC, false, 0, key::kIns, 0},
@@ -93,6 +95,7 @@ TEST(TtyKeys, CursesKeys) {
       // The Linux console: Shift+F1..F10 send F11..F20, the kernel tells Shift.
       {KEY_F(16), true, shift::kShift, key::kShiftF6, shift::kShift},
       {KEY_F(11), true, shift::kShift, key::kShiftF1, shift::kShift},
+      {KEY_F(19), true, shift::kShift, 0x8A00, shift::kShift},
       {KEY_F(12), true, 0, key::kHelp, 0},
       {KEY_UP, true, shift::kCtrl, key::kUp, shift::kCtrl},  // Ctrl+Up there
       {KEY_ENTER, true, shift::kShift, key::kRet, shift::kShift},
@@ -118,6 +121,9 @@ TEST(TtyKeys, TypedAsciiAndKernelShift) {
   EXPECT_EQ(key_of_ascii('a').code, key::kSmallA);
   EXPECT_EQ(key_of_ascii('A').code, key::kCapitalA);
   EXPECT_EQ(key_of_ascii('A').shift, shift::kShift);  // a capital implies SHIFT
+  // Ctrl+C (the terminal gives no signal for it) keeps its control character.
+  EXPECT_EQ(key_char(key_of_ascii(0x03).code), 0x03);
+  EXPECT_EQ(key_of_ascii(0x03).shift, shift::kCtrl);
   EXPECT_EQ(key_of_ascii(0x01).code, 0x1D01);         // Ctrl+A on the A key
   EXPECT_EQ(key_of_ascii(0x01).shift, shift::kCtrl);
   EXPECT_EQ(shift_of_kernel_bits(1u << KG_SHIFT), shift::kShift);

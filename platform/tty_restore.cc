@@ -77,6 +77,10 @@ void restore_raw() {
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction g_old_actions[65];
 
+volatile sig_atomic_t g_interrupted = 0;
+
+void on_interrupt(int) { g_interrupted = 1; }
+
 void on_signal(int sig) {
   restore_raw();
   sigaction(sig, &g_old_actions[sig], nullptr);
@@ -123,6 +127,10 @@ void tty_guard_taken(const std::string& reset, void (*give_back)()) {
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
   for (int sig : kSignals) sigaction(sig, &sa, nullptr);
+  // SIGINT is a key while the screen is ours; no SA_RESTART, so that the
+  // wait for a key comes back to see it.
+  sa.sa_handler = on_interrupt;
+  sigaction(SIGINT, &sa, nullptr);
   g_prev_terminate = std::set_terminate(on_terminate);
   static bool registered = false;
   if (!registered) std::atexit(at_exit);
@@ -139,3 +147,11 @@ void tty_guard_release() {
 }
 
 bool tty_guard_active() { return g_taken != 0; }
+
+bool tty_guard_take_interrupt() {
+  if (!g_interrupted) return false;
+  g_interrupted = 0;
+  return true;
+}
+
+bool tty_guard_interrupt_waiting() { return g_interrupted != 0; }

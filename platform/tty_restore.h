@@ -1,7 +1,9 @@
 // Giving the terminal back on every way out: the normal end, exit(), an
-// uncaught exception, and signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT and the
-// crash signals), which restore the terminal and then do what they would
-// have done (the handler there before, or the default). While the screen is
+// uncaught exception, and signals (SIGTERM, SIGHUP, SIGQUIT and the crash
+// signals), which restore the terminal and then do what they would have done
+// (the handler there before, or the default). SIGINT does not end the
+// program while the screen is taken: it is kept for the terminal backend,
+// which hands it over as the key Ctrl+C. While the screen is
 // taken, standard error is held in a file and written out afterwards, so that
 // no message tears the screen.
 #pragma once
@@ -18,3 +20,7 @@ void tty_guard_taken(const std::string& reset, void (*give_back)());
 // signal actions and standard error as they were.
 void tty_guard_release();
 bool tty_guard_active();
+// Whether a SIGINT came since the last call (taking it), and whether one
+// is waiting (leaving it).
+bool tty_guard_take_interrupt();
+bool tty_guard_interrupt_waiting();

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -128,6 +130,14 @@ TEST_F(Cli, ControlFileMessages) {
   std::string long_name(300, 'c');
   r = zaro({long_name + ".CFG"});
   EXPECT_EQ(r.out, "制御ﾌｧｲﾙ " + long_name + ".CFG  not found\n");
+  // A FIFO nobody writes to, or a device, is no control file: never waited on.
+  ASSERT_EQ(mkfifo(path("FIFO.CFG").c_str(), 0600), 0);
+  for (const std::string& name : {std::string("FIFO.CFG"), std::string("/dev/zero")}) {
+    r = zaro({"/t", name, "x.txt"});
+    EXPECT_EQ(r.exit_code, 1) << name;
+    EXPECT_EQ(r.out, "制御ﾌｧｲﾙ " + name + "  not found\n");
+  }
+  EXPECT_FALSE(fs::exists(path("x.txt")));
 }
 
 TEST_F(Cli, BackupAndRestoreRoundTrip) {
@@ -227,6 +237,91 @@ TEST_F(Cli, ASecondZaroOnTheSameLogIsRefused) {
   EXPECT_EQ(r.out, "2 件 作成\n");
 }
 
+TEST_F(Cli, TheRunsOwnFilesAreNeitherWrittenOverNorReadAsATextUnderAnyName) {
+  restore(lines(3));
+  write_file(path("ZARO.CFG"), "DATA_PATH=./\r\nRSNUM=599\r\nDATABASE1=club.dbl\r\nAJAPATH=aja/\r\n");
+  write_file(path("ZARO.RMK"), "remarks\r\n");
+  write_file(path("club.dbl"), std::string(81, 'C'));
+  fs::create_directory(path("aja"));
+  write_file(path("aja/1AJA.DBL"), std::string(100, 'A'));
+  fs::create_hard_link(path("ZARO.CFG"), path("cfg.txt"));
+  fs::create_symlink("club.dbl", path("club.txt"));
+  fs::create_symlink("aja/1AJA.DBL", path("aja.txt"));
+  const std::vector<std::string> kept = {"ZARO.CFG", "ZARO.RMK", "club.dbl", "aja/1AJA.DBL", "ZARO.DBC", "ZARO.DBL"};
+  std::vector<std::string> bytes;
+  for (const std::string& k : kept) bytes.push_back(read_file(path(k)));
+  struct Case {
+    const char* name;
+    const char* which;
+  } cases[] = {
+      {"ZARO.CFG", "the control file"},     {"cfg.txt", "the control file"}, {"./ZARO.RMK", "the remarks file"},
+      {"club.txt", "the club list"},        {"aja.txt", "an AJA list"},     {"aja/1AJA.DBL", "an AJA list"},
+      {"ZARO.DBL", "a file of the log itself"},
+  };
+  for (const Case& c : cases) {
+    for (const char* sw : {"/t", "/e", "/b"}) {
+      SCOPED_TRACE(std::string(sw) + " " + c.name);
+      ProcessResult r = zaro({sw, "ZARO.CFG", c.name}, "1\n");
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_NE(r.out.find(std::string(c.name) + " is " + c.which), std::string::npos) << r.out;
+      for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(read_file(path(kept[i])), bytes[i]) << kept[i];
+    }
+  }
+  EXPECT_TRUE(fs::is_symlink(path("club.txt")));
+  EXPECT_EQ(fs::hard_link_count(path("ZARO.CFG")), 2u);
+}
+
+TEST_F(Cli, BackupAndExportNeverWriteThroughANameBesideTheirFileAndClearWhatKilledRunsLeft) {
+  restore(lines(3));
+  // A process number no process has: a child that has ended.
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  write_file(path("victim"), "the operator's");
+  fs::permissions(path("victim"), fs::perms(0600));
+  for (const char* file : {"out.txt", "log.csv"}) {
+    SCOPED_TRACE(file);
+    const std::string left = std::string(file) + ".zaro-new-" + std::to_string(gone) + "-00000000deadbeef";
+    write_file(path(left), "part of a killed run's file");
+    // Links planted where a temporary file might be looked for.
+    for (int pid = 1; pid < 40; ++pid) {
+      fs::create_symlink("victim", path(std::string(file) + ".zaro-" + std::to_string(pid)));
+    }
+    write_file(path(file), "old");
+    fs::permissions(path(file), fs::perms(0640));
+    ProcessResult r = zaro({file[0] == 'o' ? "/t" : "/e", "ZARO.CFG", file});
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(read_file(path(file)), "old");
+    EXPECT_EQ(fs::status(path(file)).permissions(), fs::perms(0640));
+    EXPECT_FALSE(fs::exists(path(left)));
+    EXPECT_EQ(read_file(path("victim")), "the operator's");
+    EXPECT_EQ(fs::status(path("victim")).permissions(), fs::perms(0600));
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      EXPECT_EQ(e.path().filename().string().find(".zaro-new-"), std::string::npos) << e.path();
+    }
+  }
+}
+
+TEST_F(Cli, ARefusedRestoreLeavesNoFilesAndNamesTheLinesThatDoNotFit) {
+  // A text of more lines than a log holds, an empty line among them.
+  write_file(path("in.txt"), lines(10) + "\r\n" + lines(32767 - 10 + 5, 10));
+  ProcessResult r = zaro({"/b", "ZARO.CFG", "in.txt"}, "1\n");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.out.find("the log holds at most 32767 records and has 0: the text's lines from line 32769 on do not fit "
+                       "(5 records); the log is unchanged"),
+            std::string::npos)
+      << r.out;
+  EXPECT_FALSE(fs::exists(path("ZARO.DBC")));
+  EXPECT_FALSE(fs::exists(path("ZARO.DBL")));
+  EXPECT_FALSE(fs::exists(path("ZARO.DBR")));
+  // Lines that do not fit a field: refused the same way.
+  write_file(path("in.txt"), "JA1,Jan/05/1994,12:34,7.050CW,599,579,TARO,TOKYO,*,*,J--,PM95,X\r\n");
+  r = zaro({"/b", "ZARO.CFG", "in.txt"}, "1\n");
+  EXPECT_NE(r.out.find("line 1: 13 fields (at most 12)"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(path("ZARO.DBC")));
+  EXPECT_FALSE(fs::exists(path("ZARO.DBL")));
+}
+
 TEST_F(Cli, AFullDiskDuringARestore) {
   // 8 blocks of 512 bytes: room for 31 data records of 131 bytes.
   write_file(path("in.txt"), lines(100));
@@ -236,16 +331,22 @@ TEST_F(Cli, AFullDiskDuringARestore) {
   EXPECT_NE(r.out.find("ZARO.DBL: write error"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("登録"), std::string::npos) << r.out;  // never reported as done
 
-  // The records written before the failure are the log; the torn one is not.
+  // The log holds part of the text only: the restore did not finish, and
+  // nothing but another restore starts on it (not even a backup, which
+  // might replace the operator's whole text with the part).
   r = zaro({"/t", "ZARO.CFG", "out.txt"});
-  EXPECT_NE(r.out.find("31 件 作成"), std::string::npos) << r.out;
-  EXPECT_EQ(read_file(path("out.txt")), lines(31));
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.out.find("ﾘｽﾄｱｶﾞ ｵﾜｯﾃｲﾏｾﾝ /b ｦ ﾓｳｲﾁﾄﾞ ｼﾞｯｺｳｼﾃｸﾀﾞｻｲ"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(path("out.txt")));
 
-  // The same limit met by a backup text: not reported as written.
+  // The same limit met by a backup text: not reported as written, and the
+  // backup text from before is there as it was.
   restore(lines(100));
+  write_file(path("out.txt"), lines(3, 500));
   r = zaro_limited(8, {"/t", "ZARO.CFG", "out.txt"}, "");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "out.txt write error\n");
+  EXPECT_EQ(read_file(path("out.txt")), lines(3, 500));
 
   // zaro does not let the limit's signal end it silently.
   restore("");

@@ -203,7 +203,8 @@ TEST_F(FullDisk, ViewModeWritesThatFailAreToldAndChangeNothing) {
   EXPECT_EQ(r.exit_code, 1) << r.err;
   EXPECT_EQ(trace(), (std::vector<std::string>{"speak ﾃﾞｰﾀ 80 ｹﾝ", "speak ｲﾝﾌﾟｯﾄ", "speak Call:",
                                                "speak ﾋﾞｭｰ      ", "speak JA0", "speak 検索Call:", "speak JA79",
-                                               "speak Jan/05/1994", "speak 新しいデータ :", "speak ｶｷｺﾐｴﾗｰ"}));
+                                               "speak Jan/05/1994", "speak JA79", "speak Jan/05/1994",
+                                               "speak 新しいデータ :", "speak ｶｷｺﾐｴﾗｰ"}));
   EXPECT_EQ(read_file(path("ZARO.DBC")), dbc);
   EXPECT_EQ(read_file(path("ZARO.DBL")), dbl_marked);
   EXPECT_NE(dbl_marked, dbl);

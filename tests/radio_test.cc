@@ -24,6 +24,7 @@ const char kBack[] = "speak ﾑｾﾝｷﾄ ﾂﾅｶﾞﾘﾏｼﾀ";
 const char kBadAnswer[] = "speak ﾑｾﾝｷﾉ ﾍﾝﾄｳｶﾞ ﾖﾒﾏｾﾝ";
 const char kBadRig[] = "speak RIGﾉ ｾｯﾃｲｶﾞ ﾏﾁｶﾞｯﾃｲﾏｽ";
 const char kNoRadio[] = "speak ﾑｾﾝｷﾄ ﾂﾅｶﾞｯﾃｲﾏｾﾝ";
+const char kFreqInstead[] = "speak ﾑｾﾝｷｶﾞ ﾜｶﾗﾅｲﾉﾃﾞ FREQｦ ﾂｶｲﾏｽ";
 const std::vector<std::string> kOpening = {"speak 新規ﾃﾞｰﾀ作成しました", "speak ﾃﾞｰﾀ 0 ｹﾝ", "speak ｲﾝﾌﾟｯﾄ",
                                            "speak Call:"};
 
@@ -119,7 +120,7 @@ TEST_F(Radio, FrequencyAndModeFromTheRealDaemonLostAndFoundAgain) {
   ASSERT_TRUE(z.wait_for(kLost)) << z.err();
   z.send("key F8\n");
   heard(z, {kNoRadio});
-  contact(z, "jh1new", {});
+  contact(z, "jh1new", {kFreqInstead});
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
 
   // Started again: found again within the retry time, and said so.
@@ -196,12 +197,12 @@ TEST_F(Radio, SilentAndGarbageDaemonsHoldNothingUp) {
       // Every key was answered while the worker still waited the 2 s for
       // the daemon's first answer: none of them waited with it.
       EXPECT_EQ(count(z, c.told), 0);
-      contact(z, "ja1abc", {});
+      contact(z, "ja1abc", {kFreqInstead});
     }
     if (count(z, c.told) == 0) {
       ASSERT_TRUE(z.wait_for(c.told)) << z.err();
     }
-    if (c.kind == RigStandIn::kGarbage) contact(z, "ja1abc", {});
+    if (c.kind == RigStandIn::kGarbage) contact(z, "ja1abc", {kFreqInstead});
     z.send("key F8\nkey ESC\n");
     heard(z, {kNoRadio, "speak 終了します"});
     EXPECT_EQ(z.finish(), 0) << z.err();
@@ -252,7 +253,7 @@ TEST_F(Radio, BadValuesAndBadAnswersAreSaidOnce) {
     heard(z, kOpening);
     // A name lookup takes as long as the machine's resolver does.
     ASSERT_TRUE(z.wait_for(c.told)) << z.err();
-    contact(z, "ja1abc", {});
+    contact(z, "ja1abc", {kFreqInstead});
     z.send("key F8\nkey ESC\n");
     heard(z, {kNoRadio, "speak 終了します"});
     EXPECT_EQ(z.finish(), 0) << z.err();
@@ -264,4 +265,33 @@ TEST_F(Radio, BadValuesAndBadAnswersAreSaidOnce) {
   }
 }
 
+// A contact whose Frq&Mode is FREQ's because the radio named is not known
+// says so; once the daemon is back on another frequency, the next contact
+// takes that one.
+TEST_F(Radio, FreqInPlaceOfTheRadioIsSaidAndTheRadioBackIsUsedAgain) {
+  Rigctld rig(free_tcp_port());
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.set("F 7050000"));
+  ASSERT_TRUE(rig.set("M CW 500"));
+  config("RIG=" + rig.address() + "\r\n");
+  LiveZaro z;
+  start(z);
+  heard(z, kOpening);
+  f8_until(z, "speak 7.050 CW");
+  rig.stop();
+  ASSERT_TRUE(z.wait_for(kLost)) << z.err();
+  contact(z, "jh1new", {kFreqInstead});
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.set("F 7100000"));
+  ASSERT_TRUE(rig.set("M USB 2400"));
+  ASSERT_TRUE(z.wait_for(kBack)) << z.err();
+  contact(z, "ja1abc", {});
+  z.send("key ESC\n");
+  heard(z, {"speak 終了します"});
+  EXPECT_EQ(z.finish(), 0) << z.err();
+  EXPECT_EQ(count(z, kFreqInstead), 1);
+  EXPECT_EQ(frq_of_log(), (std::vector<std::string>{"21.000_SSB", "7.100_SSB"}));
+}
+
 }  // namespace
+

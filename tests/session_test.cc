@@ -162,6 +162,7 @@ class Operator {
       if (answer == 0 || answer == 1) e_[kJccg] = r->code;
       if (answer == 1 || answer == 2) e_[kQth] = r->name;
       if (answer >= 0) say("ﾄｰﾛｸｼﾏｽ");
+      if ((answer == 0 || answer == 1) && !empty_field(e_[kJccg])) say(e_[kJccg]);  // the code it filled
       cursor_ = kQth;
     }
     bound();
@@ -188,12 +189,15 @@ class Operator {
   }
   void write() {
     key_line("key F10");
+    std::string missing;  // the labels of the fields missing
     for (int f = kCall; f <= kHrs; ++f) {
-      if (empty_field(e_[f])) {
-        say("データが不足です");
-        announce();
-        return;
-      }
+      if (empty_field(e_[f])) missing += (missing.empty() ? "" : " ") + std::string(kInputLabel[f]);
+    }
+    if (!missing.empty()) {
+      say("データが不足です");
+      say(missing);
+      announce();
+      return;
     }
     beep();
     log.push_back(e_);
@@ -211,8 +215,13 @@ class Operator {
     remembered_.clear();
     announce();
   }
+  // ESC; with a contact half typed it asks, and a second ESC ends.
   void end() {
     key_line("key ESC");
+    if (std::any_of(e_.begin(), e_.end(), [](const std::string& t) { return !empty_field(t); })) {
+      say("ﾃﾞｰﾀｶﾞ ｱﾘﾏｽ ﾓｳｲﾁﾄﾞ ESCﾃﾞ ｼｭｳﾘｮｳ");
+      key_line("key ESC");
+    }
     say("終了します");
   }
   // One contact, the common way: call sign, then each given text (an empty
@@ -250,13 +259,21 @@ class Operator {
     if (name == "LEFT") vcursor_ = std::max(vcursor_ - 1, static_cast<int>(kCall));
     if (name == "UP") vcursor_ = kCall;
     if (name == "DOWN") vcursor_ = kQra;
-    if (name == "ROLLUP" && current_ < last) {
-      ++current_;
-      vcursor_ = kCall;
+    if (name == "ROLLUP") {
+      if (current_ < last) {
+        ++current_;
+        vcursor_ = kCall;
+      } else {
+        beep();  // the last record: it stays
+      }
     }
-    if (name == "ROLLDOWN" && current_ > 0) {
-      --current_;
-      vcursor_ = kCall;
+    if (name == "ROLLDOWN") {
+      if (current_ > 0) {
+        --current_;
+        vcursor_ = kCall;
+      } else {
+        beep();
+      }
     }
     vannounce();
   }
@@ -276,6 +293,7 @@ class Operator {
       } else {
         current_ = found;
         remembered_ = pattern;
+        said_found();
       }
     }
     vannounce();
@@ -296,6 +314,7 @@ class Operator {
         say("見つかりません");
       } else {
         current_ = found;
+        said_found();
       }
     }
     vannounce();
@@ -405,6 +424,11 @@ class Operator {
       cursor_ = kGrid;
     }
   }
+  // A search that finds says the call sign and date of the record found.
+  void said_found() {
+    say(log[current_][kCall]);
+    if (!empty_field(log[current_][kDate])) say(log[current_][kDate]);
+  }
   void announce() { say(empty_field(e_[cursor_]) ? kInputLabel[cursor_] : e_[cursor_]); }
   void vannounce() {
     const std::string& t = log[current_][vcursor_];
@@ -472,7 +496,7 @@ class Operator {
     }
     auto list = kAja.find(area);
     if (list == kAja.end()) {
-      say(std::string(kAjaPath) + area + "AJA.DBL not found");
+      say(std::string(1, area) + "ｴﾘｱﾉ AJAﾌｧｲﾙｶﾞ ｱﾘﾏｾﾝ");  // the operator's areas are digits
       return -1;
     }
     const int mode = f == kQth ? (lead_byte(text) ? 0 : 1) : f == kJccg ? 2 : 0;

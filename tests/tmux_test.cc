@@ -184,8 +184,9 @@ TEST_F(TmuxTest, TerminalIsRestoredAtTheEnd) {
   EXPECT_EQ(t.display("#{alternate_on} #{keypad_flag} #{cursor_flag}"), "0 0 1");
 }
 
+// SIGINT is no end while the screen is taken: the program has it as Ctrl+C.
 TEST_F(TmuxTest, TerminalIsRestoredWhenASignalEndsTheProgram) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV}) {
     TmuxSession t;
     ASSERT_TRUE(start_probe(t)) << t.error();
     int pid = t.command_pid("console_probe");
@@ -216,9 +217,11 @@ TEST_F(TmuxTest, SmallTerminalIsSaidOnceAndWorkGoesOn) {
   EXPECT_EQ(tr[2], "key 0x6300 shift 0x00");
 }
 
+const char kAskEnd[] = "speak ﾃﾞｰﾀｶﾞ ｱﾘﾏｽ ﾓｳｲﾁﾄﾞ ESCﾃﾞ ｼｭｳﾘｮｳ";
+
 // zaro at the terminal: the Input mode screen as laid out, and the dialogue
-// answering F-keys, arrows, Ctrl+arrows, Shift+F6, Enter, Esc and typed
-// kanji and kana.
+// answering F-keys, arrows, Ctrl+arrows, Shift+F6, Shift+F9, Enter, Esc,
+// Ctrl+C and typed kanji and kana.
 TEST_F(TmuxTest, ZaroInputModeAtTheTerminal) {
   write_file(dir_ + "/ZARO.CFG", "DATA_PATH=./\r\n");
   TmuxSession t;
@@ -280,6 +283,16 @@ TEST_F(TmuxTest, ZaroInputModeAtTheTerminal) {
       {{"-l", "東京ｶ"}, {}},
       {{"Enter"}, {"speak Qsl:"}},
       {{"Left"}, {"speak 東京ｶ"}},
+      {{"S-F9"}, {"speak ｲﾝﾌﾟｯﾄ 1 ﾊﾞﾝﾒ ﾃﾞｰﾀ 0 ｹﾝ"}},
+      // Ctrl+C with a contact half typed asks, as ESC does; any other key goes on.
+      {{"C-c"}, {kAskEnd}},
+      {{"Right"}, {"speak Qsl:"}},
+      {{"Right"}, {"speak Grid:"}},
+      // Typing stops at Ctrl+C and keeps what was typed.
+      {{"-l", "pm95"}, {}},
+      {{"C-c"}, {kAskEnd}},
+      {{"Left"}, {"speak Qsl:"}},
+      {{"Right"}, {"speak pm95"}},
   };
   for (const Step& s : steps) {
     size_t before = trace().size();
@@ -299,8 +312,13 @@ TEST_F(TmuxTest, ZaroInputModeAtTheTerminal) {
   }
   rows = lines_of(t.capture());
   EXPECT_EQ(rows[9].substr(0, std::string("   │ 東京ｶ").size()), "   │ 東京ｶ");
-  EXPECT_EQ(rstrip(rows[11]), "   東京ｶ");
-  t.keys({"Escape"});
+  EXPECT_EQ(rstrip(rows[11]), "   pm95");  // the question leaves nothing behind
+  // A SIGINT sent to the program is Ctrl+C too: it asks, and a second one ends.
+  int pid = t.command_pid("zaro");
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGINT);
+  EXPECT_TRUE(ends_with({kAskEnd}));
+  t.keys({"C-c"});
   EXPECT_TRUE(ends_with({"speak 終了します"}));
   ASSERT_TRUE(wait_until([&] { return t.exit_code() >= 0; }));
   EXPECT_EQ(t.exit_code(), 0);

@@ -4,11 +4,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/cp932.h"
 #include "common/field.h"
+#include "common/kana_narrow.h"
 #include "platform/console.h"
 #include "platform/speech.h"
 #include "zaro/list_file.h"
@@ -43,6 +49,59 @@ ListField field_of(int mode) {
   }
 }
 
+// The offsets of a CP932 text at which a character begins (its end included).
+std::vector<bool> char_starts(const char* text, size_t n) {
+  std::vector<bool> starts(n + 1, false);
+  for (size_t i = 0; i < n;) {
+    starts[i] = true;
+    i += (cp932_is_lead(static_cast<unsigned char>(text[i])) && i + 1 < n) ? 2 : 1;
+  }
+  starts[n] = true;
+  return starts;
+}
+
+// The record whose field, whole, is the longest end of text[0..n) that
+// begins a character ("東京都港区" ends with the name "港区"); the first of
+// equals wins. True with it in out.
+bool find_longest_end(FileSystem& files, int fd, unsigned char* out, ListField field, const char* text, size_t n) {
+  const std::vector<bool> starts = char_starts(text, n);
+  unsigned char block[kListBlock<kAjaRecordSize> * kAjaRecordSize];
+  size_t best = 0;
+  for (long first = 0;;) {
+    long got = list_read_block<kAjaRecordSize>(files, fd, first, block);
+    if (got <= 0) break;
+    for (long i = 0; i < got; ++i) {
+      const unsigned char* rec = block + i * kAjaRecordSize;
+      size_t len = strnlen(reinterpret_cast<const char*>(rec + field.at), field.width);
+      if (len == 0 || len <= best || len > n || !starts[n - len]) continue;
+      if (std::memcmp(rec + field.at, text + n - len, len) != 0) continue;
+      best = len;
+      std::memcpy(out, rec, kAjaRecordSize);
+    }
+    first += got;
+  }
+  return best > 0;
+}
+
+// A text field f holds, searched one way: first as the field of a record
+// holds it, then as the end of the text.
+bool find_one_way(FileSystem& files, int fd, unsigned char* rec, int mode, std::string_view text) {
+  ListField field = field_of(mode);
+  if (list_find_text<kAjaRecordSize>(files, fd, rec, field, text.data(), text.size())) return true;
+  return mode != kAjaByCode && !text.empty() && find_longest_end(files, fd, rec, field, text.data(), text.size());
+}
+
+// The name names no list: said in Japanese, with the area where it is a
+// letter or a digit; the run's log (standard error) gets the name.
+void say_missing(unsigned char area, const std::string& name) {
+  if (area < 0x80 && std::isalnum(area)) {
+    speakf(text::kAjaAreaListMissing, area);
+  } else {
+    speak(text::kAjaListMissing);
+  }
+  std::fprintf(stderr, "zaro: AJA list %s not found\n", name.c_str());
+}
+
 }  // namespace
 
 int aja_lookup(FileSystem& files, const Config& cfg, const char* call, int f, const char* text,
@@ -56,20 +115,39 @@ int aja_lookup(FileSystem& files, const Config& cfg, const char* call, int f, co
   }
   int fd = list_open(files, name);
   if (fd < 0) {
-    speakf("%s not found", name.c_str());
+    say_missing(area, name);
     return kAjaNone;
   }
 
+  const std::string_view typed(text);
+  auto has_lead = [](std::string_view t) {
+    return std::any_of(t.begin(), t.end(), [](char c) { return cp932_is_lead(static_cast<unsigned char>(c)); });
+  };
+  bool found = false;
   int mode = kAjaByName;
   if (f == kFieldQth) {
-    mode = cp932_is_lead(static_cast<unsigned char>(text[0])) ? kAjaByName : kAjaByReading;
-  } else if (f == kFieldJccg) {
-    mode = kAjaByCode;
+    // A reading in any width of katakana or in hiragana is the half-width
+    // reading the list holds; a text that begins with any other double-byte
+    // character is a name.
+    std::string narrowed;
+    std::string_view reading = typed;
+    if (has_lead(typed)) {
+      narrowed = cp932_narrow_kana(typed);
+      reading = narrowed;
+    }
+    if (!has_lead(reading) || !cp932_is_lead(static_cast<unsigned char>(typed[0]))) {
+      mode = kAjaByReading;
+      found = find_one_way(files, fd, rec, mode, reading);
+    }
+    // A name may be written in full-width kana too.
+    if (!found && cp932_is_lead(static_cast<unsigned char>(typed[0]))) {
+      mode = kAjaByName;
+      found = find_one_way(files, fd, rec, mode, typed);
+    }
+  } else {
+    mode = f == kFieldJccg ? kAjaByCode : kAjaByName;
+    found = find_one_way(files, fd, rec, mode, typed);
   }
-  size_t n = std::strlen(text);
-
-  // The buffer keeps the record that passed, or else the last one read.
-  bool found = list_find_text<kAjaRecordSize>(files, fd, rec, field_of(mode), text, n);
   files.close(fd);
   if (!found) return kAjaNone;
   con_beep();

@@ -3,6 +3,7 @@
 #include "zaro/aja_lookup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <dirent.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "common/cp932.h"
 #include "platform/console.h"
 #include "platform/speech.h"
+#include "tests/helpers/no_wait.h"
 #include "tests/helpers/run_process.h"
 #include "tests/helpers/global_state.h"
 #include "zaro/state.h"
@@ -130,6 +132,44 @@ TEST_F(AjaLookup, SearchModeFollowsTheFieldAndTheFirstByte) {
   EXPECT_EQ(trace(), want);
 }
 
+// What an input method types finds what the list holds: a reading in
+// full-width katakana or hiragana is the half-width one, a Qth that ends
+// with a name (or a reading) of the list finds its longest such end, at a
+// character's start, and a name in full-width kana is still a name.
+TEST_F(AjaLookup, ReadingsInEveryWidthAndQthsThatEndWithAName) {
+  write_file(dir_ + "/2AJA.DBL", aja_rec("9", "区", "ｸ") + aja_rec("1001", "港区", "ﾐﾅﾄｸ") +
+                                     aja_rec("2001", "名古屋市", "ﾅｺﾞﾔｼ") + aja_rec("7777", "A", "") +
+                                     aja_rec("3001", "シーサイド", "") + aja_rec("4001", "中央区", "ﾁｭｳｵｳｸ"));
+  struct Case {
+    int field;
+    const char* text;
+    int answer;
+    const char* code;
+  } cases[] = {
+      {zaro::kFieldQth, "ﾅｺﾞﾔｼ", zaro::kAjaByReading, "2001"},
+      {zaro::kFieldQth, "ナゴヤシ", zaro::kAjaByReading, "2001"},
+      {zaro::kFieldQth, "なごやし", zaro::kAjaByReading, "2001"},
+      {zaro::kFieldQth, "ﾅｺﾞﾔ", zaro::kAjaByReading, "2001"},
+      {zaro::kFieldQth, "アイチケンナゴヤシ", zaro::kAjaByReading, "2001"},  // the reading's end
+      {zaro::kFieldQth, "東京都港区", zaro::kAjaByName, "1001"},              // not "区", met first
+      {zaro::kFieldQth, "東京都中央区", zaro::kAjaByName, "4001"},
+      {zaro::kFieldQth, "愛知県名古屋市", zaro::kAjaByName, "2001"},
+      {zaro::kFieldQth, "港区", zaro::kAjaByName, "1001"},
+      {zaro::kFieldQth, "シーサイド", zaro::kAjaByName, "3001"},  // no reading: a name in kana
+      {zaro::kFieldQth, "東京都港", zaro::kAjaNone, nullptr},
+      {zaro::kFieldQth, "ミナトク", zaro::kAjaByReading, "1001"},
+      // "ア" is 0x83 0x41: its second byte is no "A" at a character's start.
+      {zaro::kFieldMemo, "東京ア", zaro::kAjaNone, nullptr},
+      // Codes are equal in full, never an end.
+      {zaro::kFieldJccg, "91001", zaro::kAjaNone, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(lookup("JA2ABC", c.field, c.text), c.answer);
+    if (c.code) EXPECT_EQ(code_of_buffer(), c.code);
+  }
+}
+
 TEST_F(AjaLookup, FoundRecordIsLeftWhole) {
   ASSERT_EQ(lookup("JA1ABC", zaro::kFieldQth, "ﾁｭｳｵｳｸ"), zaro::kAjaByReading);
   EXPECT_EQ(code_of_buffer(), "100102");
@@ -146,19 +186,19 @@ TEST_F(AjaLookup, AreaCharacterComesFromTheCallSign) {
   EXPECT_EQ(trace(), "beep\nbeep\nbeep\n");
 }
 
-TEST_F(AjaLookup, AreaWithoutAListIsAMissingFile) {
-  const std::string p = dir_ + "/";
+TEST_F(AjaLookup, AreaWithoutAListIsAMissingFileSaidWithItsArea) {
+  const std::string missing = "AJAﾌｧｲﾙｶﾞ ｱﾘﾏｾﾝ";
   struct Case {
     const char* call;
-    std::string name;  // the file name spoken as missing
+    std::string said;
   } cases[] = {
-      {"JA1ABC/P", p + "PAJA.DBL"},
-      {"JA9ABC", p + "9AJA.DBL"},
+      {"JA1ABC/P", "Pｴﾘｱﾉ " + missing},
+      {"JA9ABC", "9ｴﾘｱﾉ " + missing},
       // No third character, or nothing after "/": the name ends after AJAPATH,
-      // which is a directory here and not a list.
-      {"JA", p},
-      {"J", p},
-      {"JA1ABC/", p},
+      // which is a directory here and not a list; there is no area to say.
+      {"JA", missing},
+      {"J", missing},
+      {"JA1ABC/", missing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
@@ -166,8 +206,17 @@ TEST_F(AjaLookup, AreaWithoutAListIsAMissingFile) {
     speech_end();
     speech_start();
     EXPECT_EQ(lookup(c.call, zaro::kFieldQth, "ｻｯﾎﾟﾛ"), zaro::kAjaNone);
-    EXPECT_EQ(trace(), "speak " + c.name + " not found\n");
+    EXPECT_EQ(trace(), "speak " + c.said + "\n");
   }
+}
+
+TEST_F(AjaLookup, AFifoListIsRefusedWithoutWaiting) {
+  const std::string fifo = dir_ + "/8AJA.DBL";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int got = 0;
+  EXPECT_TRUE(returns_without_waiting([&] { got = lookup("JA8ABC", zaro::kFieldQth, "ｻｯﾎﾟﾛ"); }, {fifo}));
+  EXPECT_EQ(got, zaro::kAjaNone);
+  EXPECT_EQ(trace(), "speak 8ｴﾘｱﾉ AJAﾌｧｲﾙｶﾞ ｱﾘﾏｾﾝ\n");  // as a list that is not there
 }
 
 TEST_F(AjaLookup, CallSignBeginningWith7AsksForTheArea) {
@@ -179,8 +228,8 @@ TEST_F(AjaLookup, CallSignBeginningWith7AsksForTheArea) {
 TEST_F(AjaLookup, EscAtTheAreaQuestionStandsAsCharacter0xFF) {
   start_keys("key ESC\n");
   EXPECT_EQ(lookup("7K1ABC", zaro::kFieldQth, "ﾋﾛｼﾏ"), zaro::kAjaNone);
-  // The name holds the byte 0xFF, which the trace shows as not valid CP932.
-  EXPECT_EQ(trace(), "speak ｴﾘｱﾅﾝﾊﾞｰ?\nspeak " + cp932_to_utf8(dir_ + "/\xFF" "AJA.DBL not found") + "\n");
+  // The name holds the byte 0xFF, which is no area to say.
+  EXPECT_EQ(trace(), "speak ｴﾘｱﾅﾝﾊﾞｰ?\nspeak AJAﾌｧｲﾙｶﾞ ｱﾘﾏｾﾝ\n");
 }
 
 TEST_F(AjaLookup, ListNamesHeldWholeAndFoundAsDosWould) {
@@ -197,7 +246,7 @@ TEST_F(AjaLookup, ListNamesHeldWholeAndFoundAsDosWould) {
   // A directory that does not exist.
   g.cfg.aja_path = dir_ + "/no/such/place/";
   EXPECT_EQ(lookup("JA4ABC", zaro::kFieldQth, "ﾋﾛｼﾏ"), zaro::kAjaNone);
-  EXPECT_EQ(trace(), "beep\nbeep\nspeak " + dir_ + "/no/such/place/4AJA.DBL not found\n");
+  EXPECT_EQ(trace(), "beep\nbeep\nspeak 4ｴﾘｱﾉ AJAﾌｧｲﾙｶﾞ ｱﾘﾏｾﾝ\n");
 }
 
 TEST_F(AjaLookup, EmptyAjaPathMeansTheCurrentDirectory) {
@@ -209,7 +258,7 @@ TEST_F(AjaLookup, EmptyAjaPathMeansTheCurrentDirectory) {
   ASSERT_EQ(chdir(here.c_str()), 0);
   EXPECT_EQ(answer, zaro::kAjaByReading);
   EXPECT_EQ(missing, zaro::kAjaNone);
-  EXPECT_EQ(trace(), "beep\nspeak 5AJA.DBL not found\n");
+  EXPECT_EQ(trace(), "beep\nspeak 5ｴﾘｱﾉ AJAﾌｧｲﾙｶﾞ ｱﾘﾏｾﾝ\n");
 }
 
 TEST_F(AjaLookup, DamagedListsNeitherCrashNorMatchWhatIsNotARecord) {

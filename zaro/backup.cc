@@ -15,6 +15,7 @@
 #include "common/cp932.h"
 #include "common/field.h"
 #include "platform/file.h"
+#include "platform/file_replace.h"
 #include "zaro/program_exit.h"
 #include "platform/side_by_side.h"
 #include "platform/stretches.h"
@@ -22,6 +23,7 @@
 #include "platform/speech.h"
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "zaro/run_files.h"
 #include "zaro/state.h"
 #include "zaro/texts.h"
 
@@ -33,15 +35,6 @@ constexpr int kMaxField = kSlotSize - 1;  // bytes a field of the text may hold
 void print_name(const char* name, const char* what) {
   std::printf("%s%s", name, what);
   std::fflush(stdout);
-}
-
-// True when st is one of the two open log files, under whatever name: a
-// backup written over it, or a restore read from it, would destroy the log.
-bool is_log_file(const LogStore& log, const char* name) {
-  for (int fd : {log.idx_fd, log.dat_fd}) {
-    if (fd >= 0 && log.files->same_file(name, fd)) return true;
-  }
-  return false;
 }
 
 // Records read at once by the backup, into the whole log's image.
@@ -367,26 +360,29 @@ void make_lines(LogStore& log, BackupLines* out) {
 }  // namespace
 
 void backup_write(State& s, const char* text_name) {
-  if (is_log_file(s.log, text_name)) {
+  if (std::string which = run_file_named(s, text_name); !which.empty()) {
     print_name(text_name, " create error");
-    std::printf("\nzaro: %s is a file of the log itself; the log is unchanged\n", text_name);
+    std::printf("\nzaro: %s is %s; the log is unchanged, nothing written\n", text_name, which.c_str());
     std::fflush(stdout);
     program_exit(1);
   }
   FileSystem& files = *s.files;
-  // The text is opened (an old one cut to nothing, which takes the file
-  // system a while) on a thread of its own while the lines are made here.
+  // The new text is written beside the old one, which stays whole until
+  // the new one is complete on the disk and takes its name. It is made (and
+  // what killed runs left removed) on a thread of its own while the lines
+  // are made here.
   BackupLines lines;
-  int out_fd = -1;
-  side_by_side([&] { out_fd = files.open(text_name, FileMode::kReplace); }, [&] { make_lines(s.log, &lines); });
-  FILE* out = out_fd < 0 ? nullptr : file_stream(files, out_fd, "wb");
-  if (!out) {
+  FileReplacement text(files);
+  bool made = false;
+  side_by_side([&] { made = text.begin(text_name); }, [&] { make_lines(s.log, &lines); });
+  if (!made) {
     print_name(text_name, " create error");
     program_exit(1);
   }
-  // The lines handed to the stream in order, a block at a time, each record
-  // that cannot be read back told before its line is written; the text's
-  // way to the disk begun every few blocks, so that the sync has less left.
+  const int out_fd = text.fd();
+  // The lines written in order, a block at a time, each record that cannot
+  // be read back told before its line is written; the text's way to the
+  // disk begun every few blocks, so that the sync has less left.
   constexpr size_t kStartEvery = size_t{512} << 10;
   long written = 0;
   bool ok = true;
@@ -403,11 +399,11 @@ void backup_write(State& s, const char* text_name) {
       ++written;
       if (l.ends[j] - start >= kTextBlock || j + 1 == l.ends.size()) {
         const size_t n = l.ends[j] - start;
-        ok = std::fwrite(l.text.get() + start, 1, n, out) == n;
+        ok = files.write_at(out_fd, handed, l.text.get() + start, n);
         start = l.ends[j];
         if (!ok) break;
         handed += static_cast<long long>(n);
-        if (handed - started >= static_cast<long long>(kStartEvery) && std::fflush(out) == 0) {
+        if (handed - started >= static_cast<long long>(kStartEvery)) {
           files.start_writeback(out_fd, started, static_cast<size_t>(handed - started));
           started = handed;
         }
@@ -415,16 +411,17 @@ void backup_write(State& s, const char* text_name) {
     }
     first += l.ends.size();
   }
-  const bool read_ok = lines.read_ok;
+  std::fflush(stdout);
   // The count printed below is the operator's word that the text is kept:
-  // it and its name reach the disk first, the name (its folder) on a thread
-  // of its own while the text is synced here.
-  if (std::fflush(out) != 0) ok = false;
-  bool named = false, synced = false;
-  side_by_side([&] { named = files.sync_folder(text_name); }, [&] { synced = files.sync(out_fd); });
-  if (!named || !synced) ok = false;
-  if (std::fclose(out) != 0) ok = false;
-  if (!read_ok) {
+  // the text and its name reach the disk first. A log that could not be
+  // read whole still gives the text of the records up to where it could
+  // not (the operator's way back to them), and says so.
+  if (!ok) {
+    text.abandon();
+  } else {
+    ok = text.commit();
+  }
+  if (ok && !lines.read_ok) {
     print_name(s.log.dat_name.c_str(), " read error\n");
     program_exit(1);
   }
@@ -436,49 +433,74 @@ void backup_write(State& s, const char* text_name) {
   program_exit(1);
 }
 
+namespace {
+
+// The end of a restore that changed nothing: a log made new for it leaves
+// no files behind.
+[[noreturn]] void restore_refused(State& s) {
+  std::fflush(stdout);
+  if (s.log.count == 0) log_close(s.log);  // (removes only files that hold no record)
+  program_exit(1);
+}
+
+// The number of the text's line (counted from 1, empty lines too) that
+// holds its n-th line that is not empty (counted from 1); 0 for none.
+long line_of_record(std::string_view text, long n) {
+  long lineno = 0, filled = 0, found = 0;
+  each_line(text, [&](std::string_view line) {
+    ++lineno;
+    if (found == 0 && !line.empty() && ++filled == n) found = lineno;
+  });
+  return found;
+}
+
+}  // namespace
+
 void backup_restore(State& s, const char* text_name) {
   cp932_printf("%s\n", text::kRestoreFromText);
   cp932_printf("%s\n", text::kRestoreQuestion);
   long answer = 0;
-  if (!read_answer(&answer) || (answer != 1 && answer != 2)) program_exit(1);
+  if (!read_answer(&answer) || (answer != 1 && answer != 2)) restore_refused(s);
   bool overwrite = answer == 1;
 
+  if (std::string which = run_file_named(s, text_name); !which.empty()) {
+    std::printf("zaro: %s is %s, not a backup text; the log is unchanged\n", text_name, which.c_str());
+    restore_refused(s);
+  }
   int in = s.files->open(text_name, FileMode::kRead);
   if (in < 0) {
     print_name(text_name, " not found");
-    program_exit(1);
-  }
-  if (is_log_file(s.log, text_name)) {
-    s.files->close(in);
-    std::printf("zaro: %s is a file of the log itself, not a backup text; the log is unchanged\n", text_name);
-    std::fflush(stdout);
-    program_exit(1);
+    restore_refused(s);
   }
   WholeFile whole;
   if (!read_whole(*s.files, in, &whole)) {
     print_name(text_name, " read error\n");
-    program_exit(1);
+    restore_refused(s);
   }
   long base = overwrite ? 0 : s.log.count;
   RestoreRecords text;
   if (!read_text(whole.bytes(), kMaxRecords - base, &text)) {
     std::printf("nothing restored: the log is unchanged\n");
-    std::fflush(stdout);
-    program_exit(1);
+    restore_refused(s);
   }
   const long lines = text.lines;
   if (base + lines > kMaxRecords) {
     speak(log_full_text());
     cp932_printf("%s\n", log_full_text());
-    std::printf("the log holds at most %d records: %ld and %ld lines do not fit; the log is unchanged\n",
-                kMaxRecords, base, lines);
-    std::fflush(stdout);
-    program_exit(1);
+    const long over = base + lines - kMaxRecords;
+    std::printf("the log holds at most %d records and has %ld: the text's lines from line %ld on do not fit "
+                "(%ld records); the log is unchanged\n",
+                kMaxRecords, base, line_of_record(whole.bytes(), kMaxRecords - base + 1), over);
+    restore_refused(s);
   }
 
-  // What the log store runs into is said once the records are written.
+  // What the log store runs into is said once the records are written. An
+  // overwriting restore marks the log before it cuts it, and clears the
+  // mark only once every record is on the disk: a run that does not get
+  // there leaves a log that no start takes for a whole one.
   LogStatus st;
   if (overwrite) {
+    log_report(log_store_mark_restore(s.log), s.run.switch_run);
     s.log.current = s.log.count = 0;
     st = log_store_truncate(s.log, 0);
   } else {
@@ -495,6 +517,7 @@ void backup_restore(State& s, const char* text_name) {
   }
   log_report(st, s.run.switch_run);  // a full log: its message, and the records so far are kept; a failure: the end
   if (!st.ok() || restored == 0) log_sync(s);  // (what was appended is on the disk already)
+  if (overwrite && restored == lines) log_report(log_store_clear_restore_mark(s.log), s.run.switch_run);
   cp932_printf(text::kRestored, static_cast<int>(restored));
   program_exit(1);
 }

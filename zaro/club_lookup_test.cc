@@ -3,6 +3,7 @@
 #include "zaro/club_lookup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "common/cp932.h"
 #include "platform/speech.h"
+#include "tests/helpers/no_wait.h"
 #include "tests/helpers/run_process.h"
 #include "tests/helpers/global_state.h"
 #include "zaro/state.h"
@@ -132,6 +134,18 @@ TEST_F(ClubLookup, MissingListIsSpoken) {
   }
   EXPECT_EQ(trace(), "speak database not found\nspeak database not found\n"
                      "speak database not found\nspeak database not found\n");
+}
+
+TEST_F(ClubLookup, AFifoOrADeviceIsRefusedWithoutWaiting) {
+  const std::string fifo = dir_ + "/club.dbl";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& n : {fifo, std::string("/dev/zero")}) {
+    g.cfg.database1 = n;
+    int got = 0;
+    EXPECT_TRUE(returns_without_waiting([&] { got = lookup("JA1ABC"); }, {fifo})) << n;
+    EXPECT_EQ(got, -1) << n;
+  }
+  EXPECT_EQ(trace(), "speak database not found\nspeak database not found\n");
 }
 
 TEST_F(ClubLookup, NameFoundAsDosWould) {

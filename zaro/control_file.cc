@@ -64,7 +64,8 @@ ControlFileResult control_file_load(FileSystem& files, const char* name, Config*
   cfg->data_path.clear();
   cfg->timezone.clear();
   std::string path = dos_find(name);
-  FILE* f = file_open_stream(files, path, FileMode::kReadAny, "rb");
+  // A FIFO or a device is refused, never waited on: only a file is read.
+  FILE* f = file_open_stream(files, path, FileMode::kRead, "rb");
   if (!f) return ControlFileResult::kNotFound;
 
   std::string line;

@@ -139,6 +139,12 @@ int field_store(State& s, uint16_t k, int f, const char* typed) {
     slot_set(s.log, kFieldFrq, radio_frq.c_str());
   } else if (s.cfg.freq[0]) {
     slot_set(s.log, kFieldFrq, s.cfg.freq);
+    // A radio is named but not known now: the operator hears that the
+    // frequency is FREQ's, and the radio is looked for again at once.
+    if (radio_named(s.run.radio)) {
+      speak(text::kRadioUnknownFreq);
+      radio_try_now(s.run.radio);
+    }
   }
   show_field(kFieldDate, s.log.entry[kFieldDate]);
   show_field(kFieldTime, s.log.entry[kFieldTime]);

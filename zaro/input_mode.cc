@@ -3,6 +3,7 @@
 #include "zaro/input_mode.h"
 
 #include <cstring>
+#include <string>
 #include <tuple>
 
 #include "common/field.h"
@@ -66,6 +67,11 @@ void announce_entry_field(State& s, int f, char* announced) {
   message_line(announced, kMessageShow);
 }
 
+// The JccG code a lookup has just put into the contact, digit by digit.
+void say_code(State& s) {
+  if (!field_is_empty(s.log.entry[kFieldJccg])) speak_as(SpokenKind::kDigits, s.log.entry[kFieldJccg]);
+}
+
 void aja_key(State& s, int* cursor) {
   if (field_is_empty(s.log.entry[kFieldCall])) {
     speak(text::kEnterCall);
@@ -81,11 +87,13 @@ void aja_key(State& s, int* cursor) {
     case kAjaByName:
       entry_put_looked_up(s, kFieldJccg, kJccgWidth, code, aja::kCodeSlot);
       speak(text::kRegistering);
+      say_code(s);
       break;
     case kAjaByReading:
       entry_put_looked_up(s, kFieldQth, kQthWidth, name, aja::kNameSlot);
       entry_put_looked_up(s, kFieldJccg, kJccgWidth, code, aja::kCodeSlot);
       speak(text::kRegistering);
+      say_code(s);
       break;
     case kAjaByCode:
       entry_put_looked_up(s, kFieldQth, kQthWidth, name, aja::kNameSlot);
@@ -116,11 +124,17 @@ void club_key(State& s, int* cursor) {
 }
 
 void write_key(State& s, int* cursor) {
+  // Call to hRS must hold something; the refusal names each one that does not.
+  std::string missing;
   for (int f = kFieldCall; f <= kFieldHrs; ++f) {
-    if (field_is_empty(s.log.entry[f])) {
-      message_line(text::kDataMissing, kMessageShow);
-      return;
-    }
+    if (!field_is_empty(s.log.entry[f])) continue;
+    if (!missing.empty()) missing += ' ';
+    missing += label(kModeInput, f);
+  }
+  if (!missing.empty()) {
+    message_line(text::kDataMissing, kMessageShow);
+    speak(missing.c_str());
+    return;
   }
   con_beep();
   s.log.current = s.log.count;
@@ -132,13 +146,44 @@ void write_key(State& s, int* cursor) {
   draw_screen(kModeInput, s.log.count);
 }
 
-void type_key(State& s, uint16_t k, int* cursor, const char* announced) {
+// What ended the typing of a field, for the loop to go on from.
+enum Typed { kTypedOn, kTypedOut };
+
+Typed type_key(State& s, uint16_t k, int* cursor, const char* announced) {
+  // A contact begun while the radio is not known: its worker tries again now,
+  // so that the Call's follow-ups can have its frequency.
+  if (*cursor == kFieldCall) radio_try_now(s.run.radio);
   char typed[kLineSize] = {static_cast<char>(key_char(k)), 0};
-  if (message_line(announced, kMessageField, typed) == 0) {
-    field_store(s, k, *cursor, typed);
-    *cursor = (*cursor == kFieldCall && s.cfg.autojump == 'Y') ? kFieldHrs : *cursor + 1;
+  switch (message_line(announced, kMessageField, typed)) {
+    case 0:
+      field_store(s, k, *cursor, typed);
+      *cursor = (*cursor == kFieldCall && s.cfg.autojump == 'Y') ? kFieldHrs : *cursor + 1;
+      break;
+    case kTypedF5:
+      // The lookup takes the text typed so far, stored as RET would store it.
+      if (typed[0] != 0 && field_store(s, k, *cursor, typed) != 0) break;
+      aja_key(s, cursor);
+      break;
+    case kTypedInterrupt:
+      // Nothing typed is lost: the text so far is stored before the way out.
+      if (typed[0] != 0) field_store(s, k, *cursor, typed);
+      return kTypedOut;
+    default:
+      break;
   }
+  return kTypedOn;
 }
+
+// Whether any field of the contact holds a text.
+bool entry_holds_text(const State& s) {
+  for (const auto& slot : s.log.entry) {
+    if (!field_is_empty(slot)) return true;
+  }
+  return false;
+}
+
+// The record number the contact will have, and the count.
+void say_where(const State& s) { speakf(text::kWhereInput, s.log.count + 1, s.log.count); }
 
 // The input method, on only while a key on Qra or Qth is handled.
 bool fep_for(const Config& cfg, int f) {
@@ -155,8 +200,23 @@ void fep_done(bool* fep) {
   fep_end();
 }
 
-// Handles one key; answers false for ESC (the end of Input mode).
-bool handle_key(State& s, uint16_t k, int* cursor, const char* announced) {
+// What a key leaves the loop to do.
+enum KeyAnswer { kGoOn, kAskedToEnd, kEndNow };
+
+// ESC (or Ctrl+C): ends at once when the contact is empty or the question
+// was asked by the key before; else asks.
+KeyAnswer way_out(State& s, bool asked) {
+  if (asked || !entry_holds_text(s)) {
+    speak(text::kEnd);
+    return kEndNow;
+  }
+  message_line(text::kAskEnd, kMessageShow);
+  return kAskedToEnd;
+}
+
+// Handles one key; `asked`: the key before asked whether to end.
+KeyAnswer handle_key(State& s, uint16_t k, int* cursor, const char* announced, bool asked) {
+  if (is_interrupt(k)) return way_out(s, asked);
   switch (k) {
     case key::kDown: *cursor = kFieldQra; break;
     case key::kUp: *cursor = kFieldCall; break;
@@ -174,6 +234,7 @@ bool handle_key(State& s, uint16_t k, int* cursor, const char* announced) {
       break;
     case key::kF8: radio_say(s.run.radio); break;
     case key::kF9: speech_repeat(); break;
+    case key::kShiftF9: say_where(s); break;
     case key::kF5: case key::kSmallA: case key::kCapitalA: aja_key(s, cursor); break;
     case key::kF6: club_key(s, cursor); break;
     case key::kF7:
@@ -193,13 +254,12 @@ bool handle_key(State& s, uint16_t k, int* cursor, const char* announced) {
       ++*cursor;
       break;
     case key::kEsc:
-      speak(text::kEnd);
-      return false;
+      return way_out(s, asked);
     default:
-      type_key(s, k, cursor, announced);
+      if (type_key(s, k, cursor, announced) == kTypedOut) return way_out(s, asked);
       break;
   }
-  return true;
+  return kGoOn;
 }
 
 }  // namespace
@@ -211,19 +271,23 @@ void input_mode(State& s) {
   int cursor = kFieldCall;
   bool fep = false;
   char announced[kSlotSize];
-  bool quiet = false;  // F7 on Call, F8, F9: no new announcement
+  bool quiet = false;  // F7 on Call, F8, F9, Shift+F9, the question: no new announcement
+  bool asked = false;  // the last key asked whether to end
   try {
     for (;;) {
       if (!quiet) announce_entry_field(s, cursor, announced);
       quiet = false;
       fep = fep_for(s.cfg, cursor);
       uint16_t k = con_wait_key();
-      bool go_on = handle_key(s, k, &cursor, announced);
+      KeyAnswer answer = handle_key(s, k, &cursor, announced, asked);
       // The input method is restored however the key ended, ESC included.
       fep_done(&fep);
-      if (!go_on) return;
-      // F7 on Call, F8 (the radio) and F9 are answered by what they say alone.
-      if ((k == key::kF7 && cursor == kFieldCall) || k == key::kF8 || k == key::kF9) {
+      if (answer == kEndNow) return;
+      asked = answer == kAskedToEnd;
+      // F7 on Call, F8 (the radio), F9, Shift+F9 and the question to end are
+      // answered by what they say alone.
+      if (asked || (k == key::kF7 && cursor == kFieldCall) || k == key::kF8 || k == key::kF9 ||
+          k == key::kShiftF9) {
         quiet = true;
         continue;
       }

@@ -16,6 +16,7 @@
 #include "zaro/interchange/import.h"
 #include "zaro/interchange/station_time.h"
 #include "zaro/log_store.h"
+#include "zaro/run_files.h"
 #include "zaro/texts.h"
 
 namespace zaro {
@@ -63,7 +64,9 @@ bool read_named(FileSystem& files, const std::string& name, WholeFile* out) {
 
 void export_run(State& s, const char* file_name) {
   const std::string name = file_name;
-  if (is_log_file(s.log, name)) refuse(text::kOwnFile, name + " is a file of the log itself; the log is unchanged");
+  if (std::string which = run_file_named(s, name); !which.empty()) {
+    refuse(text::kOwnFile, name + " is " + which + "; the log is unchanged, nothing written");
+  }
   Format format = format_of_name(name);
   if (format == Format::kUnknown) {
     refuse(text::kNoFormat, name + ": the format follows the file's extension: .adi, .adx or .csv; nothing written");

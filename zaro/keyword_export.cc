@@ -11,9 +11,11 @@
 #include "common/field.h"
 #include "common/zero_bits.h"
 #include "platform/file.h"
+#include "platform/file_replace.h"
 #include "platform/speech.h"
 #include "zaro/log_store.h"
 #include "zaro/message_line.h"
+#include "zaro/run_files.h"
 #include "zaro/state.h"
 #include "zaro/texts.h"
 
@@ -55,41 +57,6 @@ unsigned char g_records[kBlock * kDataRecordSize + 32];  // room for export_line
 // Export lines are gathered here and handed to the stream a block at a time.
 constexpr size_t kOutBlock = 64 * 1024;
 char g_out[kOutBlock + 256];
-
-// An export that failed keeps its whole lines only: a line cut off by a full
-// disk would read as a record of its own.
-void keep_whole_lines(FileSystem& files, const char* name) {
-  int fd = files.open(name, FileMode::kReadWrite);
-  if (fd < 0) return;
-  char buf[256];
-  long long size = files.length(fd), end = size, keep = 0;
-  bool found = false;
-  while (!found && end > 0) {
-    long long from = end > static_cast<long long>(sizeof buf) ? end - static_cast<long long>(sizeof buf) : 0;
-    long n = files.read_at(fd, from, buf, static_cast<size_t>(end - from));
-    if (n <= 0) break;
-    for (long i = n; !found && i-- > 0;) {
-      if (buf[i] == '\n') {
-        keep = from + i + 1;
-        found = true;
-      }
-    }
-    end = from;
-  }
-  if (keep < size && !files.truncate(fd, keep)) {
-    // Nothing more can be done: the operator has heard of the failure.
-  }
-  files.close(fd);
-}
-
-// True when name is one of the two log files held open: creating the export
-// file there would empty the log under the running program.
-bool is_log_file(FileSystem& files, const LogStore& log, const char* name) {
-  for (int fd : {log.idx_fd, log.dat_fd}) {
-    if (fd >= 0 && files.same_file(name, fd)) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -236,11 +203,15 @@ int keyword_search(State& s, int f, bool export_file) {
   char keyword[kLineSize] = {};  // the whole answer: a typed line holds at most 63 bytes
   if (message_line(text::kAskKeyword, kMessageLine, keyword) != 0) return -1;
 
+  // The file is written beside the one it replaces, which stays whole until
+  // the new one is complete; never over one of the run's own files (the
+  // log's, the control file, the lists).
   FILE* out = nullptr;
+  FileReplacement file(*s.files);
   if (export_file) {
-    out = is_log_file(*s.files, s.log, file_name.c_str())
-              ? nullptr
-              : file_open_stream(*s.files, file_name, FileMode::kReplace, "wb");
+    if (run_file_named(s, file_name).empty() && file.begin(file_name)) {
+      out = file_stream(*s.files, file.fd(), "wb", false);
+    }
     if (!out) {
       speak(text::kNotCreated);
       return -1;
@@ -249,11 +220,12 @@ int keyword_search(State& s, int f, bool export_file) {
   int matches = keyword_scan(s.log, f, keyword, out);
   if (out) {
     // Buffered lines reach the file only at the end: a failure there is a
-    // failed write too.
+    // failed write too. A failed write leaves the old file as it was.
     bool ok = matches != -2 && std::fflush(out) == 0;
     ok = std::fclose(out) == 0 && ok;
+    ok = ok && file.commit();
     if (!ok) {
-      keep_whole_lines(*s.files, file_name.c_str());
+      file.abandon();
       speak(text::kExportWriteError);
       return -1;
     }

@@ -643,4 +643,42 @@ void record_field_put(LogStore& log, int f, const char* text) {
 
 const char* log_full_text() { return text::kLogFull; }
 
+std::string log_restore_mark_name(const std::string& idx_name) {
+  const size_t dot = idx_name.rfind('.');
+  const size_t slash = idx_name.rfind('/');
+  const bool has_ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (has_ext ? idx_name.substr(0, dot) : idx_name) + ".DBR";
+}
+
+bool log_restore_marked(const std::string& data_path, const std::string& control_name) {
+  std::string idx, dat;
+  log_names(data_path, control_name, &idx, &dat);
+  struct stat st;
+  return lstat(dos_find(log_restore_mark_name(idx)).c_str(), &st) == 0;
+}
+
+LogStatus log_store_mark_restore(LogStore& log) {
+  static const char kMarkText[] =
+      "A restore of this log from a backup text did not finish: the log may hold only part of it.\r\n"
+      "Run zaro /b again; zaro starts on this log only once this file is gone.\r\n";
+  const std::string name = log_restore_mark_name(log.idx_name);
+  // A mark left by a restore that did not finish is on the disk already.
+  int fd = (*log.files).open(name, FileMode::kCreateNew);
+  if (fd < 0 && errno == EEXIST) return LogStatus{};
+  if (fd < 0) return write_failed(name, errno);
+  bool ok = (*log.files).write_at(fd, 0, kMarkText, sizeof kMarkText - 1) && (*log.files).sync(fd);
+  int e = errno;
+  (*log.files).close(fd);
+  if (!ok) return write_failed(name, e);
+  if (!(*log.files).sync_folder(name)) return write_failed(name, errno);
+  return LogStatus{};
+}
+
+LogStatus log_store_clear_restore_mark(LogStore& log) {
+  const std::string name = log_restore_mark_name(log.idx_name);
+  if (!(*log.files).remove(name) && errno != ENOENT) return write_failed(name, errno);
+  if (!(*log.files).sync_folder(name)) return write_failed(name, errno);
+  return LogStatus{};
+}
+
 }  // namespace zaro

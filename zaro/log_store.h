@@ -146,6 +146,20 @@ LogStatus log_store_sync(LogStore& log);
 // leaves exactly the records it wrote, and a power cut during it leaves a
 // log of whole records, never new call signs beside old records.
 LogStatus log_store_truncate(LogStore& log, int16_t n);
+// The restore mark: a small file beside the log, named as the log with
+// ".DBR", that is there while an overwriting restore replaces the log. The
+// log's own files keep their bytes (an older zaro opens them as ever); a
+// start that finds the mark knows the log may hold only part of the text.
+// The mark's name for the log whose index file is idx_name.
+std::string log_restore_mark_name(const std::string& idx_name);
+// True when the log that data_path and the control file name is marked.
+bool log_restore_marked(const std::string& data_path, const std::string& control_name);
+// The mark made beside the open log and on the disk (its folder synced)
+// before anything of the log is cut.
+LogStatus log_store_mark_restore(LogStore& log);
+// The mark removed, its folder synced: called after the restored log's last
+// sync.
+LogStatus log_store_clear_restore_mark(LogStore& log);
 // The message for a log that takes no more records ("ﾃﾞｰﾀｶﾞ ｲｯﾊﾟｲﾃﾞｽ").
 const char* log_full_text();
 

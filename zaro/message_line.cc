@@ -1,9 +1,11 @@
 #include "zaro/message_line.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/cp932.h"
 #include "platform/console.h"
+#include "platform/pc98_keys.h"
 #include "platform/speech.h"
 #include "zaro/state.h"
 
@@ -28,19 +30,38 @@ struct Typed {
   int col[kLineSize];          // cursor column before each character's echo
 };
 
+// Keys that end the typing of a field at once, its text so far kept: F5 (the
+// AJA lookup of what is typed) and Ctrl+C (the way out, as ESC elsewhere).
+constexpr int kStopF5 = -2, kStopInterrupt = -3;
+
+// The next character byte, or one of the stop keys; other keys without a
+// character are passed over.
+int next_byte() {
+  for (;;) {
+    uint16_t k = con_wait_key();
+    if (k == key::kF5) return kStopF5;
+    unsigned char c = key_char(k);
+    if (c == 0x03) return kStopInterrupt;
+    if (c != 0) return c;
+  }
+}
+
 // Reads one character: a lead byte takes its trail byte with it. A byte that
 // cannot be a trail is kept back in *pending and read as a character of its own.
+// A stop key answers its (negative) code.
 int read_char(int* pending, unsigned char out[2]) {
   int c;
   if (*pending >= 0) {
     c = *pending;
     *pending = -1;
   } else {
-    c = con_getch();
+    c = next_byte();
+    if (c < 0) return c;
   }
   out[0] = static_cast<unsigned char>(c);
   if (!cp932_is_lead(out[0])) return 1;
-  int t = con_getch();
+  int t = next_byte();
+  if (t < 0) return t;  // the lead byte alone is no character: dropped
   if (cp932_is_trail(static_cast<unsigned char>(t))) {
     out[1] = static_cast<unsigned char>(t);
     return 2;
@@ -91,7 +112,11 @@ int16_t field_input(char* line) {
   int w = 1;
   if (cp932_is_lead(first[0])) {
     // The first key gave a lead byte: its trail byte is the next character read.
-    int c = con_getch();
+    int c = next_byte();
+    if (c < 0) {
+      line[0] = 0;  // a lead byte alone is no text
+      return c == kStopF5 ? kTypedF5 : kTypedInterrupt;
+    }
     if (cp932_is_trail(static_cast<unsigned char>(c))) {
       first[1] = static_cast<unsigned char>(c);
       w = 2;
@@ -106,6 +131,10 @@ int16_t field_input(char* line) {
   for (;;) {
     unsigned char ch[2];
     w = read_char(&pending, ch);
+    if (w < 0) {
+      t.buf[t.n] = 0;
+      return w == kStopF5 ? kTypedF5 : kTypedInterrupt;
+    }
     if (w == 1 && ch[0] == kCharRet) {
       t.buf[t.n] = 0;
       return t.buf[0] == 0 ? -1 : 0;
@@ -157,7 +186,7 @@ int16_t message_line(const char* text, int mode, char* line) {
     }
     case kMessageKey: {
       int c = con_getch();
-      return c == kCharEsc ? -1 : static_cast<int16_t>(c & 0xFF);
+      return c == kCharEsc || c == 0x03 ? -1 : static_cast<int16_t>(c & 0xFF);
     }
     default:
       return 0;

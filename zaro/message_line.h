@@ -9,6 +9,9 @@ namespace zaro {
 // combined.
 enum MessageMode : int { kMessageShow, kMessageField, kMessageLine, kMessageKey };
 
+// How a kMessageField typing ended other than by RET or BS.
+constexpr int16_t kTypedF5 = 1, kTypedInterrupt = 2;
+
 // Shows text on row 12 from column 4 (after blanking columns 2-34), places the
 // cursor at column 5 + its length, speaks it unless mode is kMessageField, then
 // reads as the mode asks:
@@ -18,8 +21,11 @@ enum MessageMode : int { kMessageShow, kMessageField, kMessageLine, kMessageKey 
 //     zero). ESC and other control bytes become part of the text. BS speaks
 //     the backspace code ("\x08") and takes back the last character, a
 //     double-byte one whole; BS with nothing left ends at once with -1.
+//     F5 ends it with kTypedF5 and Ctrl+C with kTypedInterrupt, the text
+//     typed so far in line;
 //   kMessageLine: one line; 0 = a line, -1 = empty;
-//   kMessageKey: one character without echo; its code 0-255, -1 for ESC.
+//   kMessageKey: one character without echo; its code 0-255, -1 for ESC
+//     and Ctrl+C.
 // The typed text of kMessageField and kMessageLine is returned in line (kLineSize
 // bytes); the other modes take nullptr.
 // Typed texts hold at most 63 bytes: a character beyond that is refused with

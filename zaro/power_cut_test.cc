@@ -7,7 +7,9 @@
 // the disk, and must hold what the operator had been told: every record as it
 // stood when the last spoken word before the cut (or the last count a switch
 // run printed) was given, or as it stood at a later moment before the cut,
-// whole, nothing else. The export's file is there whole once its count was
+// whole, nothing else. A cut in the restore that overwrites the log leaves
+// the log it replaced or the restored one, or a log marked as being
+// restored, on which a start says so and writes nothing. The export's file is there whole once its count was
 // printed, and before that whole or not there at all.
 //
 // Two disks are modelled for each cut: one that keeps only what was synced
@@ -224,7 +226,11 @@ class PowerCut : public ::testing::Test {
       lines_seen = lines;
     };
     setenv("ZARO_TRACE", (d + "/trace").c_str(), 1);
+    bool in_overwrite = false;  // the power failed in the overwriting restore
+    LogView before_overwrite;
     for (const SessionRun& r : runs_) {
+      const bool overwrite = r.args[0] == "/b" && r.input == "1\n";
+      if (overwrite) before_overwrite = log_on_disk(d);
       if (r.keys.empty()) {
         unsetenv("ZARO_KEYS");
       } else {
@@ -242,7 +248,11 @@ class PowerCut : public ::testing::Test {
       testing::internal::CaptureStdout();
       zaro::zaro_main(static_cast<int>(args.size()), argv.data(), files);
       std::string out = testing::internal::GetCapturedStdout();
-      if (files.power_failed()) break;
+      if (files.power_failed()) {
+        in_overwrite = overwrite;
+        break;
+      }
+      if (overwrite && cut < 0) overwritten_ = log_on_disk(d);
       if (r.args[0] == "/e" && cut < 0) {
         // The export as the uncut session leaves it, and the steps made when
         // its count was printed (as many in every session).
@@ -294,6 +304,30 @@ class PowerCut : public ::testing::Test {
       losses->push_back(std::string(torn ? "torn" : "synced only") + " cut at step " + std::to_string(cut) +
                         ": found " + describe(found) + "; told of " + describe(before[static_cast<size_t>(told)]));
     }
+    if (in_overwrite) {
+      // A restore cut short is told: the log is the one it was replacing or
+      // the whole new one, or else it is marked, and a start on it says that
+      // the restore did not finish and writes nothing.
+      const std::string how = std::string(torn ? "torn" : "synced only") + " cut at step " + std::to_string(cut);
+      if (fs::exists(d + "/ZARO.DBR")) {
+        ++marked_cuts_;
+        const std::string idx = file_or_empty(d + "/ZARO.DBC"), dat = file_or_empty(d + "/ZARO.DBL");
+        setenv("ZARO_KEYS", runs_[0].keys.c_str(), 1);
+        std::string a0 = "zaro", a1 = "ZARO.CFG";
+        char* argv[] = {a0.data(), a1.data(), nullptr};
+        testing::internal::CaptureStdout();
+        const int code = zaro::zaro_main(2, argv, posix_files());
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (code != 1 || out.find("a restore of the log from a backup text did not finish") == std::string::npos) {
+          losses->push_back(how + ": a start on the marked log was not refused: " + out);
+        }
+        if (file_or_empty(d + "/ZARO.DBC") != idx || file_or_empty(d + "/ZARO.DBL") != dat) {
+          losses->push_back(how + ": a start on the marked log changed it");
+        }
+      } else if (found != before_overwrite && found != overwritten_) {
+        losses->push_back(how + ": an unmarked log, neither the old one nor the restored one: " + describe(found));
+      }
+    }
     const bool exported = fs::exists(d + "/log.csv");
     if (exported ? read_file(d + "/log.csv") != export_bytes : cut >= export_done_) {
       losses->push_back(std::string(torn ? "torn" : "synced only") + " cut at step " + std::to_string(cut) +
@@ -309,6 +343,8 @@ class PowerCut : public ::testing::Test {
   long export_done_ = -1;    // steps made when the export's count was printed
   std::string export_bytes_;  // the export's file then
   LogView imported_;          // the log after the import
+  LogView overwritten_;       // the log after the overwriting restore
+  long marked_cuts_ = 0;      // cuts that left the log marked as being restored
 };
 
 TEST_F(PowerCut, EveryConfirmedRecordOutlastsACutAtAnyStep) {
@@ -330,8 +366,10 @@ TEST_F(PowerCut, EveryConfirmedRecordOutlastsACutAtAnyStep) {
     for (long cut = 0; run_session(cut, torn, &losses); ++cut) ++tried;
   }
   EXPECT_EQ(tried, 2 * steps);
+  EXPECT_GT(marked_cuts_, 0);
   for (const std::string& l : losses) ADD_FAILURE() << l;
-  std::printf("power cuts tried: %ld (%ld steps, two disks), losses: %zu\n", tried, steps, losses.size());
+  std::printf("power cuts tried: %ld (%ld steps, two disks), losses: %zu, restores left marked: %ld\n", tried, steps,
+              losses.size(), marked_cuts_);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ std::string label_text(const LogStore& log, const RemarksValues& v) {
 int qsl_label(State& s, bool printer) {
   RemarksValues values;
   FileSystem& files = *s.files;
-  FILE* rmk = file_open_stream(files, dos_find(kRemarksFile), FileMode::kReadAny, "rb");
+  FILE* rmk = file_open_stream(files, dos_find(kRemarksFile), FileMode::kRead, "rb");  // never waited on
   if (!rmk) {
     speak(text::kNoRemarks);
     return 1;

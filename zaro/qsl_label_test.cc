@@ -233,6 +233,8 @@ TEST_F(QslLabel, ALabelNotWrittenIsSaidAndAnswersOne) {
        false},
       {"remarks file is a directory", false, nullptr, [] { fs::create_directory("ZARO.RMK"); },
        "speak ZARO.RMK not found", false},
+      {"remarks file is a FIFO nobody writes to", false, nullptr, [] { mkfifo("ZARO.RMK", 0600); },
+       "speak ZARO.RMK not found", false},
       {"label file is a directory", false, nullptr,
        [] {
          write_file("ZARO.RMK", kRmk);

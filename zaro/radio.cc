@@ -39,6 +39,12 @@ RigState radio_state(const Radio* r) {
   return s;
 }
 
+bool radio_named(const Radio* r) { return r && !r->named.empty(); }
+
+void radio_try_now(Radio* r) {
+  if (r && r->worker) r->worker->try_now();
+}
+
 std::vector<std::string> radio_notices(Radio& r, const RigState& s, std::chrono::steady_clock::time_point now,
                                        std::vector<std::string>* log_lines) {
   std::vector<std::string> out;

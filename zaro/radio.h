@@ -36,6 +36,11 @@ void radio_open(Radio* r, const Config& cfg, const char* env_rig, const RigTimin
 
 // The state now (a state that is never up without a worker).
 RigState radio_state(const Radio* r);
+// Whether a radio is named at all (RIG or ZARO_RIG), right or wrong.
+bool radio_named(const Radio* r);
+// While the radio named is not known, its worker tries to reach it now
+// instead of at its next turn (nothing without a worker); never waits.
+void radio_try_now(Radio* r);
 
 // The texts the operator is to hear now about the radio, given its state at
 // time `now`; r remembers what was said, so each is said once. With

@@ -106,7 +106,7 @@ void help_list(int mode) {
     message_line(lines[cur], kMessageShow);
     for (;;) {
       uint16_t k = con_wait_key();
-      if (k == key::kRet || k == key::kEsc) return;
+      if (k == key::kRet || k == key::kEsc || is_interrupt(k)) return;
       if (k == key::kF9) speech_repeat();
       if (k == key::kUp) {
         if (--cur < 0) {

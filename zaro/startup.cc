@@ -24,6 +24,7 @@
 #include "zaro/interchange_run.h"
 #include "zaro/kept_output.h"
 #include "zaro/log_report.h"
+#include "zaro/log_store.h"
 #include "zaro/radio.h"
 #include "zaro/state.h"
 #include "zaro/texts.h"
@@ -56,14 +57,25 @@ void print_help() {
   program_exit(1);
 }
 
+// A log that an overwriting restore left unfinished is started on by
+// nothing but another restore: it may hold part of the text only.
+void refuse_unfinished_restore(const State& s) {
+  if (!log_restore_marked(s.cfg.data_path, s.run.control_name)) return;
+  speak(text::kRestoreUnfinished);
+  stdout_text(cp932_to_locale(text::kRestoreUnfinished) + "\nzaro: a restore of the log from a backup text did not finish; "
+              "run zaro /b " + s.run.control_name + " with the backup text again\n");
+  program_exit(1);
+}
+
 // Backup (/t), restore (/b), export (/e) or import (/i): each ends the
 // program itself.
 [[noreturn]] void switch_run(State& s, char** argv) {
   s.run.switch_run = true;
   s.run.control_name = argv[2];
   if (!control_file_read(*s.files, argv[2], &s.cfg)) program_exit(1);
-  log_open(s);
   char letter = argv[1][1];
+  if (letter != 'b' && letter != 'B') refuse_unfinished_restore(s);
+  log_open(s);
   if (letter == 'b' || letter == 'B') backup_restore(s, argv[3]);
   if (letter == 't' || letter == 'T') backup_write(s, argv[3]);
   if (letter == 'e' || letter == 'E') export_run(s, argv[3]);
@@ -131,6 +143,7 @@ void ordinary_run(State& s) {
     speak(text::kControlFileUnreadable);
     program_exit(1);
   }
+  refuse_unfinished_restore(s);
   if (!console_up && con_start() != 0) {
     // An end before the screen is ever up is heard too, and printed.
     speak(text::kNoTerminal);

@@ -4,6 +4,8 @@ namespace zaro::text {
 
 // aja lookup
 const char kAreaQuestion[] = "\xB4\xD8\xB1\xC5\xDD\xCA\xDE\xB0?";  // "ｴﾘｱﾅﾝﾊﾞｰ?"
+const char kAjaListMissing[] = "AJA\xCC\xA7\xB2\xD9\xB6\xDE \xB1\xD8\xCF\xBE\xDD";  // "AJAﾌｧｲﾙｶﾞ ｱﾘﾏｾﾝ"
+const char kAjaAreaListMissing[] = "%c\xB4\xD8\xB1\xC9 AJA\xCC\xA7\xB2\xD9\xB6\xDE \xB1\xD8\xCF\xBE\xDD";  // "%cｴﾘｱﾉ AJAﾌｧｲﾙｶﾞ ｱﾘﾏｾﾝ"
 // club lookup
 const char kNoDatabase[] = "database not found";
 // field store
@@ -22,6 +24,11 @@ const char kContactWritten[] = "\x93o\x98^\x82\xB5\x82\xDC\x82\xB5\x82\xBD";  //
 const char kAllClear[] = "\xB5\xB0\xD9\xB8\xD8\xB1";  // "ｵｰﾙｸﾘｱ"
 const char kInput[] = "\xB2\xDD\xCC\xDF\xAF\xC4";  // "ｲﾝﾌﾟｯﾄ"
 const char kEnd[] = "\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB7";  // "終了します"
+// Esc with a contact half typed (shown within the message line): a second Esc ends.
+const char kAskEnd[] =
+    "\xC3\xDE\xB0\xC0\xB6\xDE \xB1\xD8\xCF\xBD \xD3\xB3\xB2\xC1\xC4\xDE ESC\xC3\xDE \xBC\xAD\xB3\xD8\xAE\xB3";  // "ﾃﾞｰﾀｶﾞ ｱﾘﾏｽ ﾓｳｲﾁﾄﾞ ESCﾃﾞ ｼｭｳﾘｮｳ"
+// Where the operator is: the contact's record number to be, and the count.
+const char kWhereInput[] = "\xB2\xDD\xCC\xDF\xAF\xC4 %d \xCA\xDE\xDD\xD2 \xC3\xDE\xB0\xC0 %d \xB9\xDD";  // "ｲﾝﾌﾟｯﾄ %d ﾊﾞﾝﾒ ﾃﾞｰﾀ %d ｹﾝ"
 // keyword export
 const char kAskFile[] = "\x95\xDB\x91\xB6\x82\xB7\x82\xE9\xCC\xA7\xB2\xD9\x96\xBC: ";  // "保存するﾌｧｲﾙ名: "
 const char kAskKeyword[] = "\x8C\x9F\x8D\xF5\x82\xB7\x82\xE9\xB7\xB0\xDC\xB0\xC4\xDE: ";  // "検索するｷｰﾜｰﾄﾞ: "
@@ -59,6 +66,8 @@ const char kAjaNone[] = "\xB6\xDE\xB2\xC4\xB0\xC3\xDE\xB0\xC0\xCA\xD0\xC2\xB6\xD
 const char kStored[] = "\xC4\xB0\xDB\xB8\xBC\xCF\xBC\xC0";  // "ﾄｰﾛｸｼﾏｼﾀ"
 const char kNewData[] = "\x90V\x82\xB5\x82\xA2\x83" "f\x81[\x83^ :";  // "新しいデータ :"
 const char kCorrected[] = "\x8F" "C\x90\xB3\x82\xB5\x82\xDC\x82\xB5\x82\xBD";  // "修正しました"
+// Where the operator is: the record shown and the count.
+const char kWhereView[] = "\xCB\xDE\xAD\xB0 %d \xCA\xDE\xDD\xD2 %d \xB9\xDD\xC1\xAD\xB3";  // "ﾋﾞｭｰ %d ﾊﾞﾝﾒ %d ｹﾝﾁｭｳ"
 // startup
 const char kUsage[] = "usage: a>zaro [/b | /t]  [zaro\x90\xA7\x8C\xE4\xCC\xA7\xB2\xD9\x96\xBC]  [\x91\xCE\x8F\xDB\x82\xC6\x82\xC8\x82\xE9 \xC3\xB7\xBD\xC4\xCC\xA7\xB2\xD9\x96\xBC]";  // "usage: a>zaro [/b | /t]  [zaro制御ﾌｧｲﾙ名]  [対象となる ﾃｷｽﾄﾌｧｲﾙ名]"
 const char kUsageParameters[] = "\n\xCA\xDF\xD7\xD2\xB0\xC0:";  // "\nﾊﾟﾗﾒｰﾀ:"
@@ -101,6 +110,9 @@ const char kCannotRead[] = "\xCC\xA7\xB2\xD9\xB6\xDE \xD6\xD2\xCF\xBE\xDD";  // 
 const char kCannotWrite[] = "\xCC\xA7\xB2\xD9\xB6\xDE \xB6\xB9\xCF\xBE\xDD";  // "ﾌｧｲﾙｶﾞ ｶｹﾏｾﾝ"
 const char kNoZone[] = "\xBC\xDE\xB6\xDD\xC0\xB2\xB6\xDE \xDC\xB6\xD8\xCF\xBE\xDD";  // "ｼﾞｶﾝﾀｲｶﾞ ﾜｶﾘﾏｾﾝ"
 const char kOwnFile[] = "\xDB\xB8\xDE\xCC\xA7\xB2\xD9\xC6\xCA \xB6\xB9\xCF\xBE\xDD";  // "ﾛｸﾞﾌｧｲﾙﾆﾊ ｶｹﾏｾﾝ"
+// backup and restore: a log marked as being restored by a run that did not finish
+const char kRestoreUnfinished[] =
+    "\xD8\xBD\xC4\xB1\xB6\xDE \xB5\xDC\xAF\xC3\xB2\xCF\xBE\xDD /b \xA6 \xD3\xB3\xB2\xC1\xC4\xDE \xBC\xDE\xAF\xBA\xB3\xBC\xC3\xB8\xC0\xDE\xBB\xB2";  // "ﾘｽﾄｱｶﾞ ｵﾜｯﾃｲﾏｾﾝ /b ｦ ﾓｳｲﾁﾄﾞ ｼﾞｯｺｳｼﾃｸﾀﾞｻｲ"
 // phonetic
 // Each entry is its character followed by the reading that is spoken for it.
 const char* const kReading[36] = {
@@ -150,6 +162,9 @@ const char kRadioBadRig[] =
     "RIG\xC9 \xBE\xAF\xC3\xB2\xB6\xDE \xCF\xC1\xB6\xDE\xAF\xC3\xB2\xCF\xBD";  // "RIGﾉ ｾｯﾃｲｶﾞ ﾏﾁｶﾞｯﾃｲﾏｽ"
 const char kNoRadio[] =
     "\xD1\xBE\xDD\xB7\xC4 \xC2\xC5\xB6\xDE\xAF\xC3\xB2\xCF\xBE\xDD";  // "ﾑｾﾝｷﾄ ﾂﾅｶﾞｯﾃｲﾏｾﾝ"
+// A contact's Frq&Mode is FREQ's because the radio named is not known now.
+const char kRadioUnknownFreq[] =
+    "\xD1\xBE\xDD\xB7\xB6\xDE \xDC\xB6\xD7\xC5\xB2\xC9\xC3\xDE FREQ\xA6 \xC2\xB6\xB2\xCF\xBD";  // "ﾑｾﾝｷｶﾞ ﾜｶﾗﾅｲﾉﾃﾞ FREQｦ ﾂｶｲﾏｽ"
 // worked before
 const char kBandModeSame[] =
     "\xCA\xDE\xDD\xC4\xDE\xC4 \xD3\xB0\xC4\xDE\xD3 \xB5\xC5\xBC\xDE\xC3\xDE\xBD";  // "ﾊﾞﾝﾄﾞﾄ ﾓｰﾄﾞﾓ ｵﾅｼﾞﾃﾞｽ"
@@ -165,6 +180,8 @@ const char kHelpIntro[] =
 // The last line of both help lists.
 const char kRadioHelp[] =
     "F8: \x96\xB3\x90\xFC\x8B@\x82\xCC\x8E\xFC\x94g\x90\x94\x82\xC6\xD3\xB0\xC4\xDE";  // "F8: 無線機の周波数とﾓｰﾄﾞ"
+// Before F9's line in both help lists.
+const char kWhereHelp[] = "SHIFT+F9: \x8C\xBB\x8D\xDD\x88\xCA\x92u\x82\xC6\x8C\x8F\x90\x94";  // "SHIFT+F9: 現在位置と件数"
 const char* const kInputLabel[12] = {
     "Call:", "Date:", "Time:", "Frq&Mode:", "hRS:", "mRS:", "Qra:", "Qth:", "JccG:",
     "\xD2\xD3:",  // "ﾒﾓ:"
@@ -173,7 +190,7 @@ const char* const kViewLabel[12] = {
     "Call:", "Date:", "Time:", "Frq&Mode:", "hRs:", "mRS:", "Qra:", "Qth:", "Jccg:",
     "\xD2\xD3:",  // "ﾒﾓ:"
     "Qsl:", "Grid:"};
-const char* const kInputHelp[11] = {
+const char* const kInputHelp[12] = {
     "\x81\xA9\x81\xA8: \x8D\x80\x96\xDA\x88\xDA\x93\xAE",  // "←→: 項目移動"
     "\x81\xAA\x81\xAB: CALL/QRA\x82\xC9\x88\xDA\x93\xAE",  // "↑↓: CALL/QRAに移動"
     "F5:  AJA\x8C\x9F\x8D\xF5",                            // "F5:  AJA検索"
@@ -184,10 +201,11 @@ const char* const kInputHelp[11] = {
      "e\x82\xF0\x82\xB7\x82\xD7\x82\xC4\xB8\xD8\xB1"),  // "TAB: ｵｰﾙｸﾘｱ 現在の内容をすべてｸﾘｱ"
     "HOME: VIEW_\xD3\xB0\xC4\xDE\x82\xD6",            // "HOME: VIEW_ﾓｰﾄﾞへ"
     "ESC: DOS\x82\xC9\x96\xDF\x82\xE9",               // "ESC: DOSに戻る"
+    kWhereHelp,
     "F9: \x82\xE0\x82\xA4\x88\xEA\x93x",                  // "F9: もう一度"
     kRadioHelp,
 };
-const char* const kViewHelp[12] = {
+const char* const kViewHelp[13] = {
     "\x81\xA9\x81\xA8: \x8D\x80\x96\xDA\x88\xDA\x93\xAE",  // "←→: 項目移動"
     "\x81\xAA\x81\xAB: CALL/QRA\x82\xC9\x88\xDA\x93\xAE",  // "↑↓: CALL/QRAに移動"
     "F: CALL\x8C\x9F\x8D\xF5",                             // "F: CALL検索"
@@ -199,6 +217,7 @@ const char* const kViewHelp[12] = {
     ("SHIFT+RET: \xB6\xB0\xBF\xD9\x88\xCA\x92u\x82\xCC\x8D\x80\x96\xDA\x82\xF0\x8F"
      "C\x90\xB3"),                    // "SHIFT+RET: ｶｰｿﾙ位置の項目を修正"
     "HOME: INPUT_MODE\x82\xD6",       // "HOME: INPUT_MODEへ"
+    kWhereHelp,
     "F9: \x82\xE0\x82\xA4\x88\xEA\x93x",  // "F9: もう一度"
     kRadioHelp,
 };

@@ -7,6 +7,8 @@ namespace zaro::text {
 
 // aja lookup
 extern const char kAreaQuestion[];
+extern const char kAjaListMissing[];
+extern const char kAjaAreaListMissing[];
 // club lookup
 extern const char kNoDatabase[];
 // field store
@@ -25,6 +27,8 @@ extern const char kContactWritten[];
 extern const char kAllClear[];
 extern const char kInput[];
 extern const char kEnd[];
+extern const char kAskEnd[];
+extern const char kWhereInput[];
 // keyword export
 extern const char kAskFile[];
 extern const char kAskKeyword[];
@@ -61,6 +65,7 @@ extern const char kAjaNone[];
 extern const char kStored[];
 extern const char kNewData[];
 extern const char kCorrected[];
+extern const char kWhereView[];
 // startup
 extern const char kUsage[];
 extern const char kUsageParameters[];
@@ -101,6 +106,7 @@ extern const char kCannotRead[];
 extern const char kCannotWrite[];
 extern const char kNoZone[];
 extern const char kOwnFile[];
+extern const char kRestoreUnfinished[];
 // phonetic
 // Each entry is its character followed by the reading that is spoken for it.
 extern const char* const kReading[36];
@@ -110,6 +116,7 @@ extern const char kRadioBack[];
 extern const char kRadioBadAnswer[];
 extern const char kRadioBadRig[];
 extern const char kNoRadio[];
+extern const char kRadioUnknownFreq[];
 // worked before
 extern const char kBandModeSame[];
 extern const char kBandSameModeNew[];
@@ -118,9 +125,10 @@ extern const char kBandNew[];
 // screen
 extern const char kHelpIntro[];
 extern const char kRadioHelp[];
+extern const char kWhereHelp[];
 extern const char* const kInputLabel[12];
 extern const char* const kViewLabel[12];
-extern const char* const kInputHelp[11];
-extern const char* const kViewHelp[12];
+extern const char* const kInputHelp[12];
+extern const char* const kViewHelp[13];
 
 }  // namespace zaro::text

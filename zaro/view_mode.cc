@@ -57,15 +57,22 @@ void announce_record_field(State& s, int f) {
   message_line(text, kMessageShow);
 }
 
+// At either end of the log the record stays and a beep says so.
 void next_record(State& s, int* cursor) {
-  if (s.log.current >= s.log.count - 1) return;
+  if (s.log.current >= s.log.count - 1) {
+    con_beep();
+    return;
+  }
   ++s.log.current;
   *cursor = kFieldCall;
   show_record(s);
 }
 
 void previous_record(State& s, int* cursor) {
-  if (s.log.current <= 0) return;
+  if (s.log.current <= 0) {
+    con_beep();
+    return;
+  }
   --s.log.current;
   *cursor = kFieldCall;
   show_record(s);
@@ -83,6 +90,12 @@ bool search_from(State& s, const char* pattern, int16_t start) {
   if (found.record_read) std::memcpy(s.log.record, found.record, kDataRecordSize);
   s.log.current = found.n;
   show_record(s);
+  // What was found, before the field at the cursor is said.
+  char call[33], date[33];
+  record_field_get(s.log, kFieldCall, call);
+  record_field_get(s.log, kFieldDate, date);
+  speak_as(SpokenKind::kCall, call);
+  if (!field_is_empty(date)) speak_as(SpokenKind::kDate, date);
   return true;
 }
 
@@ -151,6 +164,11 @@ void aja_data(State& s, int f) {
   }
   log_rewrite_record(s);
   speak(text::kStored);
+  if (answer == kAjaByName || answer == kAjaByReading) {
+    char code[33];
+    record_field_get(s.log, kFieldJccg, code);
+    if (!field_is_empty(code)) speak_as(SpokenKind::kDigits, code);
+  }
 }
 
 void keyword(State& s, int f, bool export_file) {
@@ -290,11 +308,17 @@ int view_mode(State& s) {
         speech_repeat();
         announce_next = false;
         break;
+      case key::kShiftF9:
+        speakf(text::kWhereView, s.log.current + 1, s.log.count);
+        announce_next = false;
+        break;
       case key::kHome:
       case key::kEsc:
       case key::kSpace:
         return 0;
       default:
+        // Ctrl+C leaves as ESC does.
+        if (is_interrupt(k)) return 0;
         break;
     }
     if (cursor < kFieldCall) cursor = kFieldCall;

@@ -87,9 +87,12 @@ TEST_F(ViewMode, FullLogEndsAtItsLastRecordAndIsWrittenThere) {
       "key ROLLDOWN\n"
       "key HOME\n",
       32766);
-  EXPECT_EQ(heard, (Lines{"speak ﾋﾞｭｰ      ", "speak JA1ABC", "speak JA1ABC", "speak JA1ABC",
+  // At the last record ROLLUP and Ctrl+Down beep; a search that finds says
+  // the call sign and date found before the field at the cursor.
+  EXPECT_EQ(heard, (Lines{"speak ﾋﾞｭｰ      ", "speak JA1ABC", "beep", "speak JA1ABC", "beep", "speak JA1ABC",
                           "speak 検索call:", "speak 見つかりません", "speak JA1ABC", "speak 検索Call:",
-                          "speak JA1ABC", "speak JA1ABC", "speak 新しいデータ :", "speak 修正しました",
+                          "speak JA1ABC", "speak Jan/05/1994", "speak JA1ABC", "speak JA1ABC",
+                          "speak Jan/05/1994", "speak JA1ABC", "speak 新しいデータ :", "speak 修正しました",
                           "speak JA9ZZZ", "speak JR32765"}));
   EXPECT_EQ(g.log.current, 32765);
   EXPECT_EQ(call_on_disk(32766), "JA9ZZZ");

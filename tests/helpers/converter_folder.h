@@ -47,6 +47,29 @@ class WorkDir {
     env["LC_ALL"] = "C.UTF-8";
     return run_process(argv, env, dir_, stdin_data, 60);
   }
+  // The same under a file size limit of `blocks` 512-byte blocks (its
+  // signal ignored), as a disk that runs out of room part way.
+  ProcessResult run_limited(int blocks, const char* prog, const std::vector<std::string>& args,
+                            const std::string& stdin_data = "") const {
+    std::vector<std::string> argv = {"/bin/sh", "-c",
+                                     "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; exec \"$0\" \"$@\"",
+                                     program(prog)};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto env = current_env();
+    env["LC_ALL"] = "C.UTF-8";
+    return run_process(argv, env, dir_, stdin_data, 60);
+  }
+  // The names in the folder that are not these.
+  std::vector<std::string> others(const std::vector<std::string>& known) const {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+      const std::string n = e.path().filename().string();
+      bool is_known = false;
+      for (const std::string& k : known) is_known = is_known || k == n;
+      if (!is_known) found.push_back(n);
+    }
+    return found;
+  }
 
  private:
   std::string dir_;

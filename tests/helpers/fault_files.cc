@@ -62,7 +62,10 @@ int FaultFiles::inode_of(const std::string& name) {
 
 int FaultFiles::open(const std::string& path, FileMode mode) {
   std::lock_guard<std::recursive_mutex> hold(mutex_);
-  if (mode == FileMode::kRead || mode == FileMode::kReadAny) return base_.open(path, mode);
+  // Reads change nothing; a device or a pipe is not on the disk.
+  if (mode == FileMode::kRead || mode == FileMode::kReadAny || mode == FileMode::kWriteAny) {
+    return base_.open(path, mode);
+  }
   const std::string name = absolute_name(path);
   int id = inode_of(name);
   const bool made = id < 0 && mode != FileMode::kReadWrite;

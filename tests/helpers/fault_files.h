@@ -67,6 +67,11 @@ class FaultFiles : public FileSystem {
   bool rename(const std::string& from, const std::string& to) override;
   bool remove(const std::string& path) override;
   bool same_file(const std::string& path, int fd) override { return base_.same_file(path, fd); }
+  // A file's mode is not modelled: it is passed on (not a step).
+  bool set_mode(int fd, unsigned mode) override { return base_.set_mode(fd, mode); }
+  bool folder_names(const std::string& folder, std::vector<std::string>* names) override {
+    return base_.folder_names(folder, names);
+  }
   long long length(int fd) override { return base_.length(fd); }
   void close(int fd) override;
 

@@ -19,6 +19,10 @@ class ForwardingFiles : public FileSystem {
   bool rename(const std::string& from, const std::string& to) override { return base_.rename(from, to); }
   bool remove(const std::string& path) override { return base_.remove(path); }
   bool same_file(const std::string& path, int fd) override { return base_.same_file(path, fd); }
+  bool set_mode(int fd, unsigned mode) override { return base_.set_mode(fd, mode); }
+  bool folder_names(const std::string& folder, std::vector<std::string>* names) override {
+    return base_.folder_names(folder, names);
+  }
   long long length(int fd) override { return base_.length(fd); }
   void close(int fd) override { base_.close(fd); }
 

@@ -1,12 +1,10 @@
 #include "zaro/interchange/export.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "platform/file_replace.h"
 #include "zaro/interchange/adif.h"
 #include "zaro/interchange/adx.h"
 #include "zaro/interchange/contact_map.h"
@@ -67,41 +65,20 @@ bool is_log_file(const LogStore& log, const std::string& name) {
 }
 
 bool write_file_whole(FileSystem& files, const std::string& name, const std::string& bytes, std::string* err) {
-  struct stat st;
-  const bool there = stat(name.c_str(), &st) == 0;
-  if (there && !S_ISREG(st.st_mode)) {
-    *err = name + " is not a file";
+  // Written beside the file under a name nothing else holds, and renamed
+  // over it once whole on the disk: the old file stays whole until then.
+  FileReplacement out(files);
+  if (!out.begin(name)) {
+    *err = errno == EINVAL ? name + " is not a file" : name + ": create error: " + std::strerror(errno);
     return false;
   }
-  // Beside the file, so that the rename stays within its folder; the process
-  // number keeps two runs apart.
-  const std::string tmp = name + ".zaro-" + std::to_string(getpid());
-  int fd = files.open(tmp, FileMode::kReplace);
-  if (fd < 0) {
-    *err = name + ": create error: " + std::strerror(errno);
-    return false;
-  }
-  // The new file gets the old one's permissions (a new one those the umask
-  // leaves).
-  if (there) chmod(tmp.c_str(), st.st_mode & 07777);
-  const char* what = "write error";
-  bool ok = files.write_at(fd, 0, bytes.data(), bytes.size()) && files.sync(fd);
-  int e = errno;
-  files.close(fd);
-  if (ok) {
-    what = "rename error";
-    ok = files.rename(tmp, name);
-    e = errno;
-  }
-  if (!ok) {
-    *err = name + ": " + what + ": " + std::strerror(e);
-    files.remove(tmp);
-    return false;
-  }
-  // The new name reaches the disk with its folder: until then a power cut
-  // could bring back the old file, or none.
-  if (!files.sync_folder(name)) {
+  if (!files.write_at(out.fd(), 0, bytes.data(), bytes.size())) {
     *err = name + ": write error: " + std::strerror(errno);
+    return false;  // (the new file is removed as out ends)
+  }
+  const char* step = "write";
+  if (!out.commit(&step)) {
+    *err = name + ": " + step + " error: " + std::strerror(errno);
     return false;
   }
   return true;
