@@ -114,6 +114,7 @@ TEST_F(FirstRun, EscOrTheEndOfTheKeysEndsAsAMissingControlFileDoes) {
     std::vector<std::string> heard;
   } cases[] = {
       {"key ESC\n", {}, kOffer + std::vector<std::string>{kNotRead}},
+      {"type \x03\n", {}, kOffer + std::vector<std::string>{kNotRead}},  // Ctrl+C
       {"", {}, kOffer + std::vector<std::string>{kNotRead}},
       {"type x\nkey F10\n", {"MYLOG.CFG"},
        kOffer + std::vector<std::string>{"beep"} + kOffer + std::vector<std::string>{"beep"} + kOffer +

@@ -21,6 +21,7 @@
 #include "zaro/backup.h"
 #include "zaro/control_file.h"
 #include "zaro/input_mode.h"
+#include "zaro/keys.h"
 #include "zaro/interchange_run.h"
 #include "zaro/kept_output.h"
 #include "zaro/log_report.h"
@@ -88,8 +89,8 @@ void refuse_unfinished_restore(const State& s) {
 enum class Offer { kMade, kDeclined, kNoConsole, kNotMade };
 
 // A control file that is not there is offered at the console: Enter makes it
-// from the sample (kept whole, under the name asked for), Esc declines, and
-// so does the end of a key script. Without a terminal nothing is asked. The
+// from the sample (kept whole, under the name asked for), Esc (or Ctrl+C)
+// declines, and so does the end of a key script. Without a terminal nothing is asked. The
 // console is left started unless there was none.
 Offer offer_control_file(FileSystem& files, const std::string& name) {
   if (!con_can_start() || con_start() != 0) return Offer::kNoConsole;
@@ -104,7 +105,7 @@ Offer offer_control_file(FileSystem& files, const std::string& name) {
     speak(text::kControlFileOfferKeys);
     uint16_t k = 0;
     int end_code = 0;
-    if (!con_next_key(&k, &end_code) || k == key::kEsc) return Offer::kDeclined;
+    if (!con_next_key(&k, &end_code) || k == key::kEsc || is_interrupt(k)) return Offer::kDeclined;
     if (k == key::kRet) break;
     con_beep();
   }
