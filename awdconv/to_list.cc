@@ -10,6 +10,7 @@
 #include "common/cp932.h"
 #include "common/dos_text_end.h"
 #include "common/file_io.h"
+#include "common/text_clean.h"
 #include "platform/file_replace.h"
 
 bool aja_to_list(const std::string& text_name, const std::string& list_name) {
@@ -41,8 +42,18 @@ bool aja_to_list(const std::string& text_name, const std::string& list_name) {
     keep = false;
     ok = false;
   };
+  std::string cleaned;
   while (ok && text.next(&line)) {
     ++line_no;
+    // A control byte of the text would act where the list's texts are shown
+    // or said: it becomes a blank, and the line says so.
+    if (text_has_controls(line)) {
+      cleaned.assign(line);
+      if (size_t n = text_blank_controls(&cleaned, true)) {
+        cp932_printf("\n%ld line: %zu control characters replaced by blanks\n", line_no, n);
+        line = cleaned;
+      }
+    }
     if (!aja::line_to_record(line, rec)) {
       // The lines before it are written first, as they would have been one by one.
       if (!list.flush()) {

@@ -32,7 +32,7 @@ TEST(AwdconvToList, FieldsAreCutAtTheirCommasAndLinesReadWhole) {
       {"A4", "A4", "", ""},
       {sj("A5,渋谷"), "A5", sj("渋谷"), ""},
       {"1234567," + name30 + "," + reading30, "1234567", name30, reading30},  // 69 characters
-      {"A6\rX,b,c", "A6\rX", "b", "c"},  // a CR inside a line is no line end
+      {"A6\rX,b,c", "A6 X", "b", "c"},  // a CR inside a line is no line end: a blank
   };
   std::string text, want;
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -44,7 +44,7 @@ TEST(AwdconvToList, FieldsAreCutAtTheirCommasAndLinesReadWhole) {
   WorkDir w;
   w.put("1AJA.TXT", text);
   ProcessResult r = w.run("awdconv", {"/b"}, "1\033");
-  EXPECT_EQ(r.out, kHeadToList + kPrompt + "1   ok\n" + kPrompt);
+  EXPECT_EQ(r.out, kHeadToList + kPrompt + "1\n10 line: 1 control characters replaced by blanks\n   ok\n" + kPrompt);
   EXPECT_EQ(w.get("1AJA.DBL"), want);
 }
 

@@ -68,13 +68,15 @@ TEST(AwdconvToText, RecordThatNoLineCanHoldStopsWithItsNumber) {
   }
 }
 
-TEST(AwdconvToText, CommasAndCarriageReturnsThatComeBackAreKept) {
+// The text keeps the list's bytes; made into a list again, its carriage
+// returns (control bytes) become blanks.
+TEST(AwdconvToText, CommasComeBackAndCarriageReturnsBecomeBlanks) {
   WorkDir w;
   w.put("1AJA.DBL", aja_rec("A\r", "a", "b,c,d\r"));
   w.run("awdconv", {"/t"}, "1\033");
   EXPECT_EQ(w.get("1AJA.TXT"), "A\r,a,b,c,d\r\r\n");
   w.run("awdconv", {"/b"}, "1\033");
-  EXPECT_EQ(w.get("1AJA.DBL"), aja_rec("A\r", "a", "b,c,d\r"));
+  EXPECT_EQ(w.get("1AJA.DBL"), aja_rec("A ", "a", "b,c,d "));
 }
 
 TEST(AwdconvToText, MissingListAndUnwritableText) {

@@ -8,6 +8,17 @@
 //       (the stand-in's "mute"), or a named server whose socket is not there;
 //       "rig" is none with zaro's radio worker polling the real rigctld
 //       (dummy radio) meanwhile.
+//       "cluster" is none with zaro's cluster worker reading the cluster
+//       stand-in, which sends 100 spots a second meanwhile (CLUSTERSPEAK=N:
+//       each spot is read and kept, none said), a key each 5 ms so that the
+//       keys meet about a thousand spots; "paced" is none with the same
+//       pace, its yardstick.
+//   speech_latency spots N  zaro waiting for a key with a cluster named:
+//       the time from the stand-in's sending a spot line to its "speak"
+//       line in the trace (handed over to the speech worker); one spot each
+//       3.5 s (a spot said by itself waits for the one before).
+//   speech_latency flood N  zaro's resident memory while the stand-in sends
+//       N spots at 1000 a second (CLUSTERSPEAK=Y), read every 2000 spots.
 //   speech_latency cut N  a private speech-dispatcher whose module holds each
 //       text 3 s: one text is being said, then a key; the time from the key
 //       to the key's own answer at the module (the cut-off comes first).
@@ -27,6 +38,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include "tests/helpers/cluster_standin.h"
 #include "tests/helpers/rig_daemon.h"
 #include "tests/helpers/speechd_server.h"
 #include "tests/helpers/run_process.h"
@@ -67,6 +79,18 @@ int keys_bench(int n, const std::string& backend) {
       return 1;
     }
   }
+  // With "cluster": the stand-in sends 100 spots a second for a minute.
+  std::unique_ptr<ClusterStandIn> cluster;
+  if (backend == "cluster") {
+    cluster = std::make_unique<ClusterStandIn>();
+    if (!cluster->start()) return 1;
+    std::vector<FixtureLine> fx = cluster_fixture();
+    std::vector<std::string> spots;
+    for (const FixtureLine& f : fx) {
+      if (f.spot && f.text.rfind("DX de", 0) == 0) spots.push_back(f.text + "\r\n");
+    }
+    for (int i = 0; i < 6000; ++i) cluster->send(spots[static_cast<size_t>(i) % spots.size()], 10);
+  }
   std::unique_ptr<PrivateSpeechd> server;
   bool speechd = backend == "speechd";
   pid_t standin = -1;
@@ -93,7 +117,9 @@ int keys_bench(int n, const std::string& backend) {
     }
   }
   write_file(dir + "/ZARO.CFG",
-             "DATA_PATH=./\r\n" + (rigctld ? "RIG=" + rigctld->address() + "\r\n" : std::string()));
+             "DATA_PATH=./\r\n" + (rigctld ? "RIG=" + rigctld->address() + "\r\n" : std::string()) +
+                 (cluster ? "CLUSTER=" + cluster->address() + "\r\nMYCALL=JA1XYZ\r\nCLUSTERSPEAK=N\r\n"
+                          : std::string()));
   std::string fifo = dir + "/keys", trace = dir + "/trace";
   mkfifo(fifo.c_str(), 0600);
   std::string zaro = std::string(ZARO_BINARY_DIR) + "/zaro";
@@ -113,6 +139,7 @@ int keys_bench(int n, const std::string& backend) {
     while (file_size(trace) == before) {
     }
     lat.push_back(us_since(t0));
+    if (backend == "cluster" || backend == "paced") usleep(5000);
   }
   if (write(fd, "key ESC\n", 8) < 0) return 1;
   close(fd);
@@ -134,10 +161,113 @@ int keys_bench(int n, const std::string& backend) {
   std::printf("%-40s %d keys: %.1f us per key (run %.0f ms, start-up %.0f ms)\n",
               "key script from a file", n * 10, (full - base) / (n * 10), full / 1000, base / 1000);
   if (server) server->stop();
+  if (cluster) cluster->stop();
   if (standin > 0) {
     kill(standin, SIGKILL);
     waitpid(standin, nullptr, 0);
   }
+  (void)std::system(("rm -rf '" + dir + "'").c_str());
+  return 0;
+}
+
+// zaro on the headless console with a cluster named, its keys through a FIFO
+// (none sent): the pid, or -1.
+pid_t start_with_cluster(const std::string& dir, ClusterStandIn& cluster, const char* speak, int* fifo_fd) {
+  write_file(dir + "/ZARO.CFG", "DATA_PATH=./\r\nCLUSTER=" + cluster.address() + "\r\nMYCALL=JA1XYZ\r\nCLUSTERSPEAK=" +
+                                    speak + "\r\n");
+  std::string fifo = dir + "/keys";
+  mkfifo(fifo.c_str(), 0600);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("ZARO_KEYS", fifo.c_str(), 1);
+    setenv("ZARO_TRACE", (dir + "/trace").c_str(), 1);
+    setenv("ZARO_FEP", "none", 1);
+    setenv("ZARO_SPEECH", "none", 1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::string zaro = std::string(ZARO_BINARY_DIR) + "/zaro";
+    execl(zaro.c_str(), zaro.c_str(), "ZARO.CFG", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  *fifo_fd = open(fifo.c_str(), O_WRONLY);
+  while (read_file(dir + "/trace").find("speak Call:\n") == std::string::npos) usleep(1000);
+  return pid;
+}
+
+void end_run(pid_t pid, int fd) {
+  if (write(fd, "key ESC\n", 8) < 0) kill(pid, SIGKILL);
+  close(fd);
+  waitpid(pid, nullptr, 0);
+}
+
+long rss_kb(pid_t pid) {
+  std::string st = read_file("/proc/" + std::to_string(pid) + "/status");
+  size_t at = st.find("VmRSS:");
+  return at == std::string::npos ? -1 : std::atol(st.c_str() + at + 6);
+}
+
+int spots_bench(int n) {
+  std::string dir = make_temp_dir("spotbench");
+  ClusterStandIn cluster;
+  if (!cluster.start()) return 1;
+  int fd;
+  pid_t pid = start_with_cluster(dir, cluster, "Y", &fd);
+  if (!cluster.wait_received("sh/dx 20\n")) return 1;
+  std::vector<double> lat;
+  const std::string trace = dir + "/trace";
+  for (int i = 0; i < n; ++i) {
+    usleep(3500000);
+    size_t before = read_file(trace).size();
+    char line[160];
+    std::snprintf(line, sizeof line, "DX de JA1XYZ:     7025.0  JA%dABC       CW 599 TNX          1234Z JA\r\n", i % 10);
+    cluster.send(line);
+    for (;;) {
+      std::string t = read_file(trace);
+      if (t.size() > before && t.find("speak \xEF\xBD\xBD", before) != std::string::npos) break;  // "speak ｽ..."
+      usleep(200);
+    }
+    auto done = Clock::now();
+    lat.push_back(std::chrono::duration<double, std::micro>(done - cluster.last_sent_at()).count());
+  }
+  end_run(pid, fd);
+  report("spot line sent -> handed to the voice", lat);
+  cluster.stop();
+  (void)std::system(("rm -rf '" + dir + "'").c_str());
+  return 0;
+}
+
+int flood_bench(int n) {
+  std::string dir = make_temp_dir("floodbench");
+  ClusterStandIn cluster;
+  if (!cluster.start()) return 1;
+  int fd;
+  pid_t pid = start_with_cluster(dir, cluster, "Y", &fd);
+  if (!cluster.wait_received("sh/dx 20\n")) return 1;
+  std::vector<FixtureLine> fx = cluster_fixture();
+  std::vector<std::string> spots;
+  for (const FixtureLine& f : fx) {
+    if (f.spot && f.text.rfind("DX de", 0) == 0) spots.push_back(f.text + "\r\n");
+  }
+  std::printf("%-40s %8s %10s\n", "flood at 1000 spots a second", "spots", "VmRSS KB");
+  std::printf("%-40s %8d %10ld\n", "", 0, rss_kb(pid));
+  int sent = 0;
+  while (sent < n) {
+    // 2000 spots in two seconds, 100 every 100 ms.
+    for (int b = 0; b < 20 && sent < n; ++b) {
+      std::string chunk;
+      for (int i = 0; i < 100 && sent < n; ++i, ++sent) chunk += spots[static_cast<size_t>(sent) % spots.size()];
+      cluster.send(chunk, 100);
+    }
+    cluster.wait_sent();
+    usleep(300000);  // the program takes the last lines between keys
+    // A key now and then, answered as ever.
+    if (write(fd, "key RIGHT\n", 10) < 0) return 1;
+    std::printf("%-40s %8d %10ld\n", "", sent, rss_kb(pid));
+  }
+  end_run(pid, fd);
+  cluster.stop();
   (void)std::system(("rm -rf '" + dir + "'").c_str());
   return 0;
 }
@@ -190,11 +320,13 @@ int cut_bench(int n) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: speech_latency keys N [none|speechd|mute|absent|rig] | cut N\n");
+    std::fprintf(stderr, "usage: speech_latency keys N [none|speechd|mute|absent|rig|cluster] | spots N | flood N | cut N\n");
     return 2;
   }
   int n = std::atoi(argv[2]);
   if (std::string(argv[1]) == "keys") return keys_bench(n, argc > 3 ? argv[3] : "none");
   if (std::string(argv[1]) == "cut") return cut_bench(n);
+  if (std::string(argv[1]) == "spots") return spots_bench(n);
+  if (std::string(argv[1]) == "flood") return flood_bench(n);
   return 2;
 }

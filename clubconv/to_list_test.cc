@@ -31,7 +31,7 @@ TEST(ClubconvToList, FieldsCutToWidthMissingFieldsEmpty) {
       {"JA1D,4", "JA1D", "4", "", ""},  // nothing left over from the lines before
       {"", "", "", "", ""},
       {",,,", "", "", "", ""},
-      {"JA1E\r,5,P,M", "JA1E\r", "5", "P", "M"},  // a CR that is no line end is text
+      {"JA1E\r,5,P,M", "JA1E ", "5", "P", "M"},  // a CR that is no line end: a blank
       {"JA1F,6,P," + std::string(100000, 'x'), "JA1F", "6", "P", std::string(32, 'x')},
   };
   std::string text, want;
@@ -45,7 +45,7 @@ TEST(ClubconvToList, FieldsCutToWidthMissingFieldsEmpty) {
   w.put("club.txt", text);
   ProcessResult r = w.run("clubconv", {"/b"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, std::to_string(cases.size() + 1) + " 件登録\n");
+  EXPECT_EQ(r.out, "9 line: 1 control characters replaced by blanks\n" + std::to_string(cases.size() + 1) + " 件登録\n");
   EXPECT_EQ(w.get("club.dbl"), want);
 }
 

@@ -17,6 +17,8 @@
 #include <mutex>
 #include <thread>
 
+#include "common/text_clean.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -61,6 +63,8 @@ constexpr ModeName kModeNames[] = {
 };
 
 constexpr long long kMaxHz = 1000000000000LL;  // 1 THz
+// The most of one answer that is kept: more is no answer (a daemon that
+// streams lines is not heard out).
 constexpr size_t kMaxAnswer = 4096;
 
 // Reads "Key: value" lines up to "RPRT n"; value_key's value goes to *value.
@@ -108,7 +112,7 @@ RigAnswer parse_answer(std::string_view buf, std::string_view header, std::strin
     size_t colon = line.find(':');
     if (colon == std::string_view::npos) {
       a.result = RigAnswer::kBad;
-      a.why = "not an answer line: " + std::string(line.substr(0, 40));
+      a.why = "not an answer line: " + text_escaped(line.substr(0, 40));
       return a;
     }
     std::string_view key = line.substr(0, colon);
@@ -188,7 +192,7 @@ RigAnswer parse_freq_answer(std::string_view buf) {
   std::string_view frac = dot == std::string_view::npos ? std::string_view() : v.substr(dot + 1);
   if (!all_digits(whole) || (dot != std::string_view::npos && !frac.empty() && !all_digits(frac))) {
     a.result = RigAnswer::kBad;
-    a.why = "frequency not a number: " + value.substr(0, 40);
+    a.why = "frequency not a number: " + text_escaped(value.substr(0, 40));
     return a;
   }
   long long hz = 0;
@@ -198,7 +202,7 @@ RigAnswer parse_freq_answer(std::string_view buf) {
   }
   if (hz < 1 || hz > kMaxHz) {
     a.result = RigAnswer::kBad;
-    a.why = "frequency out of range: " + value.substr(0, 40);
+    a.why = "frequency out of range: " + text_escaped(value.substr(0, 40));
     return a;
   }
   a.hz = hz;
@@ -214,10 +218,38 @@ RigAnswer parse_mode_answer(std::string_view buf) {
   const char* log = rig_mode_to_log(value);
   if (!log) {
     a.result = RigAnswer::kBad;
-    a.why = "unknown mode: " + value.substr(0, 40);
+    a.why = "unknown mode: " + text_escaped(value.substr(0, 40));
     return a;
   }
   a.mode = log;
+  return a;
+}
+
+RigAnswer parse_set_answer(std::string_view buf) {
+  RigAnswer a;
+  size_t nl = buf.find('\n');
+  if (nl == std::string_view::npos) {
+    if (buf.size() > kMaxAnswer) {
+      a.result = RigAnswer::kBad;
+      a.why = "answer too long";
+    }
+    return a;
+  }
+  std::string_view line = trim(buf.substr(0, nl));
+  std::string_view code = line.substr(0, 5) == "RPRT " ? trim(line.substr(5)) : std::string_view();
+  bool negative = !code.empty() && code.front() == '-';
+  if (negative) code.remove_prefix(1);
+  if (!all_digits(code) || code.size() > 6) {
+    a.result = RigAnswer::kBad;
+    a.why = "not an RPRT line: " + std::string(line.substr(0, 40));
+    return a;
+  }
+  int n = 0;
+  for (char c : code) n = n * 10 + (c - '0');
+  a.rprt = negative ? -n : n;
+  a.used = nl + 1;
+  a.result = a.rprt == 0 ? RigAnswer::kOk : RigAnswer::kRefused;
+  if (a.rprt != 0) a.why = "RPRT " + std::to_string(a.rprt);
   return a;
 }
 
@@ -249,6 +281,9 @@ struct RigWorker::Shared {
   bool finished = false;
   bool retry_now = false;  // the program asks for an attempt at once
   RigState state;
+  bool tune_waiting = false;  // a tune asked for and not yet sent
+  long long tune_hz = 0;
+  std::string tune_mode;
   int wake[2] = {-1, -1};  // a byte on wake[1] ends every wait of the worker
 
   ~Shared() {
@@ -317,6 +352,11 @@ class Session {
           next_try = Clock::now() + std::chrono::milliseconds(s_.timings.retry_ms);
           continue;
         }
+      }
+      if (!tune_if_asked()) {
+        drop();
+        next_try = Clock::now() + std::chrono::milliseconds(s_.timings.retry_ms);
+        continue;
       }
       long long hz;
       std::string mode;
@@ -502,6 +542,59 @@ class Session {
     }
   }
 
+  void tune_refused(const std::string& why) {
+    std::lock_guard<std::mutex> l(s_.m);
+    ++s_.state.tunes_refused;
+    s_.state.tune_detail = why;
+  }
+
+  // A command that sets, answered by RPRT alone. False when the link failed;
+  // a refusal is counted and the link stays.
+  bool set_radio(const std::string& command, bool* refused) {
+    if (!send_text(command)) return false;
+    auto deadline = Clock::now() + std::chrono::milliseconds(s_.timings.answer_ms);
+    for (;;) {
+      RigAnswer a = parse_set_answer(buf_);
+      if (a.result == RigAnswer::kOk) {
+        buf_.erase(0, a.used);
+        return true;
+      }
+      if (a.result == RigAnswer::kRefused) {
+        buf_.erase(0, a.used);
+        tune_refused(command.substr(0, command.size() - 1) + ": " + a.why);
+        *refused = true;
+        return true;
+      }
+      if (a.result == RigAnswer::kBad) {
+        report_down(RigState::kBadAnswer, command.substr(0, 1) + ": " + a.why);
+        return false;
+      }
+      if (!receive(deadline)) return false;
+    }
+  }
+
+  // The tune the program asked for, when one waits: F, then M.
+  bool tune_if_asked() {
+    long long hz;
+    std::string mode;
+    {
+      std::lock_guard<std::mutex> l(s_.m);
+      if (!s_.tune_waiting) return true;
+      s_.tune_waiting = false;
+      hz = s_.tune_hz;
+      mode = s_.tune_mode;
+    }
+    const std::string vfo = vfo_ ? " currVFO" : "";
+    bool refused = false;
+    if (!set_radio("F" + vfo + " " + std::to_string(hz) + "\n", &refused)) return false;
+    if (!refused && !mode.empty() && !set_radio("M" + vfo + " " + mode + " 0\n", &refused)) return false;
+    if (!refused) {
+      std::lock_guard<std::mutex> l(s_.m);
+      ++s_.state.tunes;
+    }
+    return true;
+  }
+
   bool read_radio(long long* hz, std::string* mode) {
     RigAnswer f, m;
     if (!ask("+f", parse_freq_answer, &f)) return false;
@@ -563,6 +656,24 @@ RigWorker::~RigWorker() {
   // The thread owns its share of the records; one still in a name lookup
   // finishes on its own after the program has gone on.
   shared_->finished_cv.wait_for(l, std::chrono::milliseconds(500), [&] { return shared_->finished; });
+}
+
+void RigWorker::tune(long long hz, const std::string& rig_mode) {
+  std::lock_guard<std::mutex> l(shared_->m);
+  if (hz < 1 || hz > kMaxHz) {
+    ++shared_->state.tunes_refused;
+    shared_->state.tune_detail = "no frequency to tune to";
+    return;
+  }
+  if (shared_->state.link != RigState::kUp) {
+    // Not kept for later: a radio that comes back minutes after is not retuned.
+    ++shared_->state.tunes_refused;
+    shared_->state.tune_detail = "the daemon is not connected";
+    return;
+  }
+  shared_->tune_waiting = true;
+  shared_->tune_hz = hz;
+  shared_->tune_mode = rig_mode_to_log(rig_mode) ? rig_mode : "";
 }
 
 void RigWorker::try_now() {

@@ -3,8 +3,10 @@
 // about every 500 ms) and keeps the last answer. The worker only reports: the
 // program reads its state between keys and says what it has to say.
 //
-// Only reading commands are ever sent: "\chk_vfo" once after connecting, then
-// "+f" and "+m" (with "currVFO" when the daemon runs in VFO mode).
+// Reading commands are sent: "\chk_vfo" once after connecting, then "+f" and
+// "+m" (with "currVFO" when the daemon runs in VFO mode). The only commands
+// that change the radio, "F" and "M", are sent only when the program asks
+// for them (RigWorker::tune).
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -55,7 +57,14 @@ struct RigState {
   uint64_t changes = 0;      // counts the changes of hz or mode
   std::chrono::steady_clock::time_point changed_at{};  // when they last changed
   uint64_t downs = 0;        // counts the times the link went down
+  uint64_t tunes = 0;        // counts the tunes the daemon took (RPRT 0)
+  uint64_t tunes_refused = 0;  // counts the tunes it refused, or that found no link
+  std::string tune_detail;   // why the last one was refused
 };
+
+// The answer to a command that sets ("F", "M"): its "RPRT n" line. kOk for
+// RPRT 0, kRefused for another code, kBad for a line that is no RPRT.
+RigAnswer parse_set_answer(std::string_view buf);
 
 struct RigTimings {
   int poll_ms = 500;      // between two readings
@@ -75,6 +84,11 @@ class RigWorker {
 
   // A copy of the state now; never waits on the network.
   RigState state() const;
+  // Asks the worker to set the radio to hz and, when rig_mode is a mode
+  // name of Hamlib ("CW", "USB", "PKTUSB"), to that mode with its normal
+  // passband; done before its next reading. A tune asked while another
+  // waits replaces it. Never waits on the network.
+  void tune(long long hz, const std::string& rig_mode);
   // While the link is down, the next attempt to connect is made at once
   // rather than after retry_ms; never waits.
   void try_now();

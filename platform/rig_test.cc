@@ -186,6 +186,67 @@ TEST(RigWorker, RealDaemonReadAndFollowed) {
   EXPECT_EQ(s.hz, 145000000);  // a new dummy radio's own frequency
 }
 
+// The tune: F and M, only when asked, read back through rigctl; a mode
+// Hamlib has no name for sets the frequency alone.
+TEST(RigWorker, TunedOnlyWhenAsked) {
+  Rigctld d(free_tcp_port());
+  ASSERT_TRUE(d.start());
+  ASSERT_TRUE(d.set("F 7050000"));
+  ASSERT_TRUE(d.set("M CW 500"));
+  RigWorker w({"127.0.0.1", d.port()}, kQuick);
+  RigState s = wait_state(w, [](const RigState& x) { return x.link == RigState::kUp; });
+  ASSERT_EQ(s.link, RigState::kUp) << s.detail;
+  // Polled for a while: the radio is where the operator left it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(d.get("f"), "7050000\n");
+  w.tune(14025500, "USB");
+  s = wait_state(w, [](const RigState& x) { return x.tunes == 1; });
+  EXPECT_EQ(s.tunes, 1u);
+  EXPECT_EQ(d.get("f"), "14025500\n");
+  EXPECT_EQ(d.get("m").substr(0, 4), "USB\n");
+  s = wait_state(w, [](const RigState& x) { return x.hz == 14025500; });
+  EXPECT_EQ(s.mode, "SSB");
+  w.tune(7010000, "FT8");
+  s = wait_state(w, [](const RigState& x) { return x.tunes == 2; });
+  EXPECT_EQ(d.get("f"), "7010000\n");
+  EXPECT_EQ(d.get("m").substr(0, 4), "USB\n");
+  EXPECT_EQ(s.tunes_refused, 0u);
+  // With the daemon gone, a tune is refused at once, not kept for later.
+  d.stop();
+  s = wait_state(w, [](const RigState& x) { return x.link == RigState::kDown; });
+  w.tune(21025000, "CW");
+  EXPECT_EQ(w.state().tunes_refused, 1u);
+}
+
+// A daemon that refuses the tune (RPRT -1): counted with its reason, the
+// link stays up and the readings go on.
+TEST(RigWorker, ATuneRefusedLeavesTheLinkUp) {
+  RigStandIn stand_in(RigStandIn::kBadFreq);
+  stand_in.bad_freq = "7050000";  // read well; every other command refused
+  ASSERT_TRUE(stand_in.start());
+  RigWorker w({"127.0.0.1", stand_in.port()}, kQuick);
+  RigState s = wait_state(w, [](const RigState& x) { return x.link == RigState::kUp; });
+  ASSERT_EQ(s.link, RigState::kUp) << s.detail;
+  w.tune(14025000, "CW");
+  s = wait_state(w, [](const RigState& x) { return x.tunes_refused == 1; });
+  EXPECT_EQ(s.tunes_refused, 1u);
+  EXPECT_EQ(s.tunes, 0u);
+  EXPECT_EQ(s.tune_detail, "F 14025000: RPRT -1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  s = w.state();
+  EXPECT_EQ(s.link, RigState::kUp);
+  EXPECT_EQ(s.downs, 0u);
+  EXPECT_EQ(s.hz, 7050000);
+}
+
+TEST(RigAnswers, SetAnswers) {
+  EXPECT_EQ(parse_set_answer("RPRT 0\n").result, RigAnswer::kOk);
+  EXPECT_EQ(parse_set_answer("RPRT 0\n").used, 7u);
+  EXPECT_EQ(parse_set_answer("RPRT -11\n").result, RigAnswer::kRefused);
+  EXPECT_EQ(parse_set_answer("RPRT").result, RigAnswer::kIncomplete);
+  EXPECT_EQ(parse_set_answer("Frequency: 7\n").result, RigAnswer::kBad);
+}
+
 // A daemon back after a minute's retry time is reached at once when the
 // program asks; an ask in the middle of a reading does not cut it off.
 TEST(RigWorker, TryNowReachesADaemonBackBeforeItsNextTurn) {

@@ -182,6 +182,11 @@ void speak_aside(const char* text) {
   hand_over(text);
 }
 
+void speak_aside_as(SpokenKind kind, const char* text) {
+  (void)kind;
+  speak_aside(text);
+}
+
 void speakf(const char* fmt, ...) {
   // Held whole: a file name in the text may be of any length.
   va_list ap;
@@ -228,6 +233,8 @@ void speech_typing(const char* prompt, const char* typed) {
   g_prompt = prompt;
   g_typed = typed;
 }
+
+bool speech_typing_now() { return g_prompt != nullptr; }
 
 bool speech_take_notice(std::string* line) {
   if (!g_shared) return false;

@@ -38,6 +38,8 @@ void speak_as(SpokenKind kind, const char* text);
 // The same for a text that answers no key (a notice said between keys): it
 // is not part of the answer that F9 repeats.
 void speak_aside(const char* text);
+// speak_aside for a text whose kind is known (a spot's call sign).
+void speak_aside_as(SpokenKind kind, const char* text);
 
 // A key was read (called by the console's key hook, speech_console.h): it
 // cuts off what is still being said (ZARO_INTERRUPT=on, the default) and,
@@ -49,6 +51,8 @@ void speech_repeat();
 // The prompt and the buffer of a line being typed, read when F9 comes;
 // nullptrs when no line is being typed.
 void speech_typing(const char* prompt, const char* typed);
+// Whether a field or a line is being typed now (speech_typing was given one).
+bool speech_typing_now();
 
 // A notice for the program: speech is off (nothing left, or nothing found at
 // start-up). *line is the English line for row 25 and the log.

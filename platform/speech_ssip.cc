@@ -19,11 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "common/text_clean.h"
 #include "platform/speech_output.h"
 
 namespace {
 
 std::atomic<long> g_waiting_since{0};
+
+// The most of one reply that is kept: no reply of the requests made here
+// comes near it, and a server that streams more is not speaking SSIP.
+constexpr size_t kMostReply = 64 * 1024;
 
 long now_ms() {
   timespec t;
@@ -166,24 +171,29 @@ class SsipOutput : public SpeechOutput {
       }
       return fail(err, std::string("send: ") + (n < 0 ? std::strerror(errno) : "nothing sent"));
     }
+    size_t taken = 0;  // bytes of this reply read so far (events among them)
     for (;;) {
       size_t eol;
       while ((eol = in_.find("\r\n")) != std::string::npos) {
+        taken += eol + 2;
+        if (taken > kMostReply) return fail(err, "not an SSIP reply (more than 64 KB)");
         std::string line = in_.substr(0, eol);
         in_.erase(0, eol + 2);
+        // (what the server sent goes to the run's log escaped)
         if (line.size() < 4 || !std::isdigit(static_cast<unsigned char>(line[0])) ||
             !std::isdigit(static_cast<unsigned char>(line[1])) ||
             !std::isdigit(static_cast<unsigned char>(line[2])) || (line[3] != '-' && line[3] != ' '))
-          return fail(err, "not an SSIP reply: " + line.substr(0, 60));
+          return fail(err, "not an SSIP reply: " + text_escaped(line.substr(0, 60)));
         if (line[0] == '7') continue;  // an event, not the reply
         if (line[3] == '-') {
           if (data) data->push_back(line.substr(4));
           continue;
         }
-        if (line[0] != '2') return fail(err, "refused: " + line.substr(0, 60));
+        if (line[0] != '2') return fail(err, "refused: " + text_escaped(line.substr(0, 60)));
         return true;
       }
       if (in_.size() > 4096) return fail(err, "not an SSIP reply (no line end)");
+      if (taken + in_.size() > kMostReply) return fail(err, "not an SSIP reply (more than 64 KB)");
       if (!wait_for(POLLIN, deadline, err)) return false;
       char buf[1024];
       ssize_t n = recv(fd_, buf, sizeof buf, 0);

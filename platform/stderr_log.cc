@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/text_clean.h"
+
 namespace {
 int g_saved = -1;
 std::string g_path;
@@ -74,7 +76,12 @@ void stderr_log_end() {
       std::string text(static_cast<size_t>(end - g_start), '\0');
       ssize_t n = pread(fd, text.data(), text.size(), g_start);
       close(fd);
-      if (n > 0) std::fwrite(text.data(), 1, static_cast<size_t>(n), stderr);
+      // The lines go to a terminal: whatever a library or a server put in
+      // them, their control bytes (but the line ends) are written escaped.
+      if (n > 0) {
+        const std::string shown = text_escaped_utf8(std::string_view(text.data(), static_cast<size_t>(n)), true);
+        std::fwrite(shown.data(), 1, shown.size(), stderr);
+      }
     }
   }
   std::fprintf(stderr, "zaro: notes of this run are in %s\n", g_path.c_str());

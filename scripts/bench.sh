@@ -121,6 +121,12 @@ cmake --build build-bench -j"$(nproc)" --target speech_latency zaro console_prob
 build-bench/speech_latency keys 2000
 # The same with the radio worker polling a real rigctld (dummy radio) beside it.
 if command -v rigctld >/dev/null; then build-bench/speech_latency keys 2000 rig; fi
+# The DX cluster: keys while the stand-in sends 100 spots a second; a spot
+# line to its hand-over while zaro waits for a key; memory under a flood.
+build-bench/speech_latency keys 2000 paced
+build-bench/speech_latency keys 2000 cluster
+build-bench/speech_latency spots 10
+build-bench/speech_latency flood 10000
 build-bench/speech_latency keys 2000 mute 2>/dev/null
 build-bench/speech_latency keys 2000 absent 2>/dev/null
 if command -v speech-dispatcher >/dev/null; then

@@ -184,13 +184,14 @@ TEST_F(Cli, BadBackupTextIsRefusedWhole) {
   EXPECT_EQ(r.out.find("line 4:"), std::string::npos) << r.out;
   EXPECT_EQ(backup(), lines(2));
 
-  // Bytes that are not CP932 are kept as they are.
+  // Bytes that are not CP932 are kept as they are; a control byte becomes a
+  // blank, and the line is named.
   write_file(path("in.txt"), "\x81\xFF\x1B[2J,\xFE\r\n");
   r = zaro({"/b", "ZARO.CFG", "in.txt"}, "2\n");
-  EXPECT_EQ(r.out, std::string(kPrompt) + "1 件 登録\n");
+  EXPECT_EQ(r.out, std::string(kPrompt) + "line 1: 1 control characters replaced by blanks\n1 件 登録\n");
   zaro({"/t", "ZARO.CFG", "out.txt"});
   std::string t = read_file(path("out.txt"));
-  EXPECT_EQ(t.substr(t.size() - 30), "\x81\xFF\x1B[2J,\xFE,*,*,*,*,*,*,*,*,*,*\r\n");
+  EXPECT_EQ(t.substr(t.size() - 30), "\x81\xFF [2J,\xFE,*,*,*,*,*,*,*,*,*,*\r\n");
 }
 
 TEST_F(Cli, MissingIndexBesideDataRefusesToStart) {

@@ -172,7 +172,7 @@ TEST_F(Radio, SilentAndGarbageDaemonsHoldNothingUp) {
   struct Case {
     RigStandIn::Kind kind;
     const char* told;
-  } cases[] = {{RigStandIn::kSilent, kLost}, {RigStandIn::kGarbage, kBadAnswer}};
+  } cases[] = {{RigStandIn::kSilent, kLost}, {RigStandIn::kGarbage, kBadAnswer}, {RigStandIn::kStream, kBadAnswer}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.told);
     RigStandIn stand_in(c.kind);
@@ -202,12 +202,20 @@ TEST_F(Radio, SilentAndGarbageDaemonsHoldNothingUp) {
     if (count(z, c.told) == 0) {
       ASSERT_TRUE(z.wait_for(c.told)) << z.err();
     }
-    if (c.kind == RigStandIn::kGarbage) contact(z, "ja1abc", {kFreqInstead});
+    if (c.kind != RigStandIn::kSilent) contact(z, "ja1abc", {kFreqInstead});
     z.send("key F8\nkey ESC\n");
     heard(z, {kNoRadio, "speak 終了します"});
     EXPECT_EQ(z.finish(), 0) << z.err();
     EXPECT_EQ(count(z, c.told), 1);
     EXPECT_EQ(frq_of_log(), std::vector<std::string>{"21.000_SSB"});
+    if (c.kind == RigStandIn::kGarbage) {
+      // The daemon's bytes reach the run's log escaped, never as themselves.
+      EXPECT_EQ(z.err().find('\x01'), std::string::npos) << z.err();
+      EXPECT_NE(z.err().find("not an answer line: \\x01\xFFhello there"), std::string::npos) << z.err();
+    }
+    if (c.kind == RigStandIn::kStream) {
+      EXPECT_NE(z.err().find("answer too long"), std::string::npos) << z.err();
+    }
   }
 }
 
@@ -229,6 +237,7 @@ TEST_F(Radio, BadValuesAndBadAnswersAreSaidOnce) {
       {"localhost", "cfg", kBadRig},
       {"127.0.0.1:70000", "cfg", kBadRig},
       {":4532", "env", kBadRig},
+      {"\x1b]2;OWNED\a:4532", "env", kBadRig},  // (the run's log has it escaped)
       {"no-such-host.invalid:4532", "cfg", kBadRig},
       {bad_freq.address(), "cfg", kBadAnswer},
       {huge_freq.address(), "env", kBadAnswer},
@@ -260,8 +269,13 @@ TEST_F(Radio, BadValuesAndBadAnswersAreSaidOnce) {
     EXPECT_EQ(count(z, c.told), 1);
     EXPECT_EQ(frq_of_log(), std::vector<std::string>{"21.000_SSB"});
     // The run's log names the value and why it gave no radio.
-    std::string logged = std::string("zaro: radio: ") + (std::string(c.where) == "env" ? "ZARO_RIG=" : "RIG=") + c.rig + ": ";
+    std::string shown = c.rig;
+    for (auto [raw, escaped] : {std::pair<std::string, std::string>{"\x1b", "\\x1b"}, {"\a", "\\x07"}}) {
+      for (size_t at; (at = shown.find(raw)) != std::string::npos;) shown.replace(at, raw.size(), escaped);
+    }
+    std::string logged = std::string("zaro: radio: ") + (std::string(c.where) == "env" ? "ZARO_RIG=" : "RIG=") + shown + ": ";
     EXPECT_NE(z.err().find(logged), std::string::npos) << z.err();
+    EXPECT_EQ(z.err().find('\x1b'), std::string::npos) << z.err();
   }
 }
 

@@ -120,7 +120,7 @@ TEST_P(SpeechFault, KeysAtFullSpeedFallbackSaidAndEscEnds) {
   EXPECT_EQ(recs[0].field[0], "JA1ABC");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, SpeechFault, ::testing::Values("mute", "close", "slow", "garbage"));
+INSTANTIATE_TEST_SUITE_P(Servers, SpeechFault, ::testing::Values("mute", "close", "slow", "garbage", "stream"));
 
 // A server named explicitly is not replaced: speech is off, with three beeps
 // and the line on row 25, and the program goes on.

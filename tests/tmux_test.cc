@@ -273,9 +273,11 @@ TEST_F(TmuxTest, ZaroInputModeAtTheTerminal) {
       {{"S-F6"}, {}},
       {{"Enter"}, {"speak Call:"}},
       {{"F12"}, {"speak ｻﾞﾛﾍﾙﾌﾟ ｳｴｼﾀｶｰｿﾙﾃﾞ ﾍﾙﾌﾟﾉﾅｲﾖｰｦｶｸﾆﾝ ﾘﾀｰﾝﾃﾞﾓﾄﾆﾓﾄﾞﾙ", "speak ←→: 項目移動"}},
-      {{"Up"}, {"beep", "speak F8: 無線機の周波数とﾓｰﾄﾞ"}},
+      {{"Up"}, {"beep", "speak F3: DXｸﾗｽﾀのｽﾎﾟｯﾄ一覧"}},
       {{"Down"}, {"beep", "speak ←→: 項目移動"}},
       {{"Escape"}, {"speak Call:"}},
+      // F3 reaches zaro: the spot list, with no cluster named.
+      {{"F3"}, {"speak ｽﾎﾟｯﾄｶﾞ ｱﾘﾏｾﾝ", "speak Call:"}},
       {{"Down"}, {"speak Qra:"}},
       {{"Right"}, {"speak Qth:"}},
       {{"Right"}, {"speak JccG:"}},

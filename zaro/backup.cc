@@ -14,6 +14,7 @@
 
 #include "common/cp932.h"
 #include "common/field.h"
+#include "common/text_clean.h"
 #include "platform/file.h"
 #include "platform/file_replace.h"
 #include "zaro/program_exit.h"
@@ -76,9 +77,15 @@ bool record_line(const unsigned char* entry, const unsigned char* record, char* 
       if (left < 8) stop |= kHighBits << (left * 8);  // the width ends the text too
       const size_t here = stop ? static_cast<size_t>(std::countr_zero(stop)) / 8 : 8;
       const uint64_t in_text = here == 8 ? ~0ULL : (1ULL << (here * 8)) - 1;
-      if ((zero_bytes(v ^ (kOneBits * ',')) | zero_bytes(v ^ (kOneBits * '\r')) | zero_bytes(v ^ (kOneBits * '\n'))) &
-          in_text) {
-        bad = true;
+      const uint64_t breaks = (zero_bytes(v ^ (kOneBits * '\r')) | zero_bytes(v ^ (kOneBits * '\n'))) & in_text;
+      if ((zero_bytes(v ^ (kOneBits * ',')) & in_text) | breaks) bad = true;
+      if (breaks) {
+        // A line break inside a text (a log of an earlier version) would cut
+        // the record's line in two: it is written as a blank.
+        for (size_t b = 0; b < here; ++b) {
+          char& c = line[n + k + b];
+          if (c == '\r' || c == '\n') c = ' ';
+        }
       }
       t = k + here;
       if (here < 8) break;
@@ -182,10 +189,15 @@ struct RestoreRecords {
 // given zeroed): each
 // field's text as the entry buffer holds it (at most kMaxField bytes, up to a
 // zero byte; a field the line does not give is "*"), stored within its width.
-void pack_line(std::string_view line, int nf, const size_t* start, const size_t* len, unsigned char* entry,
-               unsigned char* record) {
+// Returns how many control bytes of the stored texts became blanks: a text
+// keeps no byte that would act on a screen or a terminal (a zero byte ends
+// the text, as it does in the field).
+size_t pack_line(std::string_view line, int nf, const size_t* start, const size_t* len, unsigned char* entry,
+                 unsigned char* record) {
   static constexpr char kEmpty[1] = {kEmptyMark};
-  const bool zeros = std::memchr(line.data(), 0, line.size()) != nullptr;
+  const bool controls = text_has_controls(line);
+  const bool zeros = controls && std::memchr(line.data(), 0, line.size()) != nullptr;
+  size_t blanked = 0;
   const bool ascii = ascii_only(line);  // no double-byte character to keep whole
   for (int k = 0; k < kFieldCount; ++k) {
     const char* t = kEmpty;
@@ -201,8 +213,18 @@ void pack_line(std::string_view line, int nf, const size_t* start, const size_t*
     // it (the rest of the field stays zero).
     unsigned char* base = k == kFieldCall ? entry : record;
     const size_t width = static_cast<size_t>(kFieldSlots[k].width);
-    std::memcpy(base + kFieldSlots[k].offset, t, ascii ? (n < width ? n : width) : cp932_cut(t, n, width));
+    const size_t stored = ascii ? (n < width ? n : width) : cp932_cut(t, n, width);
+    unsigned char* slot = base + kFieldSlots[k].offset;
+    std::memcpy(slot, t, stored);
+    if (!controls) continue;
+    for (size_t i = 0; i < stored; ++i) {
+      if (slot[i] != 0 && text_is_control(slot[i])) {
+        slot[i] = ' ';
+        ++blanked;
+      }
+    }
   }
+  return blanked;
 }
 
 // A stretch of the text, from the start or just after a line end on: how
@@ -214,7 +236,8 @@ struct TextStretch {
   struct Fault {
     long line;
     int field;    // 0: the line has `count` fields, more than a record takes
-    size_t count;  // else: field `field` has `count` bytes, more than it takes
+    size_t count;  // -1: `count` control characters of its texts became blanks (not a fault)
+                   // else: field `field` has `count` bytes, more than it takes
   };
   std::vector<Fault> faults;
 };
@@ -252,7 +275,7 @@ void check_stretch(TextStretch* st, long made, long room, RestoreRecords* out) {
       unsigned char* r = &out->records[static_cast<size_t>(made) * kDataRecordSize];
       std::memset(e, 0, kIndexEntrySize);
       std::memset(r, 0, kDataRecordSize);
-      pack_line(line, placed, start, len, e, r);
+      if (size_t blanked = pack_line(line, placed, start, len, e, r)) st->faults.push_back({lineno, -1, blanked});
     }
     ++made;
   });
@@ -297,12 +320,18 @@ bool read_text(std::string_view text, long room, RestoreRecords* out) {
   for (size_t i = 0; i < k; ++i) {
     for (const TextStretch::Fault& f : st[i].faults) {
       const long lineno = first_line[i] + f.line;
+      if (f.field < 0) continue;  // (said below, for a text that is restored)
       if (f.field == 0) {
         std::printf("line %ld: %zu fields (at most %d)\n", lineno, f.count, kFieldCount);
       } else {
         std::printf("line %ld: field %d has %zu bytes (at most %d)\n", lineno, f.field, f.count, kMaxField);
       }
       good = false;
+    }
+  }
+  for (size_t i = 0; good && i < k; ++i) {
+    for (const TextStretch::Fault& f : st[i].faults) {
+      if (f.field < 0) std::printf("line %ld: %zu control characters replaced by blanks\n", first_line[i] + f.line, f.count);
     }
   }
   std::fflush(stdout);

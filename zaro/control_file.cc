@@ -18,7 +18,8 @@ namespace zaro {
 namespace {
 
 enum Key { kKeyDataPath, kKeyAjapath, kKeyDatabase1, kKeyFreq, kKeyRsnum, kKeyMemo, kKeyAutojump, kKeyKnjqra, kKeyKnjqth, kKeyNone,
-           kKeyTimezone, kKeyRigspeak, kKeyRig };
+           kKeyTimezone, kKeyRigspeak, kKeyRig, kKeyRigtune, kKeyClusterspeak, kKeyClusterbands, kKeyCluster,
+           kKeyMycall };
 
 // In the order a line is tried against them: the first name found anywhere in
 // the line decides (so MEMO=FREQ CHECK is a FREQ line).
@@ -31,11 +32,29 @@ Key line_key(const std::string& line) {
   }
   // The keys that came later are tried after the nine, so that a line naming
   // one of those still goes to it (MEMO=RIG 100W stays a MEMO line): the
-  // station's zone, then the radio's, RIGSPEAK before RIG.
+  // station's zone first, then the radio's and the cluster's, of which the
+  // one named first in the line decides (CLUSTER=RIGEL:7300 is a CLUSTER
+  // line, RIG=CLUSTER:4532 a RIG line), a longer name before one it begins
+  // with (RIGSPEAK before RIG, CLUSTERSPEAK before CLUSTER).
   if (line.find("TIMEZONE") != std::string::npos) return kKeyTimezone;
-  if (line.find("RIGSPEAK") != std::string::npos) return kKeyRigspeak;
-  if (line.find("RIG") != std::string::npos) return kKeyRig;
-  return kKeyNone;
+  struct Later {
+    const char* name;
+    Key key;
+  };
+  static constexpr Later kLater[] = {{"RIGSPEAK", kKeyRigspeak},         {"RIGTUNE", kKeyRigtune},
+                                     {"RIG", kKeyRig},                   {"CLUSTERSPEAK", kKeyClusterspeak},
+                                     {"CLUSTERBANDS", kKeyClusterbands}, {"CLUSTER", kKeyCluster},
+                                     {"MYCALL", kKeyMycall}};
+  Key found = kKeyNone;
+  size_t at = std::string::npos;
+  for (const Later& l : kLater) {
+    size_t p = line.find(l.name);
+    if (p < at) {
+      at = p;
+      found = l.key;
+    }
+  }
+  return found;
 }
 
 // A value longer than its field is cut to the field, never inside a character.
@@ -53,6 +72,20 @@ void radio_key(bool rig, const std::string& v, Config* cfg) {
     cfg->rig = v.substr(0, std::strlen(v.c_str()));
   } else {
     cfg->rigspeak = v.empty() ? 0 : v[0];
+  }
+}
+
+// The cluster's keys and RIGTUNE: held whole up to a zero byte; RIGTUNE
+// takes its first character.
+void later_key(Key k, const std::string& raw, Config* cfg) {
+  std::string v = raw.substr(0, std::strlen(raw.c_str()));
+  switch (k) {
+    case kKeyRigtune: cfg->rigtune = v.empty() ? 0 : v[0]; break;
+    case kKeyCluster: cfg->cluster = v; break;
+    case kKeyMycall: cfg->mycall = v; break;
+    case kKeyClusterspeak: cfg->clusterspeak = v; break;
+    case kKeyClusterbands: cfg->clusterbands = v; break;
+    default: break;
   }
 }
 
@@ -79,6 +112,10 @@ ControlFileResult control_file_load(FileSystem& files, const char* name, Config*
       radio_key(k == kKeyRig, line.substr(eq + 1), cfg);
       continue;
     }
+    if (k >= kKeyRigtune) {
+      later_key(k, line.substr(eq + 1), cfg);
+      continue;
+    }
     std::string v = line.substr(eq + 1);
     switch (k) {
       case kKeyDataPath: cfg->data_path = v; break;
@@ -91,7 +128,7 @@ ControlFileResult control_file_load(FileSystem& files, const char* name, Config*
       case kKeyKnjqra: cfg->knjqra = v.empty() ? 0 : v[0]; break;
       case kKeyKnjqth: cfg->knjqth = v.empty() ? 0 : v[0]; break;
       case kKeyTimezone: cfg->timezone = v; break;
-      case kKeyNone: case kKeyRigspeak: case kKeyRig: break;
+      default: break;
     }
   }
   std::fclose(f);
@@ -108,6 +145,7 @@ ControlFileResult control_file_load(FileSystem& files, const char* name, Config*
   cfg->knjqra = yes_no(cfg->knjqra, 'N');
   cfg->knjqth = yes_no(cfg->knjqth, 'N');
   cfg->rigspeak = yes_no(cfg->rigspeak, 'N');
+  cfg->rigtune = yes_no(cfg->rigtune, 'N');
   return ControlFileResult::kRead;
 }
 

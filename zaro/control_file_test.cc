@@ -129,6 +129,45 @@ TEST_F(ControlFile, RadioKeysComeAfterTheNine) {
   }
 }
 
+// The cluster's keys and RIGTUNE come after the nine too; of the later keys,
+// the one named first in the line decides.
+TEST_F(ControlFile, ClusterKeysComeAfterTheNine) {
+  struct Case {
+    const char* text;  // after a DATA_PATH line
+    const char* cluster;
+    const char* mycall;
+    const char* speak;
+    const char* bands;
+    char rigtune;
+    const char* rig;
+    const char* memo;
+  } cases[] = {
+      {"CLUSTER=dx.example.net:7300\r\nMYCALL=JA1XYZ\r\nCLUSTERSPEAK=Y\r\nCLUSTERBANDS=40m,20m\r\nRIGTUNE=Y\r\n",
+       "dx.example.net:7300", "JA1XYZ", "Y", "40m,20m", 'Y', "", "*"},
+      // A host whose name holds another key's name is still the cluster's.
+      {"CLUSTER=RIGEL.JP:7300\r\n", "RIGEL.JP:7300", "", "", "", 'N', "", "*"},
+      {"RIG=CLUSTER.LAN:4532\r\n", "", "", "", "", 'N', "CLUSTER.LAN:4532", "*"},
+      {"MYCALL=RIGTUNE\r\n", "", "RIGTUNE", "", "", 'N', "", "*"},
+      {"CLUSTERSPEAK=NEW\r\nCLUSTERBANDS=\r\n", "", "", "NEW", "", 'N', "", "*"},
+      // One of the nine still wins.
+      {"MEMO=CLUSTER NIGHT\r\n", "", "", "", "", 'N', "", "CLUSTER NIGHT"},
+      // RIGTUNE takes its first character, Y or N; anything else is N.
+      {"RIGTUNE=yes\r\n", "", "", "", "", 'N', "", "*"},
+      {"RIGTUNE=Y\r\nRIG=localhost:4532\r\n", "", "", "", "", 'Y', "localhost:4532", "*"},
+  };
+  for (const Case& c : cases) {
+    zaro::state_reset();
+    ASSERT_EQ(read(std::string("DATA_PATH=./\r\n") + c.text), -1) << c.text;
+    EXPECT_EQ(g.cfg.cluster, c.cluster) << c.text;
+    EXPECT_EQ(g.cfg.mycall, c.mycall) << c.text;
+    EXPECT_EQ(g.cfg.clusterspeak, c.speak) << c.text;
+    EXPECT_EQ(g.cfg.clusterbands, c.bands) << c.text;
+    EXPECT_EQ(g.cfg.rigtune, c.rigtune) << c.text;
+    EXPECT_EQ(g.cfg.rig, c.rig) << c.text;
+    EXPECT_STREQ(g.cfg.memo, c.memo) << c.text;
+  }
+}
+
 TEST_F(ControlFile, PathsAreHeldWhole) {
   std::string deep(300, 'd');
   ASSERT_EQ(read("DATA_PATH=/" + deep + "/\r\nAJAPATH=/aja/" + deep + "\r\nDATABASE1=" + deep + ".dbl"), -1);

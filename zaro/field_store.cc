@@ -135,7 +135,9 @@ int field_store(State& s, uint16_t k, int f, const char* typed) {
   // Call-sign follow-ups.
   slot_set(s.log, kFieldDate, s.run.date_text);
   slot_set(s.log, kFieldTime, time_text);
-  if (!radio_frq.empty()) {
+  if (!s.run.call_frq.empty()) {
+    slot_set(s.log, kFieldFrq, s.run.call_frq.c_str());  // a spot taken: its frequency and mode
+  } else if (!radio_frq.empty()) {
     slot_set(s.log, kFieldFrq, radio_frq.c_str());
   } else if (s.cfg.freq[0]) {
     slot_set(s.log, kFieldFrq, s.cfg.freq);

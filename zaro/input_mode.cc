@@ -12,6 +12,7 @@
 #include "platform/speech.h"
 #include "zaro/aja_lookup.h"
 #include "zaro/club_lookup.h"
+#include "zaro/cluster.h"
 #include "zaro/field_store.h"
 #include "zaro/keys.h"
 #include "zaro/log_report.h"
@@ -229,7 +230,8 @@ KeyAnswer handle_key(State& s, uint16_t k, int* cursor, const char* announced, b
       speak(text::kInput);
       draw_screen(kModeInput, s.log.count);
       break;
-    case key::kF1: case key::kF2: case key::kF3: case key::kF4:
+    case key::kF3: cluster_key(s, cursor); break;
+    case key::kF1: case key::kF2: case key::kF4:
     case key::kRollUp: case key::kRollDown:
       break;
     case key::kF8: radio_say(s.run.radio); break;

@@ -8,6 +8,7 @@
 
 #include "common/cp932.h"
 #include "common/dos_path.h"
+#include "common/text_clean.h"
 #include "platform/file.h"
 #include "zaro/program_exit.h"
 #include "platform/speech.h"
@@ -22,8 +23,12 @@
 namespace zaro {
 namespace {
 
+// One line of the run's report. What a file or a log holds goes into these
+// lines; its control bytes are written escaped ("\x1b"), so that no byte of
+// theirs acts on the terminal.
 void line(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  const std::string shown = text_escaped_utf8(text);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
   std::fputc('\n', stdout);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/cp932.h"
+#include "common/text_clean.h"
 #include "platform/console.h"
 #include "platform/pc98_keys.h"
 #include "platform/speech.h"
@@ -159,18 +160,21 @@ int16_t field_input(char* line) {
 }  // namespace
 
 int16_t message_line(const char* text, int mode, char* line) {
+  // A field's text may hold control bytes (a log of an earlier version):
+  // shown escaped ("\x07"), never rung or acted on.
+  const std::string shown = text_escaped(text);
   if (!con_active()) {
     // No screen (a switch run): a message is spoken and printed as a line.
     speak(text);
-    cp932_printf("%s\n", text);
+    cp932_printf("%s\n", shown.c_str());
     return mode == kMessageShow ? 0 : -1;  // nothing can be typed without a screen
   }
   con_cursor_show();
   con_attr(attr::kWhite);
   con_show(2, kRow, "                                 ");  // 33 blanks: columns 2-34
-  int col = kTextCol + 1 + static_cast<int>(std::strlen(text));
+  int col = kTextCol + 1 + static_cast<int>(shown.size());
   con_place(col > 80 ? 80 : col, kRow);
-  con_show(kTextCol, kRow, text);
+  con_show(kTextCol, kRow, shown.c_str());
   if (mode != kMessageField) speak(text);
   switch (mode) {
     case kMessageField: {

@@ -3,13 +3,17 @@
 // file: CR LF line ends) or sent to the printer (LF alone) as one job.
 #include "zaro/qsl_label.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "common/dos_path.h"
 #include "common/dos_text.h"
 #include "common/field.h"
+#include "common/text_clean.h"
+#include "platform/console.h"
 #include "platform/file.h"
 #include "platform/printer.h"
 #include "platform/speech.h"
@@ -42,12 +46,60 @@ bool append_label(FileSystem& files, bool sync, int fd, const std::string& label
   return ok;
 }
 
+// Polls the job until it ends or ms have passed (ms < 0: until it ends).
+PrinterJob::Status await_job(PrinterJob& job, int ms) {
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + std::chrono::milliseconds(ms);
+  PrinterJob::Status st;
+  while ((st = job.poll()) == PrinterJob::kRunning && (ms < 0 || Clock::now() < until)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return st;
+}
+
+void labels_between_keys(void* labels) { static_cast<LabelJobs*>(labels)->check(); }
+
 }  // namespace
+
+LabelJobs::~LabelJobs() {
+  if (hooks_) con_remove_key_hooks(hooks_);
+}
+
+void LabelJobs::add(std::unique_ptr<PrinterJob> job) {
+  jobs_.push_back(std::move(job));
+  if (hooks_) return;
+  KeyHooks h;
+  h.before_wait = labels_between_keys;
+  h.while_waiting = labels_between_keys;
+  h.ctx = this;
+  h.every_ms = 200;
+  hooks_ = con_add_key_hooks(h);
+}
+
+void LabelJobs::check() {
+  for (size_t i = 0; i < jobs_.size();) {
+    PrinterJob::Status st = jobs_[i]->poll();
+    if (st == PrinterJob::kRunning) {
+      ++i;
+      continue;
+    }
+    jobs_.erase(jobs_.begin() + static_cast<long>(i));
+    // Said between keys, it answers no key: F9 repeats the last key's answer.
+    speak_aside(st == PrinterJob::kPrinted ? text::kMade : text::kPrinterError);
+  }
+  if (jobs_.empty() && hooks_) {
+    con_remove_key_hooks(hooks_);
+    hooks_ = 0;
+  }
+}
 
 void remarks_take_line(const std::string& line, const char* frq, RemarksValues* v) {
   const size_t eq = line.find('=');
   if (eq == std::string::npos) return;  // not an entry
   std::string value = line.substr(eq + 1);
+  // A control byte of the file would act on the printer or the label's
+  // reader: it becomes a blank.
+  text_blank_controls(&value);
   const size_t n = std::strlen(frq);
   if (line.find("REMARKS") != std::string::npos) {
     v->remarks = value;
@@ -85,6 +137,13 @@ std::string label_text(const LogStore& log, const RemarksValues& v) {
   record_field_get(log, kFieldTime, time);
   record_field_get(log, kFieldFrq, frq);
   record_field_get(log, kFieldHrs, hrs);
+  // A control byte that a log of an earlier version holds would act on the
+  // printer: a blank on the label.
+  for (char* t : {call, date, time, frq, hrs}) {
+    for (char* p = t; *p; ++p) {
+      if (text_is_control(static_cast<unsigned char>(*p))) *p = ' ';
+    }
+  }
   char freq[33], mode[33];
   split_frq_mode(frq, freq, mode);
   std::string s;
@@ -137,7 +196,15 @@ int qsl_label(State& s, bool printer) {
 
   bool ok;
   if (printer) {
-    ok = printer_send(label.data(), label.size()) == 0;
+    auto job = std::make_unique<PrinterJob>();
+    ok = job->start(label.data(), label.size());
+    PrinterJob::Status st = ok ? await_job(*job, s.run.labels ? kLabelPrinterGraceMs : -1) : PrinterJob::kFailed;
+    if (st == PrinterJob::kRunning) {
+      // Off the program's path: the keys are answered, its end said later.
+      s.run.labels->add(std::move(job));
+      return 0;
+    }
+    ok = st == PrinterJob::kPrinted;
   } else {
     ok = append_label(files, s.log.sync, tac, label);
     files.close(tac);

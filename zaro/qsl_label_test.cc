@@ -84,6 +84,7 @@ TEST(RemarksLine, IsTakenByTheFirstTestItPasses) {
       {"21", "21", "", "", ""},                                // no "=": passed over
       {"REMARKS=A=B", "21", "A=B", "", ""},                    // after the first "="
       {"MEMO=", "21", "", "", ""},
+      {"REMARKS=PSE\x1b[2J QSL\a\t", "21", "PSE [2J QSL  ", "", ""},  // no control byte reaches a label
   };
   for (const Case& c : cases) {
     zaro::RemarksValues v;
@@ -188,6 +189,18 @@ TEST_F(QslLabel, AppendsLabelsToTheLabelFileInDosText) {
   EXPECT_EQ(zaro::qsl_label(zaro::g, false), 0);
   EXPECT_EQ(read_file("ZARO.TAC"), std::string(kLabel0) + kLabel1);
   EXPECT_EQ(spoken_after(before), (Lines{"speak 作成しました", "speak 作成しました"}));
+}
+
+// A record an earlier version stored with control bytes: none reaches the
+// label (a printer would act on it), nor does one of the remarks file.
+TEST_F(QslLabel, NoControlByteReachesALabel) {
+  add("JA1\x1b[2J,Jan/05/1994,12:34\a,7.050_CW,599,579,TARO,TOKYO,100101,*,J-*,PM95");
+  write_file("ZARO.RMK", "REMARKS=PSE\x1b(0QSL\r\n");
+  show(0);
+  EXPECT_EQ(zaro::qsl_label(zaro::g, false), 0);
+  EXPECT_EQ(read_file("ZARO.TAC"),
+            " TO RADIO: JA1 [2J  (CONFIRMING OUR QSO)\r\nDATE/TIME: Jan/05/1994 12:34 _JST\r\n"
+            "     2WAY: 7.050MHz CW  RS: 599\r\n\r\nPSE (0QSL\r\n\r\n\r\n\r\n");
 }
 
 TEST_F(QslLabel, EmptyRemarksFileGivesEmptyLines) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/band.h"
+#include "common/text_clean.h"
 #include "platform/console.h"
 #include "platform/speech.h"
 #include "zaro/texts.h"
@@ -112,8 +113,9 @@ void radio_between_keys(void* radio) {
     // Said between keys, it answers no key: F9 repeats the last key's answer, not it.
     speak_aside(t.c_str());
   }
-  // Standard error: the run's log file at the terminal.
-  for (const std::string& l : lines) std::fprintf(stderr, "%s\n", l.c_str());
+  // Standard error: the run's log file at the terminal. The RIG value and
+  // the daemon's words go there escaped ("\x1b"), never as themselves.
+  for (const std::string& l : lines) std::fprintf(stderr, "%s\n", text_escaped(l).c_str());
 }
 
 RadioInRun::RadioInRun(Radio* r, Run* run) : run_(run) {

@@ -1,6 +1,11 @@
 #include "zaro/screen.h"
 
+#include <cstring>
 #include <iterator>
+#include <string>
+
+#include "common/cp932.h"
+#include "common/text_clean.h"
 
 #include "platform/console.h"
 #include "platform/speech.h"
@@ -72,6 +77,24 @@ constexpr FieldPlace kPlace[kFieldCount] = {
 
 bool field_ok(int f) { return f >= 0 && f < kFieldCount; }
 
+// A text that holds control bytes (a log of an earlier version took them from
+// a file) as the cell shows it: each control byte written "\x07", so that
+// none rings or moves anything, and only as much as the cell's columns hold,
+// whole characters and whole escapes, so that nothing else on the screen moves.
+std::string shown_in_cell(const char* text, size_t columns) {
+  std::string out;
+  const size_t n = std::strlen(text);
+  for (size_t i = 0; i < n;) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    size_t used = cp932_is_lead(b) && i + 1 < n ? 2 : 1;
+    const std::string piece = text_escaped(std::string_view(text + i, used));
+    if (out.size() + piece.size() > columns) break;
+    out += piece;
+    i += used;
+  }
+  return out;
+}
+
 }  // namespace
 
 void draw_screen(int mode, int record_count) {
@@ -86,6 +109,10 @@ void draw_screen(int mode, int record_count) {
 
 void show_field(int f, const char* text) {
   if (!field_ok(f)) return;
+  if (text_has_controls(text)) {
+    con_show(kPlace[f].col, kPlace[f].row, shown_in_cell(text, std::strlen(kPlace[f].blank)).c_str());
+    return;
+  }
   con_show(kPlace[f].col, kPlace[f].row, text);
 }
 

@@ -194,12 +194,12 @@ const char* kInputHelp[] = {
     "←→: 項目移動", "↑↓: CALL/QRAに移動", "F5:  AJA検索", "F6:　CLUBﾃﾞｰﾀ検索",
     "F7: ｺｰﾙｻｲﾝのﾎﾈﾃｨｸｽ読み", "F10: 書き込み", "TAB: ｵｰﾙｸﾘｱ 現在の内容をすべてｸﾘｱ",
     "HOME: VIEW_ﾓｰﾄﾞへ", "ESC: DOSに戻る", "SHIFT+F9: 現在位置と件数", "F9: もう一度",
-    "F8: 無線機の周波数とﾓｰﾄﾞ"};
+    "F8: 無線機の周波数とﾓｰﾄﾞ", "F3: DXｸﾗｽﾀのｽﾎﾟｯﾄ一覧"};
 const char* kViewHelp[] = {
     "←→: 項目移動", "↑↓: CALL/QRAに移動", "F: CALL検索", "S: 検索の継続", "F1: QSL受け取り",
     "F2:　ﾀｯｸｼｰﾙ用 ZARO.TAC作成", "F5: AJAﾃﾞｰﾀ検索/登録", "F6: ｶｰｿﾙ位置のﾃﾞｰﾀ検索",
     "SHIFT+RET: ｶｰｿﾙ位置の項目を修正", "HOME: INPUT_MODEへ", "SHIFT+F9: 現在位置と件数", "F9: もう一度",
-    "F8: 無線機の周波数とﾓｰﾄﾞ"};
+    "F8: 無線機の周波数とﾓｰﾄﾞ", "F3: DXｸﾗｽﾀのｽﾎﾟｯﾄ一覧"};
 
 std::string sp(const char* utf8) { return std::string("speak ") + utf8; }
 
@@ -208,7 +208,7 @@ TEST_F(Screen, InputHelpEndsAndWrapAround) {
   zaro::draw_screen(zaro::kModeInput, zaro::g.log.count);
   Lines frames = dump();
   zaro::help_list(zaro::kModeInput);
-  EXPECT_EQ(trace(), (Lines{kIntro, sp(kInputHelp[0]), "beep", sp(kInputHelp[11]), "beep",
+  EXPECT_EQ(trace(), (Lines{kIntro, sp(kInputHelp[0]), "beep", sp(kInputHelp[12]), "beep",
                             sp(kInputHelp[0])}));
   Lines rows = dump();
   EXPECT_EQ(rows[11].substr(0, 20), "   " + sj(kInputHelp[0]) + "   ");
@@ -225,7 +225,7 @@ TEST_F(Screen, HelpListsLineByLine) {
     int mode;
     const char* const* lines;
     int n;
-  } cases[] = {{zaro::kModeInput, kInputHelp, 12}, {zaro::kModeView, kViewHelp, 13}};
+  } cases[] = {{zaro::kModeInput, kInputHelp, 13}, {zaro::kModeView, kViewHelp, 14}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     // Down through every line, past the last (a beep and the first), then up
@@ -252,7 +252,7 @@ TEST_F(Screen, HelpListsLineByLine) {
 TEST_F(Screen, ViewHelpUpAtTheFirstLine) {
   start("key UP\nkey SHIFT RET\n");
   zaro::help_list(zaro::kModeView);
-  EXPECT_EQ(trace(), (Lines{kIntro, sp(kViewHelp[0]), "beep", sp(kViewHelp[12])}));
+  EXPECT_EQ(trace(), (Lines{kIntro, sp(kViewHelp[0]), "beep", sp(kViewHelp[13])}));
 }
 
 TEST_F(Screen, HelpListWaitsForRetOrEsc) {

@@ -19,6 +19,7 @@
 #include "platform/speech_console.h"
 #include "platform/stderr_log.h"
 #include "zaro/backup.h"
+#include "zaro/cluster.h"
 #include "zaro/control_file.h"
 #include "zaro/input_mode.h"
 #include "zaro/keys.h"
@@ -26,6 +27,7 @@
 #include "zaro/kept_output.h"
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"
+#include "zaro/qsl_label.h"
 #include "zaro/radio.h"
 #include "zaro/state.h"
 #include "zaro/texts.h"
@@ -157,6 +159,15 @@ void ordinary_run(State& s) {
   Radio radio;
   radio_open(&radio, s.cfg, std::getenv("ZARO_RIG"));
   RadioInRun radio_in_run(&radio, &s.run);
+  Cluster cluster;
+  cluster_open(&cluster, s.cfg, std::getenv("ZARO_CLUSTER"));
+  ClusterInRun cluster_in_run(&cluster, &s);
+  LabelJobs labels;  // labels still on their way to the printer
+  s.run.labels = &labels;
+  struct Unset {
+    Run* run;
+    ~Unset() { run->labels = nullptr; }
+  } unset{&s.run};
   speakf(text::kRecordCount, s.log.count);
   speak(text::kInput);
   input_mode(s);

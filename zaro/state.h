@@ -16,7 +16,9 @@
 
 namespace zaro {
 
-struct Radio;  // zaro/radio.h
+struct Radio;     // zaro/radio.h
+struct Cluster;   // zaro/cluster.h
+class LabelJobs;  // zaro/qsl_label.h
 
 constexpr int kFieldCount = 12;
 // Field numbers in screen order; they index every per-field table.
@@ -45,6 +47,11 @@ struct Config {
   std::string timezone;   // TIMEZONE, held whole: the station's zone for ADIF's UTC ("" = the process's)
   std::string rig;        // RIG: rigctld's host:port, held whole ("" = no radio)
   char rigspeak = 0;      // RIGSPEAK: 'Y' or 'N'
+  char rigtune = 0;       // RIGTUNE: 'Y' (a spot taken tunes the radio) or 'N'
+  std::string cluster;    // CLUSTER: the DX cluster's host:port, held whole ("" = none)
+  std::string mycall;     // MYCALL: the operator's call sign, the cluster's login
+  std::string clusterspeak;  // CLUSTERSPEAK: N, Y or NEW, as written ("" = NEW)
+  std::string clusterbands;  // CLUSTERBANDS: "40m,20m,..." as written ("" = every band)
 };
 
 struct LogStore {
@@ -74,6 +81,9 @@ struct Run {
   int16_t past_qso = -1;     // record number found by the last past-QSO check, -1 none
   int speech_p1 = 0, speech_p2 = 0;  // the speech settings read at start-up
   Radio* radio = nullptr;    // the radio of an ordinary run, null without one
+  Cluster* cluster = nullptr;  // the DX cluster of an ordinary run, null without one
+  std::string call_frq;      // a spot taken: the Frq&Mode its call sign's follow-ups take
+  LabelJobs* labels = nullptr;  // an ordinary run's labels on their way to the printer
 };
 
 struct State {

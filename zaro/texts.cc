@@ -165,6 +165,21 @@ const char kNoRadio[] =
 // A contact's Frq&Mode is FREQ's because the radio named is not known now.
 const char kRadioUnknownFreq[] =
     "\xD1\xBE\xDD\xB7\xB6\xDE \xDC\xB6\xD7\xC5\xB2\xC9\xC3\xDE FREQ\xA6 \xC2\xB6\xB2\xCF\xBD";  // "ﾑｾﾝｷｶﾞ ﾜｶﾗﾅｲﾉﾃﾞ FREQｦ ﾂｶｲﾏｽ"
+// DX cluster
+const char kSpot[] = "\xBD\xCE\xDF\xAF\xC4";  // "ｽﾎﾟｯﾄ"
+const char kClusterLost[] = "\xB8\xD7\xBD\xC0\xC6 \xC2\xC5\xB6\xDE\xD8\xCF\xBE\xDD";  // "ｸﾗｽﾀﾆ ﾂﾅｶﾞﾘﾏｾﾝ"
+const char kClusterBack[] = "\xB8\xD7\xBD\xC0\xC6 \xC2\xC5\xB6\xDE\xD8\xCF\xBC\xC0";  // "ｸﾗｽﾀﾆ ﾂﾅｶﾞﾘﾏｼﾀ"
+const char kClusterBadValue[] =
+    "CLUSTER\xC9 \xBE\xAF\xC3\xB2\xB6\xDE \xCF\xC1\xB6\xDE\xAF\xC3\xB2\xCF\xBD";  // "CLUSTERﾉ ｾｯﾃｲｶﾞ ﾏﾁｶﾞｯﾃｲﾏｽ"
+const char kNoMycall[] =
+    "MYCALL\xB6\xDE \xBE\xAF\xC3\xB2\xBB\xDA\xC3\xB2\xCF\xBE\xDD";  // "MYCALLｶﾞ ｾｯﾃｲｻﾚﾃｲﾏｾﾝ"
+const char kNewStation[] = "\xCA\xBC\xDE\xD2\xC3\xC9 \xB7\xAE\xB8\xC3\xDE\xBD";  // "ﾊｼﾞﾒﾃﾉ ｷｮｸﾃﾞｽ"
+const char kMinutesAgo[] = "%d \xCC\xDF\xDD\xCF\xB4";  // "%d ﾌﾟﾝﾏｴ"
+const char kJustNow[] = "\xB2\xCF";  // "ｲﾏ"
+const char kNoSpots[] = "\xBD\xCE\xDF\xAF\xC4\xB6\xDE \xB1\xD8\xCF\xBE\xDD";  // "ｽﾎﾟｯﾄｶﾞ ｱﾘﾏｾﾝ"
+const char kSpotList[] = "\xBD\xCE\xDF\xAF\xC4 \xB2\xC1\xD7\xDD";  // "ｽﾎﾟｯﾄ ｲﾁﾗﾝ"
+const char kTuneRefused[] =
+    "\xD1\xBE\xDD\xB7\xA6 \xB1\xDC\xBE\xD7\xDA\xCF\xBE\xDD\xC3\xDE\xBC\xC0";  // "ﾑｾﾝｷｦ ｱﾜｾﾗﾚﾏｾﾝﾃﾞｼﾀ"
 // worked before
 const char kBandModeSame[] =
     "\xCA\xDE\xDD\xC4\xDE\xC4 \xD3\xB0\xC4\xDE\xD3 \xB5\xC5\xBC\xDE\xC3\xDE\xBD";  // "ﾊﾞﾝﾄﾞﾄ ﾓｰﾄﾞﾓ ｵﾅｼﾞﾃﾞｽ"
@@ -182,6 +197,9 @@ const char kRadioHelp[] =
     "F8: \x96\xB3\x90\xFC\x8B@\x82\xCC\x8E\xFC\x94g\x90\x94\x82\xC6\xD3\xB0\xC4\xDE";  // "F8: 無線機の周波数とﾓｰﾄﾞ"
 // Before F9's line in both help lists.
 const char kWhereHelp[] = "SHIFT+F9: \x8C\xBB\x8D\xDD\x88\xCA\x92u\x82\xC6\x8C\x8F\x90\x94";  // "SHIFT+F9: 現在位置と件数"
+// After it, in both help lists.
+const char kClusterHelp[] =
+    "F3: DX\xB8\xD7\xBD\xC0\x82\xCC\xBD\xCE\xDF\xAF\xC4\x88\xEA\x97\x97";  // "F3: DXｸﾗｽﾀのｽﾎﾟｯﾄ一覧"
 const char* const kInputLabel[12] = {
     "Call:", "Date:", "Time:", "Frq&Mode:", "hRS:", "mRS:", "Qra:", "Qth:", "JccG:",
     "\xD2\xD3:",  // "ﾒﾓ:"
@@ -190,7 +208,7 @@ const char* const kViewLabel[12] = {
     "Call:", "Date:", "Time:", "Frq&Mode:", "hRs:", "mRS:", "Qra:", "Qth:", "Jccg:",
     "\xD2\xD3:",  // "ﾒﾓ:"
     "Qsl:", "Grid:"};
-const char* const kInputHelp[12] = {
+const char* const kInputHelp[13] = {
     "\x81\xA9\x81\xA8: \x8D\x80\x96\xDA\x88\xDA\x93\xAE",  // "←→: 項目移動"
     "\x81\xAA\x81\xAB: CALL/QRA\x82\xC9\x88\xDA\x93\xAE",  // "↑↓: CALL/QRAに移動"
     "F5:  AJA\x8C\x9F\x8D\xF5",                            // "F5:  AJA検索"
@@ -204,8 +222,9 @@ const char* const kInputHelp[12] = {
     kWhereHelp,
     "F9: \x82\xE0\x82\xA4\x88\xEA\x93x",                  // "F9: もう一度"
     kRadioHelp,
+    kClusterHelp,
 };
-const char* const kViewHelp[13] = {
+const char* const kViewHelp[14] = {
     "\x81\xA9\x81\xA8: \x8D\x80\x96\xDA\x88\xDA\x93\xAE",  // "←→: 項目移動"
     "\x81\xAA\x81\xAB: CALL/QRA\x82\xC9\x88\xDA\x93\xAE",  // "↑↓: CALL/QRAに移動"
     "F: CALL\x8C\x9F\x8D\xF5",                             // "F: CALL検索"
@@ -220,6 +239,7 @@ const char* const kViewHelp[13] = {
     kWhereHelp,
     "F9: \x82\xE0\x82\xA4\x88\xEA\x93x",  // "F9: もう一度"
     kRadioHelp,
+    kClusterHelp,
 };
 
 }  // namespace zaro::text

@@ -117,6 +117,18 @@ extern const char kRadioBadAnswer[];
 extern const char kRadioBadRig[];
 extern const char kNoRadio[];
 extern const char kRadioUnknownFreq[];
+// DX cluster
+extern const char kSpot[];
+extern const char kClusterLost[];
+extern const char kClusterBack[];
+extern const char kClusterBadValue[];
+extern const char kNoMycall[];
+extern const char kNewStation[];
+extern const char kMinutesAgo[];
+extern const char kJustNow[];
+extern const char kNoSpots[];
+extern const char kSpotList[];
+extern const char kTuneRefused[];
 // worked before
 extern const char kBandModeSame[];
 extern const char kBandSameModeNew[];
@@ -126,9 +138,10 @@ extern const char kBandNew[];
 extern const char kHelpIntro[];
 extern const char kRadioHelp[];
 extern const char kWhereHelp[];
+extern const char kClusterHelp[];
 extern const char* const kInputLabel[12];
 extern const char* const kViewLabel[12];
-extern const char* const kInputHelp[12];
-extern const char* const kViewHelp[13];
+extern const char* const kInputHelp[13];
+extern const char* const kViewHelp[14];
 
 }  // namespace zaro::text

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/speech.h"
 #include "zaro/aja_lookup.h"
+#include "zaro/cluster.h"
 #include "zaro/keys.h"
 #include "zaro/keyword_export.h"
 #include "zaro/log_report.h"
@@ -274,6 +275,9 @@ int view_mode(State& s) {
       case key::kCapitalW:
         // The label mark stays whatever becomes of the label itself.
         if (qsl_mark(s, 2)) qsl_label(s, with_shift);
+        break;
+      case key::kF3:
+        cluster_list(s.run.cluster, false);
         break;
       case key::kF5:
       case key::kSmallA:

@@ -1,6 +1,7 @@
 // The backup text: any bytes restored with zaro /b, overwriting (answer 1) or
 // appending (answer 2) to a log of three records; the first byte of the input
-// picks the answer, the rest is the text. A restore is all or nothing: every
+// picks the answer, the rest is the text. No control byte of the text reaches
+// a record. A restore is all or nothing: every
 // line of the text becomes a record, or the log stays exactly as it was; the
 // log files always hold whole records only. A log so restored, backed up (/t)
 // and restored again, gives the same backup text.
@@ -131,6 +132,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::require(idx.compare(0, old_idx.size(), old_idx) == 0 &&
                         dat.compare(0, old_dat.size(), old_dat) == 0,
                     "appending leaves the records before untouched");
+    }
+    // No text restored holds a control byte (a zero byte ends a text).
+    for (long i = base; i < count; ++i) {
+      for (size_t b = 2; b < zaro::kIndexEntrySize; ++b) {
+        const unsigned char c = static_cast<unsigned char>(idx[static_cast<size_t>(i) * zaro::kIndexEntrySize + b]);
+        fuzz::require(c == 0 || (c >= 0x20 && c != 0x7F), "no control byte in a restored Call");
+      }
+      for (size_t b = 0; b < zaro::kDataRecordSize; ++b) {
+        const unsigned char c = static_cast<unsigned char>(dat[static_cast<size_t>(i) * zaro::kDataRecordSize + b]);
+        fuzz::require(c == 0 || (c >= 0x20 && c != 0x7F), "no control byte in a restored text");
+      }
     }
     // The log as restored goes through /t and /b unchanged.
     bool clean = false;

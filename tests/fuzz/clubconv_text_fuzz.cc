@@ -15,6 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string list = fuzz::read_file("club.dbl");
   fuzz::require(list.size() % club::kRecordSize == 0, "club.dbl holds whole records");
   if (code != 0) return 0;
+  for (char c : list) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    fuzz::require(b == 0 || (b >= 0x20 && b != 0x7F), "no control byte of the text reaches the list");
+  }
   fuzz::require(club_to_text() == 0, "a club.dbl made from a text converts back to a text");
   fuzz::require(club_to_list() == 0, "a text made from club.dbl converts to club.dbl");
   fuzz::require(fuzz::read_file("club.dbl") == list, "the round trip gives the same club.dbl");

@@ -4,6 +4,8 @@
 //  - the log files hold whole records, as many in each, entry i naming i;
 //  - the records before stay, but for a received mark "-" that becomes one
 //    of "*", "L", "E";
+//  - no text added holds a control byte or a comma (every record can be
+//    backed up and restored);
 //  - importing the same text again changes nothing.
 #pragma once
 #include <fcntl.h>
@@ -117,6 +119,17 @@ inline int import_one(const uint8_t* data, size_t size, zaro::Format format) {
       } else {
         require(was == is, "the records before stay as they were");
       }
+    }
+  }
+  auto storable = [](unsigned char c) { return c == 0 || (c >= 0x20 && c != 0x7F && c != ','); };
+  for (size_t i = 3; i < n; ++i) {
+    for (size_t b = 2; b < zaro::kIndexEntrySize; ++b) {
+      require(storable(static_cast<unsigned char>(idx[i * zaro::kIndexEntrySize + b])),
+              "no control byte or comma in an imported Call");
+    }
+    for (size_t b = 0; b < zaro::kDataRecordSize; ++b) {
+      require(storable(static_cast<unsigned char>(dat[i * zaro::kDataRecordSize + b])),
+              "no control byte or comma in an imported text");
     }
   }
   {

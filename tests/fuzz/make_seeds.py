@@ -11,6 +11,10 @@ import struct
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+def fixture(name):
+    return open(os.path.join(HERE, "..", "helpers", "interchange", name), "rb").read()
+
+
 def sj(s):
     return s.encode("cp932")
 
@@ -79,6 +83,7 @@ SEEDS = {
         b"\x00A,,B\r\n\r\nJA2AAA,Mar/01/1994,10:00\nlast line without a line end",
         b"\x01" + b",".join([b"F"] * 13) + b"\r\n",
         b"\x00JA1ABC," + b"Q" * 40 + b",12:34\r\n",
+        b"\x02JA1\x1b[2J,Jan/05/1994,12:34,7.050_CW,599,579,\x07\x07\x07,TOKYO\rCHIYODA,*,a\x7fb,J--,*\r\n",
     ],
     "log_open": [
         log_open_seed(b"JA1", 0, False, b"JA1NEW", *log_pair(CONTACTS)),
@@ -104,27 +109,32 @@ SEEDS = {
         sj("A1,東京,ﾄｳｷｮｳ\r\n1001,東京都,ﾄｳｷｮｳﾄ,ﾄｸﾍﾞﾂｸ\r\n\r\n"),
         sj("1101,横浜市,ﾖｺﾊﾏｼ\r\n12345678,長い,ﾅｶﾞｲ\r\n"),
         sj(",,ﾄｳｷｮｳ\r\nA2,名前\r\nlast") + b"\x1a" + b"junk",
+        b"A6\rX,\x07\x07,\x1b[2J\r\n",
     ],
     "awdconv_list": [
         AJA_LIST,
         AJA_LIST + b"\x31\x30",
         aja_rec(b"X,Y", b"", b"") + AJA_LIST,
+        aja_rec(b"A\r", b"\x07\x07", b"b,c\r") + AJA_LIST,
     ],
     "clubconv_text": [
         b"JA1ABC,1001," + sj("東京都") + b",CLUB A\r\nJA1XYZ,1101," + sj("横浜市") + b",\r\n",
         b"JA1ABCDEFGH,123456789," + sj("長い名前") * 5 + b",memo\nJA2A\r\n,,,\r\nlast",
         b"A,B,C,D,E\r\n",
+        b"JA1ABC,101,\x07\x07\x07TOKYO,\x1b[2J\rM\r\n",
     ],
     "clubconv_list": [
         CLUB_LIST,
         CLUB_LIST + b"JA1",
         club_rec(b"JA1ABCDEF", b"12345678", b"P" * 32, b"M" * 32),
+        club_rec(b"JA1\r", b"1", b"\x07\x07\x07", b"\x1b[2J") + CLUB_LIST,
     ],
     "qsl_label": [
         log_pair(CONTACTS[:1])[0] + log_pair(CONTACTS[:1])[1]
         + b"REMARKS=PSE QSL TNX\r\nMEMO=73\r\n7.050_cw=RIG 100W\r\n",
         log_pair(CONTACTS[1:2])[0] + log_pair(CONTACTS[1:2])[1]
         + b"REMARKS=A\r\nREMARKS=B\r\n21 SSB MEMO=X\r\n7=no\r\nno equals sign\r\nlast",
+        log_pair(CONTACTS[:1])[0] + log_pair(CONTACTS[:1])[1] + b"REMARKS=\x1b[2J\x07PSE\rQSL\r\n",
         log_pair(CONTACTS[2:3])[0] + log_pair(CONTACTS[2:3])[1],
     ],
     # The interchange readers: what other programs write, and the damage the
@@ -139,6 +149,13 @@ SEEDS = {
         b"<CALL:99999999999999999999>JA1ABC<EOR>",          # huge length
         b"<CALL:4>W1AW<QSO_DATE:8>20261220<TIME_ON:4>0000" + b"<X:1>x" * 600 + b"<EOR>",  # many fields
         b"<CALL:6>JA\x00ABC<QSO_DATE:8>20261220<TIME_ON:6>233000<FREQ:5>7.050<EOR>".replace(b"\\x00", b"\x00"),
+        # A logbook site's export (commas in names, places and comments), zaro's own exports.
+        fixture("qrz_style.adi"),
+        fixture("export_tokyo.adi"),
+        fixture("export_new_york.adi"),
+        # Control bytes and commas in the texts, C1 controls in UTF-8.
+        b"<CALL:9>JA1\x1b[2J\x07<QSO_DATE:8>20261220<TIME_ON:4>2330<NAME:3>\x07\x07\x07<QTH:12>Tokyo,\r\nChiyo"
+        b"<COMMENT:9>\xc2\x9b5m \xe5\xb1\xb1,<APP_ZARO_MEMO_CP932:6>410D0A<EOR>",
     ],
     # The .adi reader alone beside a plain reading: names in any case, names
     # a bit away from those the import reads, a value of several lines, a
@@ -151,6 +168,8 @@ SEEDS = {
         b"<APP_ZARO_QRA\x7fCP932:4>8E52 <app_zaro_qra_cp932:4>8E52 <NAME:6>\xe5\xb1\xb1\xe7\x94\xb0 "
         b"<COMMENT:2>\xe5\xb1\xb1\xe7\x94\xb0 <QTH:3>\x8eR\x93c <eOr>\r\n"
         b"<CALL:5>W1AW\x00<NOTES:12>two\r\nlines<x<y> <EOR>",
+        fixture("qrz_style.adi"),
+        fixture("lotwreport.adi"),
     ],
     "adx_import": [
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX><HEADER><PROGRAMID>LoTW</PROGRAMID>"
@@ -164,6 +183,7 @@ SEEDS = {
         b"08:30</APP><APP PROGRAMID=\"ZARO\" FIELDNAME=\"QSL_CP932\">4A2D2D</APP></RECORD></RECORDS></ADX>",
         b"<?xml version=\"1.0\"?><ADX><RECORDS><RECORD><CALL>JA1\xff</CALL></RECORD></RECORDS></ADX>",  # not UTF-8
         b"<?xml version=\"1.0\"?><ADX><RECORDS><RECORD><CALL>JA1ABC</RECORD></RECORDS>",  # unbalanced
+        fixture("export_tokyo.adx"),
     ],
     "ja_csv_import": [
         b'"JA1ABC","26/12/21","08:30J","599","579","7.050","CW","1001","PM95","J *","' + sj("山田") + b'","'
@@ -172,6 +192,8 @@ SEEDS = {
         b"JA1ABC,26/12/21,08:30\r\n",   # 3 fields
         b"," * 39 + b"\r\n",             # 40 fields
         b'"JA1ABC","26/12/21","08:30J","5""9",' + b'"",' * 10 + b'""\r\n\x00,\r\n',
+        fixture("export_tokyo.csv"),
+        b'"JA1\x1b[2J","26/12/21","08:30J","599","579","7.050","CW","1001","PM95","J *","\x07\x07","a,b","m\rn","","0"\r\n',
     ],
     "key_script": [
         b"# a comment\nkey ESC\ntype JA1ABC\nkey SHIFT RET\n\nscreen\n",
@@ -179,12 +201,30 @@ SEEDS = {
         b"key SHIFT+ RET\nkey NOPE\n",
         b"type \xff\xfe\n",
     ],
+    "cluster_lines": [
+        b"\xff\xfb\x01\xff\xfd\x1flogin: \r\n\x07\x1b[1;32mHello\x1b[0m\r\n"
+        b"DX de JA1XYZ:     7025.0  JA2ABC       CW 599 TNX          1234Z JA\r\n",
+        b"  7025.0  JA2ABC      4-Jan-2027 1234Z  CW 599   <JA1XYZ>\r\n",
+        b"DX de W3LPL-#:  10368100.5 ja6qqq/1  FT8 -12 dB  2359Z FN20\n\xff\xfa\x18\xff\xff\xff\xf0",
+        b"x" * 3000 + b"\nDX de K1TTT: 14025.0 W1AW cw\n",
+    ],
+    # The speech server's replies to zaro's setting up, a text and a cut-off.
+    "ssip_reply": [
+        b"200 OK\r\n" * 3 + b"251-10\r\n251 OK GET RETURNED\r\n251--20\r\n251 OK GET RETURNED\r\n"
+        b"230 OK RECEIVING DATA\r\n225-1\r\n225 OK MESSAGE QUEUED\r\n210 OK CANCELED\r\n231 HAPPY HACKING\r\n",
+        b"200 OK\r\n700-event\r\n700 END\r\n200 OK\r\n200 OK\r\n" + b"251-" + b"x" * 2000 + b"\r\n" * 40,
+        b"hello there\r\n\x01\x02\xff garbage\r\n",
+        b"200 OK\r\n200 OK\r\n200 OK\r\n" + (b"251-" + b"y" * 1000 + b"\r\n") * 70,
+        b"200 OK\r\n" * 3 + b"251-\x1b]2;OWNED\x07\r\n251 OK\r\n400 \x1b[2J refused\r\n",
+    ],
     "rig_answer": [
         b"get_freq:\nFrequency: 7050000\nRPRT 0\n",
         b"get_mode: currVFO\nMode: PKTUSB\nPassband: 2400\nRPRT 0\n",
         b"ChkVFO: 1\n",
         b"[::1]:4532",
         b"get_freq:\nFrequency: -99999999999999999999.5\nRPRT -11\n",
+        b"get_mode:\nMode: \x1b]2;OWNED\x07\nRPRT 0\n",
+        b"\x01\xffhello there, radio friend\n",
     ],
 }
 

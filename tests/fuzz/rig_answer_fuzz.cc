@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/text_clean.h"
 #include "platform/rig.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -13,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::require(f.used <= size, "an answer takes no more than the bytes there");
   fuzz::require(f.result != RigAnswer::kOk || (f.hz >= 1 && f.hz <= 1000000000000LL),
                 "a frequency taken is one of 1 Hz to 1 THz");
+  fuzz::require(!text_has_controls(f.why), "a reason (a line of the run's log) holds no control byte");
   RigAnswer m = parse_mode_answer(in);
+  fuzz::require(!text_has_controls(m.why), "a reason (a line of the run's log) holds no control byte");
   fuzz::require(m.used <= size, "an answer takes no more than the bytes there");
   fuzz::require(m.result != RigAnswer::kOk || m.mode.size() <= 5, "a mode taken is a log mode");
   size_t used = 0;

@@ -43,6 +43,7 @@ class LiveZaro {
   int finish(int timeout_ms = kHangMs);
 
   const std::vector<std::string>& seen() const { return seen_; }  // trace lines consumed
+  pid_t pid() const { return pid_; }  // the program's process (-1 when not running)
   std::string out() const;  // standard output so far
   std::string err() const;  // standard error so far
   const std::string& error() const { return error_; }

@@ -91,7 +91,14 @@ void Rigctld::stop() {
   pid_ = -1;
 }
 
-bool Rigctld::set(const std::string& args) const {
+bool Rigctld::set(const std::string& args) const { return run(args, nullptr); }
+
+std::string Rigctld::get(const std::string& args) const {
+  std::string out;
+  return run(args, &out) ? out : std::string();
+}
+
+bool Rigctld::run(const std::string& args, std::string* out) const {
   std::vector<std::string> argv = {"/usr/bin/rigctl", "-m", "2", "-r", address()};
   size_t from = 0;
   while (from < args.size()) {
@@ -99,7 +106,9 @@ bool Rigctld::set(const std::string& args) const {
     argv.push_back(args.substr(from, sp == std::string::npos ? std::string::npos : sp - from));
     from = sp == std::string::npos ? args.size() : sp + 1;
   }
-  return run_process(argv, current_env(), "/", "", 10).exit_code == 0;
+  ProcessResult r = run_process(argv, current_env(), "/", "", 10);
+  if (out) *out = r.out;
+  return r.exit_code == 0;
 }
 
 bool RigStandIn::start() {
@@ -155,6 +164,19 @@ void RigStandIn::serve() {
         std::string line = in.substr(0, nl);
         in.erase(0, nl + 1);
         std::string out;
+        if (kind_ == kStream && line.rfind("+f", 0) == 0) {
+          const std::string lines = [] {
+            std::string b;
+            for (int k = 0; k < 512; ++k) b += "Frequency: 7050000\n";
+            return b;
+          }();
+          for (size_t sent = 0; sent < (1u << 20);) {
+            ssize_t w = send(c, lines.data(), lines.size(), MSG_NOSIGNAL);
+            if (w <= 0) break;
+            sent += static_cast<size_t>(w);
+          }
+          continue;
+        }
         if (kind_ == kGarbage) {
           out = "\x01\xFFhello there, radio friend\n";
         } else if (kind_ == kRefuses && line.rfind("\\chk_vfo", 0) != 0) {

@@ -23,10 +23,14 @@ class Rigctld {
   // rigctl -m 2 -r 127.0.0.1:PORT with these arguments ("F 7050000"); true
   // when it ended with 0.
   bool set(const std::string& args) const;
+  // The same, answering rigctl's standard output ("" when it failed):
+  // get("f") reads the frequency, get("m") the mode and passband.
+  std::string get(const std::string& args) const;
   int port() const { return port_; }
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
 
  private:
+  bool run(const std::string& args, std::string* out) const;
   int port_;
   pid_t pid_ = -1;
 };
@@ -39,6 +43,7 @@ class RigStandIn {
     kBadFreq,  // answers "+f" with a frequency that is not one, "+m" as the radio would
     kBadMode,  // answers "+f" well and "+m" with a mode Hamlib has never had
     kRefuses,  // answers every command with RPRT -11 (the radio does not answer the daemon)
+    kStream,   // answers "+f" with a megabyte of "Frequency:" lines and no RPRT
   };
   explicit RigStandIn(Kind kind) : kind_(kind) {}
   ~RigStandIn() { stop(); }

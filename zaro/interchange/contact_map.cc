@@ -6,6 +6,7 @@
 
 #include "common/cp932.h"
 #include "common/field.h"
+#include "common/text_clean.h"
 #include "zaro/interchange/adif.h"
 #include "zaro/interchange/adx.h"
 
@@ -87,13 +88,24 @@ bool ascii7(std::string_view s) {
   return true;
 }
 
-// Field f of *t holds a value out of ADIF: UTF-8 to CP932 and cut to the
-// field (ASCII is the same bytes in CP932).
-void take(RecordImage* t, int f, std::string_view utf8, std::vector<std::string>* notes) {
+// Field f of c's texts holds a value out of ADIF: UTF-8 to CP932 and cut to
+// the field (ASCII is the same bytes in CP932). The C1 controls of UTF-8 are
+// blanks before the conversion (the other controls are the same bytes in
+// CP932, left to contact_texts_finish).
+void take(ImportedContact* c, int f, std::string_view utf8) {
+  RecordImage* t = &c->texts;
+  std::vector<std::string>* notes = &c->notes;
   if (t->try_set_plain(f, utf8)) return;  // the most: ASCII that fits
   if (ascii7(utf8)) {  // the same bytes in CP932, to be cut
     t->set(f, fit_field(f, utf8, kFieldWhat[f], notes));
     return;
+  }
+  std::string blanked;
+  if (utf8.find('\xC2') != std::string_view::npos) {
+    blanked.assign(utf8);
+    size_t n = text_blank_controls_utf8(&blanked);
+    c->blanked[f] = static_cast<uint8_t>(std::min<size_t>(255 - c->blanked[f], n) + c->blanked[f]);
+    if (n) utf8 = blanked;
   }
   bool changed = false;
   std::string cp932 = utf8_to_cp932_lossy(utf8, &changed);
@@ -154,6 +166,55 @@ void put_fitted(RecordImage* t, int f, std::string_view text, const char* what, 
   // most); the rest is cut as fit_field cuts it.
   if (t->try_set_plain(f, text)) return;
   t->set(f, fit_field(f, text, what, notes));
+}
+
+namespace {
+
+// Whether the 8 bytes of v hold a control byte other than zero (the slots'
+// padding), a DEL or a comma.
+inline bool word_wants_cleaning(uint64_t v) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL, kLow7 = kOnes * 0x7F;
+  const uint64_t low = v & kLow7;
+  // Each byte from 1 to 0x1F, exactly (no carry crosses a byte).
+  const uint64_t controls = (kOnes * (127 + 0x20) - low) & ~v & (low + kOnes * 127) & kHigh;
+  auto zero_byte = [&](uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+  return controls | zero_byte(v ^ (kOnes * 0x7F)) | zero_byte(v ^ (kOnes * ','));
+}
+
+// Whether any text of t holds a byte contact_texts_finish replaces: the
+// record's bytes (zero past each text) looked at a word at a time.
+bool texts_want_cleaning(const RecordImage& t) {
+  if (text_has_controls(t[kFieldCall], true)) return true;
+  const unsigned char* r = t.record();
+  uint64_t any = 0;
+  for (size_t i = 0; i < static_cast<size_t>(kDataRecordSize); i += 8) {
+    uint64_t v;
+    std::memcpy(&v, r + i, 8);  // (the record has room past its end)
+    if (i + 8 > static_cast<size_t>(kDataRecordSize)) v &= ~0ULL >> (8 * (i + 8 - kDataRecordSize));
+    any |= word_wants_cleaning(v);
+  }
+  return any != 0;
+}
+
+}  // namespace
+
+void contact_texts_finish(ImportedContact* c) {
+  bool before = false;
+  for (uint8_t n : c->blanked) before = before || n;
+  if (!before && !texts_want_cleaning(c->texts)) return;  // the most
+  std::string blanks, commas;
+  for (int f = 0; f < kFieldCount; ++f) {
+    std::string t(c->texts[f]);
+    const size_t b = text_blank_controls(&t) + c->blanked[f];
+    const size_t w = text_widen_commas(&t);
+    if (b) blanks += (blanks.empty() ? "" : ", ") + std::string(kFieldWhat[f]) + " " + std::to_string(b);
+    if (w) commas += (commas.empty() ? "" : ", ") + std::string(kFieldWhat[f]) + " " + std::to_string(w);
+    if (b || w) put_fitted(&c->texts, f, t, kFieldWhat[f], &c->notes);
+  }
+  if (!blanks.empty()) c->notes.push_back("control characters replaced by blanks: " + blanks);
+  if (!commas.empty()) {
+    c->notes.push_back("commas replaced by full-width commas (\x81\x43): " + commas);  // "commas replaced by full-width commas (，): "
+  }
 }
 
 std::string frq_mode_text(bool has_hz, long long hz, const Band* band, const std::string& mode) {
@@ -441,7 +502,7 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
     if (const std::string_view* h = fs.find(kAdifOwnHex + f); h && unhex(*h, &bytes)) {
       put_fitted(&c.texts, f, bytes, kFieldWhat[f], &c.notes);
     } else if (const std::string_view* v = fs.find(kAdifOwn + f)) {
-      take(&c.texts, f, *v, &c.notes);
+      take(&c, f, *v);
     } else if (!empties.empty() && empties.find(std::string(",").append(kOwnNames[f]).append(",")) != std::string::npos) {
       c.texts.set(f, {});
     } else {
@@ -496,7 +557,7 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
       *why = "no CALL";
       return false;
     }
-    take(&c.texts, kFieldCall, upper(std::string(*call)), &c.notes);
+    take(&c, kFieldCall, upper(std::string(*call)));
   }
   if (!c.from_zaro) {
     // Date and Time as the start says them: a record that is not wholly
@@ -525,7 +586,7 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
     const std::string_view* v = intl >= 0 ? fs.find(intl) : nullptr;
     if (!v || v->empty()) v = fs.find(plain);
     if (v && !v->empty()) {
-      take(&c.texts, f, *v, &c.notes);
+      take(&c, f, *v);
     } else {
       c.texts.set(f, "*");
     }
@@ -562,6 +623,7 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
     if (yes(qsl_sent)) q[2] = '*';
     c.texts.set(kFieldQsl, q);
   }
+  contact_texts_finish(&c);
   return true;
 }
 

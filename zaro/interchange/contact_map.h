@@ -11,6 +11,7 @@
 // taken as they are, the rest is made from ADIF's own fields.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,18 @@ struct ImportedContact {
   bool utc_from_local = false;
   CivilTime local;
   std::vector<std::string> notes;   // texts cut or changed on the way
+  // Control characters of a UTF-8 text made blanks before it was converted
+  // (contact_texts_finish counts them with the rest).
+  std::array<uint8_t, kFieldCount> blanked{};
 };
+
+// The last step of every imported contact, once its texts are made: each
+// control byte of a text (0x00-0x1F, 0x7F) becomes a blank, so that nothing
+// a file holds acts on a screen, a terminal or the speech server, and each
+// comma the full-width comma "，", so that the backup text (fields parted by
+// commas) carries every record; a text that grows past its field is cut as
+// any other. One note for the record says what was replaced.
+void contact_texts_finish(ImportedContact* c);
 
 // *out: a contact as ImportedContact() makes it, filled in here (an import
 // makes each in its place). lotw: the file is a LoTW report (APP_LoTW_

@@ -41,10 +41,31 @@ const std::vector<std::vector<std::string>> kLog = {
     {"JA1ABC", "Dec/21/2026", "08:30", "7.050_CW", "599", "579", "TARO", "TOKYO", "1001", "*", "J--", "PM95"},
 };
 
+// A record's texts as an import stores them: a control character a blank,
+// a comma the full-width comma (the backup text parts its fields by commas).
+std::vector<std::string> as_imported(std::vector<std::string> r) {
+  for (std::string& t : r) {
+    std::string out;
+    for (char c : t) {
+      if (c == ',') {
+        out += "\x81\x43";  // "，"
+      } else {
+        out.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+      }
+    }
+    t = out;
+  }
+  return r;
+}
+
 class Interchange : public ixtest::Dir {
  protected:
   void fill(TempLog& l) {
     for (const auto& r : kLog) l.add(r);
+  }
+  // The log of fill as an import of it stores it.
+  void fill_as_imported(TempLog& l) {
+    for (const auto& r : kLog) l.add(as_imported(r));
   }
   std::string export_text(TempLog& l, Format f, ExportResult* out = nullptr) {
     ExportResult r = export_log(l.log(), f, tokyo_, "20261222 000000");
@@ -60,17 +81,27 @@ class Interchange : public ixtest::Dir {
 };
 
 TEST_F(Interchange, AdxBringsTheLogBackByteForByteAndASecondImportChangesNothing) {
-  TempLog a(dir_, "A"), b(dir_, "B");
+  TempLog a(dir_, "A"), b(dir_, "B"), want(dir_, "W");
   fill(a);
+  fill_as_imported(want);  // byte for byte but for the comma and the control character
   std::string adx = export_text(a, Format::kAdx);
   ImportResult r = import(b, adx, Format::kAdx);
   EXPECT_EQ(r.added, static_cast<long>(kLog.size()));
   EXPECT_EQ(r.refused, 0);
-  EXPECT_EQ(a.bytes(), b.bytes());
+  EXPECT_EQ(want.bytes(), b.bytes());
   ImportResult again = import(b, adx, Format::kAdx);
   EXPECT_EQ(again.added, 0);
   EXPECT_EQ(again.already, static_cast<long>(kLog.size()));
-  EXPECT_EQ(a.bytes(), b.bytes());
+  EXPECT_EQ(want.bytes(), b.bytes());
+  // Of the contacts whose texts were changed, each says so once.
+  std::vector<std::string> said;
+  for (const std::string& l : r.lines) {
+    if (l.find("replaced") != std::string::npos) said.push_back(l);
+  }
+  ASSERT_EQ(said.size(), 2u) << testing::PrintToString(r.lines);
+  EXPECT_EQ(said[0].substr(said[0].find(": JH1XYZ/1 ")).substr(28),
+            ": control characters replaced by blanks: Memo 1");
+  EXPECT_EQ(said[1].substr(said[1].find(": W1AW ")).substr(24), ": commas replaced by full-width commas (\x81\x43): Memo 1");
 }
 
 TEST_F(Interchange, AdiHoldsAsciiOnlyAndBringsBackEveryAsciiRecord) {
@@ -82,7 +113,9 @@ TEST_F(Interchange, AdiHoldsAsciiOnlyAndBringsBackEveryAsciiRecord) {
   EXPECT_EQ(e.adx_only_texts, 3);  // Qra, Qth and Memo (a control character in it) of JH1XYZ/1
   ImportResult r = import(b, adi, Format::kAdi);
   EXPECT_EQ(r.added, static_cast<long>(kLog.size()));
-  std::vector<LogTexts> want = a.records(), got = b.records();
+  TempLog w(dir_, "W");
+  fill_as_imported(w);
+  std::vector<LogTexts> want = w.records(), got = b.records();
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     if (i == 2) {
@@ -110,8 +143,46 @@ TEST_F(Interchange, CsvBringsBackEveryFieldItHas) {
       << csv;
   ImportResult r = import(b, csv, Format::kCsv);
   EXPECT_EQ(r.added, 3);
-  EXPECT_EQ(a.bytes(), b.bytes());
+  std::string want = a.bytes();
+  // (the Memo one byte longer within its field: one zero byte fewer after it)
+  want.replace(want.find("say \"hi\", ok"), 13, std::string("say \"hi\"\x81\x43 ok"));
+  EXPECT_EQ(want, b.bytes());
   EXPECT_EQ(import(b, csv, Format::kCsv).added, 0);
+}
+
+// Whatever the form, a control character (C1 too, in UTF-8) is stored as a
+// blank and a comma as the full-width comma, and the contact's line says so.
+TEST_F(Interchange, ControlCharactersAndCommasAreReplacedInEveryForm) {
+  const std::string name_c1 = "Ta\xC2\x9Bro";  // U+009B (CSI) in UTF-8
+  const struct {
+    const char* what;
+    Format format;
+    std::string text;
+  } cases[] = {
+      {".adi", Format::kAdi,
+       "<EOH><CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<NAME:6>" + name_c1 + "<QTH:9>Tokyo,\tJP<EOR>"},
+      {".adx", Format::kAdx,
+       "<?xml version=\"1.0\"?><ADX><RECORDS><RECORD><CALL>JA1ABC</CALL><QSO_DATE>20261220</QSO_DATE>"
+       "<TIME_ON>2330</TIME_ON><NAME_INTL>" + name_c1 + "</NAME_INTL><QTH>Tokyo,\tJP</QTH></RECORD></RECORDS></ADX>"},
+      // (a text of the CSV is UTF-8 when it is not CP932: here the lead byte 0x9B ends it)
+      {".csv", Format::kCsv, "JA1ABC,26/12/21,08:30J,599,579,7.050,CW,,,,\"Ta\xC2\x9B\",\"Tokyo,\tJP\",,,\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ + "/T.DBC");
+    std::filesystem::remove(dir_ + "/T.DBL");
+    TempLog l(dir_);
+    ImportResult r = import(l, c.text, c.format);
+    ASSERT_EQ(r.added, 1) << testing::PrintToString(r.lines);
+    std::vector<LogTexts> got = l.records();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0][kFieldQra], c.format == Format::kCsv ? "Ta " : "Ta ro");
+    EXPECT_EQ(got[0][kFieldQth], "Tokyo\x81\x43 JP");
+    std::string said;
+    for (const std::string& line : r.lines) said += line + "\n";
+    EXPECT_NE(said.find(": control characters replaced by blanks: Qra 1, Qth 1\n"), std::string::npos) << said;
+    EXPECT_NE(said.find(": commas replaced by full-width commas (\x81\x43): Qth 1\n"), std::string::npos) << said;
+  }
 }
 
 TEST_F(Interchange, CsvRowsOfOtherLoggers) {

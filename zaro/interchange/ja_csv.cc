@@ -1,5 +1,6 @@
 #include "zaro/interchange/ja_csv.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "common/cp932_check.h"
 #include "common/field.h"
 #include "common/plain_ascii.h"
+#include "common/text_clean.h"
 #include "zaro/interchange/adif_record.h"
 #include "zaro/interchange/station_time.h"
 
@@ -285,7 +287,17 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
     if (!cp932_well_formed(v.data(), v.size())) {
       bool changed = false;
       if (!made) made = std::make_unique<std::string[]>(16);
-      made[k] = utf8_to_cp932_lossy(v, &changed);
+      // The C1 controls of UTF-8 are blanks before the conversion, counted
+      // for the field the column goes to (contact_texts_finish says them).
+      static constexpr int kColumnField[16] = {kFieldCall, kFieldDate, kFieldTime, kFieldHrs, kFieldMrs, kFieldFrq,
+                                               kFieldFrq,  kFieldJccg, kFieldGrid, kFieldQsl, kFieldQra, kFieldQth,
+                                               kFieldMemo, kFieldMemo, -1,         -1};
+      std::string blanked(v);
+      if (size_t n = text_blank_controls_utf8(&blanked); n && kColumnField[k] >= 0) {
+        uint8_t& b = c.blanked[static_cast<size_t>(kColumnField[k])];
+        b = static_cast<uint8_t>(std::min<size_t>(255, b + n));
+      }
+      made[k] = utf8_to_cp932_lossy(blanked, &changed);
       v = made[k];
       c.notes.push_back("a text that is not CP932 read as UTF-8");
     }
@@ -394,6 +406,7 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
     memo.append(memo.empty() ? "" : " ").append(f[13]);
     text(kFieldMemo, memo, "Remarks");
   }
+  contact_texts_finish(&c);
   return true;
 }
 

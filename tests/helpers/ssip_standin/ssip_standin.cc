@@ -5,7 +5,10 @@
 //       mute     accepts connections and never answers;
 //       close    answers the set-up requests, then closes at the first SPEAK;
 //       slow     answers every request, each after 5 s;
-//       garbage  answers every request with bytes that are no SSIP reply.
+//       garbage  answers every request with bytes that are no SSIP reply;
+//       stream   answers the setting up as ok does, then a GET with data lines
+//                ("251-xxx...") that never end in a reply line, for as long
+//                as they are read.
 // LOG gets one line per request line received ("SPEAK", "CANCEL self", the
 // texts, ...). Runs until killed.
 #include <signal.h>
@@ -77,6 +80,15 @@ void serve(int fd) {
       }
       if (g_mode == "slow") sleep(5);
       if (g_mode == "garbage") reply = "hello there\r\n\x01\x02\xFF garbage\r\n";
+      if (g_mode == "stream" && line.rfind("GET", 0) == 0) {
+        const std::string data = "251-" + std::string(1000, 'x') + "\r\n";
+        std::string block;
+        for (int i = 0; i < 64; ++i) block += data;
+        while (send_all(fd, block)) {
+        }
+        close(fd);
+        return;
+      }
       if (!send_all(fd, reply)) {
         close(fd);
         return;
@@ -99,7 +111,7 @@ void serve(int fd) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: ssip_standin SOCKET ok|mute|close|slow|garbage [LOG]\n");
+    std::fprintf(stderr, "usage: ssip_standin SOCKET ok|mute|close|slow|garbage|stream [LOG]\n");
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
