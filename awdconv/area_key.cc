@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/cp932.h"
+#include "common/utf8.h"
 
 namespace {
 
@@ -124,10 +125,10 @@ int terminal_key() {
   if (b < 0x80) return b;
   // A character in UTF-8: take its following bytes, then its CP932 form.
   std::string u(1, static_cast<char>(b));
-  size_t want = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+  const size_t want = utf8_length(b) ? utf8_length(b) : 1;
   while (u.size() < want) {
     int c = read_byte(kSequenceMs);
-    if (c < 0 || (c & 0xC0) != 0x80) break;
+    if (c < 0 || !utf8_continues(static_cast<unsigned char>(c))) break;
     u.push_back(static_cast<char>(c));
   }
   std::string s;

@@ -70,7 +70,7 @@ void write_full_log(const std::string& dir, const char* base,
 }
 
 void plain_read_write(benchmark::State& state, const std::vector<std::string>& inputs, size_t out_bytes,
-                      const std::string& out_path) {
+                      const std::string& out_path, PlainSync sync) {
   std::vector<char> buf(65536);
   for (auto _ : state) {
     for (const std::string& in : inputs) {
@@ -85,7 +85,14 @@ void plain_read_write(benchmark::State& state, const std::vector<std::string>& i
       if (write(w, buf.data(), n) != static_cast<ssize_t>(n)) std::abort();
       left -= n;
     }
+    if (sync != PlainSync::kNone && fdatasync(w) != 0) std::abort();
     close(w);
+    if (sync == PlainSync::kFileAndFolder) {
+      const std::string folder = out_path.substr(0, out_path.rfind('/') + 1) + ".";
+      int d = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+      if (d < 0 || fsync(d) != 0) std::abort();
+      close(d);
+    }
     benchmark::DoNotOptimize(buf.data());
   }
 }

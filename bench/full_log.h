@@ -24,8 +24,12 @@ void write_bytes(const std::string& path, const std::vector<char>& bytes);
 // The limit of a batch run: each input file read once front to back in 64 KB
 // pieces, and out_bytes written once to out_path (made anew each time), in
 // 64 KB pieces: one plain read of the input and one plain write of the output.
+// sync: what the operation it is the limit of makes sure of on the disk:
+// nothing, the output's bytes (fdatasync), or its bytes and its folder's
+// entry for it (fsync of the folder too), as a text replaced whole is.
+enum class PlainSync { kNone, kFile, kFileAndFolder };
 void plain_read_write(benchmark::State& state, const std::vector<std::string>& inputs, size_t out_bytes,
-                      const std::string& out_path);
+                      const std::string& out_path, PlainSync sync = PlainSync::kNone);
 
 // A new directory /tmp/PREFIX-XXXXXX, removed with all it holds at exit.
 // Aborts when it cannot be made.

@@ -19,7 +19,6 @@
 #include "zaro/interchange/adx.h"
 #include "zaro/interchange/contact_map.h"
 #include "zaro/interchange/ja_csv.h"
-#include "zaro/interchange/local_times.h"
 #include "zaro/interchange/station_time.h"
 #include "zaro/interchange_run.h"
 #include "zaro/state.h"
@@ -138,13 +137,16 @@ void import_from(benchmark::State& state, const char* ext) {
 // once; for /i the file read once and both log files' bytes written once.
 void export_limit(benchmark::State& state, const char* ext) {
   setup_once();
+  // The export replaces its file whole: the text and the folder synced.
   bench::plain_read_write(state, {g_dir + "/L.DBC", g_dir + "/L.DBL"}, fs::file_size(g_dir + "/L." + ext),
-                          g_dir + "/plain.out");
+                          g_dir + "/plain.out", bench::PlainSync::kFileAndFolder);
 }
 void import_limit(benchmark::State& state, const char* ext) {
   setup_once();
+  // The import syncs the log's records.
   bench::plain_read_write(state, {g_dir + "/L." + ext},
-                          static_cast<size_t>(kRecords) * (kIndexEntrySize + kDataRecordSize), g_dir + "/plain.out");
+                          static_cast<size_t>(kRecords) * (kIndexEntrySize + kDataRecordSize), g_dir + "/plain.out",
+                          bench::PlainSync::kFile);
 }
 void BM_ExportAdiPlainReadWrite(benchmark::State& state) { export_limit(state, "adi"); }
 void BM_ExportAdxPlainReadWrite(benchmark::State& state) { export_limit(state, "adx"); }
@@ -234,8 +236,7 @@ void contacts_of(benchmark::State& state, const std::string& text, Read read) {
     StationZone zone;
     std::string err;
     if (!zone.set("Asia/Tokyo", &err)) state.SkipWithError(err.c_str());
-    LocalTimes times(zone);
-    read(text, in, times);
+    read(text, in, zone);
     if (in.size() != kRecords) state.SkipWithError("not every record made a contact");
     benchmark::DoNotOptimize(in.data());
   }
@@ -245,12 +246,12 @@ template <class Reader>
 void adif_contacts(benchmark::State& state, const char* ext, Reader reader) {
   setup_once();
   contacts_of(state, whole_file(g_dir + "/L." + ext), [&](const std::string& text, std::vector<ImportedContact>& in,
-                                                          LocalTimes& times) {
+                                                          const StationZone& zone) {
     AdifFile file;
     std::string err;
     reader(text, &file, &err, [&](const AdifFields& r) {
       std::string why;
-      if (!adif_to_contact(r, false, times, &in.emplace_back(), &why)) in.pop_back();
+      if (!adif_to_contact(r, false, zone, &in.emplace_back(), &why)) in.pop_back();
     });
   });
 }
@@ -259,10 +260,10 @@ void BM_AdxContactsOnly(benchmark::State& state) { adif_contacts(state, "adx", a
 void BM_CsvContactsOnly(benchmark::State& state) {
   setup_once();
   contacts_of(state, whole_file(g_dir + "/L.csv"), [&](const std::string& text, std::vector<ImportedContact>& in,
-                                                      LocalTimes& times) {
+                                                      const StationZone& zone) {
     ja_csv_split(text, [&](const CsvRow& r) {
       std::string why;
-      if (!ja_csv_to_contact(r, times, &in.emplace_back(), &why)) in.pop_back();
+      if (!ja_csv_to_contact(r, zone, &in.emplace_back(), &why)) in.pop_back();
     });
   });
 }

@@ -140,7 +140,7 @@ BENCHMARK(BM_LogFilesReadOnce)->Unit(benchmark::kMillisecond);
 void BM_BackupPlainReadWrite(benchmark::State& state) {
   setup_once();
   bench::plain_read_write(state, {g_dir + "/L.DBC", g_dir + "/L.DBL"}, fs::file_size(g_dir + "/L.TXT"),
-                          g_dir + "/plain.out");
+                          g_dir + "/plain.out", bench::PlainSync::kFileAndFolder);
 }
 BENCHMARK(BM_BackupPlainReadWrite)->Unit(benchmark::kMillisecond);
 
@@ -159,7 +159,7 @@ BENCHMARK(BM_RestoreOverwrite)->Unit(benchmark::kMillisecond);
 void BM_RestorePlainReadWrite(benchmark::State& state) {
   setup_once();
   bench::plain_read_write(state, {g_dir + "/L.TXT"}, static_cast<size_t>(kRecords) * (kIndexEntrySize + kDataRecordSize),
-                          g_dir + "/plain.out");
+                          g_dir + "/plain.out", bench::PlainSync::kFile);
 }
 BENCHMARK(BM_RestorePlainReadWrite)->Unit(benchmark::kMillisecond);
 

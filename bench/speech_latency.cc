@@ -13,6 +13,10 @@
 //       each spot is read and kept, none said), a key each 5 ms so that the
 //       keys meet about a thousand spots; "paced" is none with the same
 //       pace, its yardstick.
+//   speech_latency typing N [none|speechd]  the same with characters typed
+//       into the Call field in place of moves: "J" and BS by turns, each
+//       said back (an "echo" line in the trace, written as the text is
+//       handed over).
 //   speech_latency spots N  zaro waiting for a key with a cluster named:
 //       the time from the stand-in's sending a spot line to its "speak"
 //       line in the trace (handed over to the speech worker); one spot each
@@ -68,7 +72,11 @@ long count_lines(const std::string& p) {
   return static_cast<long>(std::count(s.begin(), s.end(), '\n'));
 }
 
-int keys_bench(int n, const std::string& backend) {
+int keys_bench(int n, const std::string& backend, bool typing) {
+  // Each key gives one trace line: a move its field's name, a character
+  // typed or taken back its echo (J and BS by turns keep the field open).
+  const char* const even = typing ? "type J\n" : "key RIGHT\n";
+  const char* const odd = typing ? "key BS\n" : "key LEFT\n";
   std::string dir = make_temp_dir("keybench");
   // With "rig": the real rigctld (dummy radio) polled by zaro's radio worker.
   std::unique_ptr<Rigctld> rigctld;
@@ -132,7 +140,7 @@ int keys_bench(int n, const std::string& backend) {
   while (read_file(trace).find("speak Call:\n") == std::string::npos) usleep(1000);
   std::vector<double> lat;
   for (int i = 0; i < n; ++i) {
-    const char* k = (i % 2 == 0) ? "key RIGHT\n" : "key LEFT\n";
+    const char* k = (i % 2 == 0) ? even : odd;
     long before = file_size(trace);
     auto t0 = Clock::now();
     if (write(fd, k, std::strlen(k)) < 0) return 1;
@@ -141,14 +149,15 @@ int keys_bench(int n, const std::string& backend) {
     lat.push_back(us_since(t0));
     if (backend == "cluster" || backend == "paced") usleep(5000);
   }
-  if (write(fd, "key ESC\n", 8) < 0) return 1;
+  const std::string end = typing ? "key BS\nkey ESC\n" : "key ESC\n";
+  if (write(fd, end.data(), end.size()) < 0) return 1;
   close(fd);
-  report(("key -> announcement (FIFO, " + backend + ")").c_str(), lat);
+  report(((typing ? "key -> echo (FIFO, " : "key -> announcement (FIFO, ") + backend + ")").c_str(), lat);
   // A long script from a plain file: the time per key, start-up subtracted.
   auto run_file = [&](int keys) {
     std::string script;
-    for (int i = 0; i < keys; ++i) script += (i % 2 == 0) ? "key RIGHT\n" : "key LEFT\n";
-    script += "key ESC\n";
+    for (int i = 0; i < keys; ++i) script += (i % 2 == 0) ? even : odd;
+    script += typing && keys > 0 ? "key BS\nkey ESC\n" : "key ESC\n";  // BS on an empty field ends it
     write_file(dir + "/long", script);
     std::string c = "cd '" + dir + "' && rm -f ZARO.DB? && env " + env + " ZARO_KEYS=long ZARO_TRACE=/dev/null '" +
                     zaro + "' ZARO.CFG >/dev/null 2>&1";
@@ -320,11 +329,14 @@ int cut_bench(int n) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: speech_latency keys N [none|speechd|mute|absent|rig|cluster] | spots N | flood N | cut N\n");
+    std::fprintf(stderr,
+                 "usage: speech_latency keys N [none|speechd|mute|absent|rig|cluster] | typing N [none|speechd] | "
+                 "spots N | flood N | cut N\n");
     return 2;
   }
   int n = std::atoi(argv[2]);
-  if (std::string(argv[1]) == "keys") return keys_bench(n, argc > 3 ? argv[3] : "none");
+  if (std::string(argv[1]) == "keys") return keys_bench(n, argc > 3 ? argv[3] : "none", false);
+  if (std::string(argv[1]) == "typing") return keys_bench(n, argc > 3 ? argv[3] : "none", true);
   if (std::string(argv[1]) == "cut") return cut_bench(n);
   if (std::string(argv[1]) == "spots") return spots_bench(n);
   if (std::string(argv[1]) == "flood") return flood_bench(n);

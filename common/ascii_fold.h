@@ -3,6 +3,8 @@
 // double-byte characters) is itself. The word form folds eight bytes at once.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 inline unsigned char ascii_upper(unsigned char b) {
   return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 32) : b;
@@ -15,4 +17,18 @@ inline uint64_t ascii_upper8(uint64_t x) {
   uint64_t past_z = (low7 + (0x80 - 'z' - 1) * kOnes) & kHigh;  // 0x80 where the byte > 'z'
   uint64_t small = from_a & ~past_z & ~x & kHigh;               // a-z, bytes below 0x80 only
   return x - (small >> 2);                                     // 0x80 >> 2 is the 0x20 between cases
+}
+
+// A text in capitals, and two texts the same letters case aside.
+inline std::string ascii_upper_text(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(ascii_upper(static_cast<unsigned char>(c)));
+  return out;
+}
+inline bool ascii_same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (ascii_upper(static_cast<unsigned char>(a[i])) != ascii_upper(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct Band {
   const char* name;  // ADIF's band name, "40m"
@@ -17,10 +18,27 @@ const Band* band_of_hz(long long hz);
 // The band of a name such as "40m" or "70CM", letter case aside; nullptr when unknown.
 const Band* band_by_name(std::string_view name);
 
-enum class ModeGroup { kUnknown, kCw, kPhone, kData };
-// CW; phone (SSB, USB, LSB, AM, FM, DV ...); data (RTTY, FT8, PSK31, packet ...).
-// Letter case aside; a mode the table does not know is kUnknown.
+enum class ModeGroup { kUnknown, kCw, kPhone, kImage, kData };
+
+// One name of a mode: each of ADIF's modes and submodes (3.1.6), and the
+// names operators and radios give some of them ("CWR", "PKTUSB", "DV").
+struct Mode {
+  std::string_view name;          // in capitals, "PSK31"
+  ModeGroup group;                // CW; phone (SSB, AM, FM, digital voice); image (SSTV, FAX, ATV); data
+  std::string_view adif_mode;     // ADIF's MODE for it ("PSK"); empty when ADIF has none ("DATA")
+  std::string_view adif_submode;  // ADIF's SUBMODE ("PSK31"), or empty
+};
+// The mode of a name, letter case aside; nullptr for a name the table does
+// not know.
+const Mode* mode_by_name(std::string_view name);
+// Every name, in the order of its bytes.
+const std::vector<Mode>& every_mode();
+// The group of a name; kUnknown for an empty or unknown one.
 ModeGroup mode_group(std::string_view mode);
+// Two modes are the same when the table knows both and they share a group,
+// or, when it does not know one of them (a misspelling, "PSK31X"), when they
+// are the same letters, letter case aside.
+bool same_mode(std::string_view a, std::string_view b);
 
 // A decimal number of MHz ("7.050", "1296", "14.0745") in hertz. False for
 // anything else (signs, exponents, letters, more than six decimals that are

@@ -39,6 +39,51 @@ TEST(Band, ModeGroups) {
   EXPECT_EQ(mode_group("PKTUSB"), ModeGroup::kData);
   EXPECT_EQ(mode_group(""), ModeGroup::kUnknown);
   EXPECT_EQ(mode_group("XYZ"), ModeGroup::kUnknown);
+  EXPECT_EQ(mode_group("sstv"), ModeGroup::kImage);
+}
+
+TEST(Band, EveryModeNameOnceWithAdifsModeAndSubmode) {
+  const std::vector<Mode>& all = every_mode();
+  for (size_t i = 1; i < all.size(); ++i) EXPECT_LT(all[i - 1].name, all[i].name);
+  struct Case {
+    const char* name;
+    ModeGroup group;
+    const char* mode;
+    const char* submode;
+  } cases[] = {
+      {"jt6m", ModeGroup::kData, "JT6M", ""},           {"OPERA-BEACON", ModeGroup::kData, "OPERA", "OPERA-BEACON"},
+      {"ISCAT", ModeGroup::kData, "ISCAT", ""},         {"T10", ModeGroup::kData, "T10", ""},
+      {"Usb", ModeGroup::kPhone, "SSB", "USB"},         {"M17", ModeGroup::kPhone, "DIGITALVOICE", "M17"},
+      {"PSK31", ModeGroup::kData, "PSK", "PSK31"},      {"VARA FM 9600", ModeGroup::kData, "DYNAMIC", "VARA FM 9600"},
+      {"SCAMP_OO", ModeGroup::kData, "MTONE", "SCAMP_OO"}, {"PCW", ModeGroup::kCw, "CW", "PCW"},
+      {"ATV", ModeGroup::kImage, "ATV", ""},            {"PKTUSB", ModeGroup::kData, "PKT", ""},
+      {"DATA", ModeGroup::kData, "", ""},               {"CWR", ModeGroup::kCw, "CW", ""},
+  };
+  for (const Case& c : cases) {
+    const Mode* m = mode_by_name(c.name);
+    ASSERT_NE(m, nullptr) << c.name;
+    EXPECT_EQ(m->group, c.group) << c.name;
+    EXPECT_EQ(m->adif_mode, c.mode) << c.name;
+    EXPECT_EQ(m->adif_submode, c.submode) << c.name;
+  }
+  // Each submode's mode is itself in the table, in the same group.
+  for (const Mode& m : all) {
+    if (m.adif_mode.empty()) continue;
+    const Mode* parent = mode_by_name(m.adif_mode);
+    ASSERT_NE(parent, nullptr) << m.name;
+    EXPECT_EQ(parent->group, m.group) << m.name;
+  }
+  EXPECT_EQ(mode_by_name("JT6MX"), nullptr);
+  EXPECT_EQ(mode_by_name(""), nullptr);
+}
+
+TEST(Band, SameModeByGroupOrByLetters) {
+  EXPECT_TRUE(same_mode("AM", "usb"));
+  EXPECT_FALSE(same_mode("AM", "JT6M"));
+  EXPECT_TRUE(same_mode("OPERA", "ISCAT"));
+  EXPECT_TRUE(same_mode("PSK31X", "psk31x"));
+  EXPECT_FALSE(same_mode("PSK31X", "PSK31"));
+  EXPECT_FALSE(same_mode("PSK31X", "PSK31Y"));
 }
 
 TEST(Band, MhzTextsInHertz) {

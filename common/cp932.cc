@@ -7,6 +7,8 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include "common/utf8.h"
+
 namespace {
 
 struct Box {
@@ -120,7 +122,7 @@ bool utf8_to_cp932(std::string_view s, std::string& out) {
   size_t i = 0;
   while (i < s.size()) {
     unsigned char b = static_cast<unsigned char>(s[i]);
-    size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    const size_t n = utf8_length(b);
     if (n == 0 || i + n > s.size()) return false;
     if (n == 1) {
       out.push_back(static_cast<char>(b));

@@ -65,6 +65,14 @@ void flush_echo_lead() {
   show_at_cursor(&b, 1);
 }
 
+// Tells every set of hooks of a character the line editor took in or back.
+void line_char(const char* bytes, int n) {
+  char ch[3] = {bytes[0], n == 2 ? bytes[1] : '\0', '\0'};
+  for (const auto& h : std::vector<std::pair<int, KeyHooks>>(g_hooks)) {
+    if (h.second.on_line_char) h.second.on_line_char(h.second.ctx, ch);
+  }
+}
+
 // Blanks n columns from the cursor, leaving the cursor where it was.
 void blank_from_cursor(int n) {
   std::string blanks(static_cast<size_t>(n > 0 ? n : 0), ' ');
@@ -293,7 +301,10 @@ int con_read_line(char* buf, int size) {
         last = i;
         i += (cp932_is_lead(static_cast<unsigned char>(buf[i])) && i + 1 < len) ? 2 : 1;
       }
+      const int width = len - last;
+      char removed[2] = {buf[last], width == 2 ? buf[last + 1] : '\0'};
       redraw_to(last);
+      line_char(removed, width);
       continue;
     }
     if (c == 0x1B) {
@@ -330,6 +341,7 @@ int con_read_line(char* buf, int size) {
     buf[len] = '\0';
     show_at_cursor(ch, static_cast<size_t>(n));
     changed();
+    line_char(ch, n);
   }
   return len;
 }

@@ -73,6 +73,9 @@ struct KeyHooks {
   void (*before_wait)(void* ctx) = nullptr;    // once before each wait for a key
   void (*while_waiting)(void* ctx) = nullptr;  // about every every_ms while no key has come
   void (*on_key)(void* ctx, uint16_t code) = nullptr;  // with each key read, before the program sees it
+  // The line editor (con_read_line) took a character in, or BS took one
+  // back: its bytes (a double-byte character whole), zero-terminated.
+  void (*on_line_char)(void* ctx, const char* ch) = nullptr;
   void* ctx = nullptr;
   int every_ms = 200;
 };

@@ -25,6 +25,7 @@
 #include <unordered_map>
 
 #include "common/cp932.h"
+#include "common/utf8.h"
 #include "platform/pc98_keys.h"
 #include "platform/texts.h"
 #include "platform/tty_keys.h"
@@ -43,7 +44,8 @@ int kernel_shift_bits() {
 wchar_t first_wchar(const std::string& u) {
   if (u.empty()) return L'?';
   unsigned char b = static_cast<unsigned char>(u[0]);
-  int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
+  const int n = static_cast<int>(utf8_length(b));
+  if (n == 0) return L'?';
   wchar_t w = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
   for (int i = 1; i < n && i < static_cast<int>(u.size()); ++i) w = (w << 6) | (u[i] & 0x3F);
   return w;

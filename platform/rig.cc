@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/band.h"
 #include "common/text_clean.h"
 
 namespace {
@@ -59,7 +60,7 @@ constexpr ModeName kModeNames[] = {
     {"PSK", "PSK"},      {"PSKR", "PSK"},
     {"D-STAR", "DSTAR"}, {"C4FM", "C4FM"},   {"DPMR", "DV"},     {"DCR", "DV"},
     {"NXDN-VN", "DV"},   {"NXDN-N", "DV"},   {"P25", "DV"},
-    {"FAX", "FAX"},      {"SPEC", "SPEC"},   {"IQ", "IQ"},
+    {"FAX", "FAX"},
 };
 
 constexpr long long kMaxHz = 1000000000000LL;  // 1 THz
@@ -176,7 +177,8 @@ bool parse_rig_address(std::string_view text, RigAddress* out, std::string* err)
 
 const char* rig_mode_to_log(std::string_view rig_mode) {
   for (const ModeName& m : kModeNames) {
-    if (rig_mode == m.rig) return m.log;
+    // The log's name as the mode table holds it (each is one of its names).
+    if (rig_mode == m.rig) return mode_by_name(m.log) ? m.log : nullptr;
   }
   return nullptr;
 }

@@ -34,6 +34,8 @@ std::vector<std::string> g_answer;
 bool g_repeating = false;  // the answer to F9 is not an answer to repeat
 const char* g_prompt = nullptr;
 const char* g_typed = nullptr;
+SpokenKind g_typed_kind = SpokenKind::kText;
+bool g_echo = true;  // ZARO_ECHO
 
 void wake() {
   if (g_shared && g_shared->wake_w >= 0) {
@@ -47,7 +49,7 @@ void push_locked(SpeechJob job) {
   // A queue that never drains (a backend that takes texts slower than
   // they come) keeps its newest texts.
   if (g_shared->jobs.size() > 500) g_shared->jobs.pop_front();
-  if (job.kind == SpeechJob::kSay) g_shared->last_text = job.text;
+  if (job.kind == SpeechJob::kSay && !job.echo) g_shared->last_text = job.text;
   g_shared->jobs.push_back(std::move(job));
 }
 
@@ -63,15 +65,17 @@ void push(SpeechJob job) {
 // A text traced and queued in one step under the queue's lock: the worker
 // reads the last text and traces a change of voice under the same lock, so
 // the text it says again is always the last one traced before that change.
-void hand_over(const char* text) {
+// An echo takes the same way, on its own kind of trace line.
+void hand_over(const char* text, SpokenKind kind = SpokenKind::kText, bool echo = false) {
+  auto traced = [&] { echo ? trace_echo(text) : trace_speak(text); };
   if (!g_shared) {
-    trace_speak(text);
+    traced();
     return;
   }
   {
     std::lock_guard<std::mutex> lock(g_shared->mu);
-    trace_speak(text);
-    push_locked(SpeechJob{SpeechJob::kSay, text, 0, 0});
+    traced();
+    push_locked(SpeechJob{SpeechJob::kSay, text, 0, 0, kind, echo});
   }
   wake();
 }
@@ -93,6 +97,7 @@ void speech_start() {
   trace_open();
   SpeechWorkerConfig cfg;
   g_interrupt = on_off_of("ZARO_INTERRUPT", std::getenv("ZARO_INTERRUPT"), true, &cfg.notes);
+  g_echo = on_off_of("ZARO_ECHO", std::getenv("ZARO_ECHO"), true, &cfg.notes);
   std::string n;
   ReadingsMode rm = readings_mode_of(std::getenv("ZARO_READINGS"), &n);
   if (!n.empty()) cfg.notes.push_back(n);
@@ -182,6 +187,11 @@ void speak_aside(const char* text) {
   hand_over(text);
 }
 
+void speech_echo(SpokenKind kind, const char* text) {
+  if (!g_echo || !text || !*text) return;
+  hand_over(text, kind, true);
+}
+
 void speak_aside_as(SpokenKind kind, const char* text) {
   (void)kind;
   speak_aside(text);
@@ -218,7 +228,12 @@ void speech_key(uint16_t code) {
     return;
   }
   g_repeating = true;
-  if (g_prompt) speak(g_typed && *g_typed ? g_typed : g_prompt);
+  if (!g_prompt) return;
+  if (g_typed && *g_typed) {
+    speak_as(g_typed_kind, g_typed);
+  } else {
+    speak(g_prompt);
+  }
 }
 
 void speech_repeat() {
@@ -229,9 +244,10 @@ void speech_repeat() {
   g_repeating = was;
 }
 
-void speech_typing(const char* prompt, const char* typed) {
+void speech_typing(const char* prompt, const char* typed, SpokenKind kind) {
   g_prompt = prompt;
   g_typed = typed;
+  g_typed_kind = kind;
 }
 
 bool speech_typing_now() { return g_prompt != nullptr; }

@@ -14,7 +14,7 @@
 #include "platform/spoken_kind.h"
 #include "platform/trace.h"
 
-// Reads ZARO_SPEECH, ZARO_READINGS, ZARO_INTERRUPT and starts the worker
+// Reads ZARO_SPEECH, ZARO_READINGS, ZARO_INTERRUPT, ZARO_ECHO and starts the worker
 // (once). Never fails and never waits: the backend is opened by the worker.
 void speech_start();
 // Hands the worker the end: it has at most two seconds for what is still to
@@ -41,16 +41,24 @@ void speak_aside(const char* text);
 // speak_aside for a text whose kind is known (a spot's call sign).
 void speak_aside_as(SpokenKind kind, const char* text);
 
+// What is typed, said back (ZARO_ECHO=on, the default; off: nothing at all):
+// a character typed into a field or a line, the character Backspace took
+// back, or the text a field holds once Enter has ended it. Handed over as
+// any text is (cut off by the next key, given its spoken form by its kind),
+// traced as "echo TEXT", and never part of the answer that F9 repeats.
+void speech_echo(SpokenKind kind, const char* text);
+
 // A key was read (called by the console's key hook, speech_console.h): it
 // cuts off what is still being said (ZARO_INTERRUPT=on, the default) and,
 // unless it is F9, starts the next answer that F9 repeats. F9 while a line
-// is typed (speech_typing) says the text typed so far, or the prompt.
+// is typed (speech_typing) says the text typed so far (as its kind), or the
+// prompt when nothing is typed yet.
 void speech_key(uint16_t code);
 // Says again every text handed over in answer to the last key before F9.
 void speech_repeat();
-// The prompt and the buffer of a line being typed, read when F9 comes;
-// nullptrs when no line is being typed.
-void speech_typing(const char* prompt, const char* typed);
+// The prompt and the buffer of a line being typed, read when F9 comes, and
+// what the typed text is; nullptrs when no line is being typed.
+void speech_typing(const char* prompt, const char* typed, SpokenKind kind = SpokenKind::kText);
 // Whether a field or a line is being typed now (speech_typing was given one).
 bool speech_typing_now();
 

@@ -27,6 +27,9 @@ void on_key(void*, uint16_t code) {
   take_notices(nullptr);
 }
 
+// A character the line editor took in or back is said as it is.
+void on_line_char(void*, const char* ch) { speech_echo(SpokenKind::kText, ch); }
+
 }  // namespace
 
 void speech_attach_console() {
@@ -34,5 +37,6 @@ void speech_attach_console() {
   h.before_wait = take_notices;
   h.while_waiting = take_notices;  // heard while the operator waits too, not only at the next key
   h.on_key = on_key;
+  h.on_line_char = on_line_char;
   con_add_key_hooks(h);
 }

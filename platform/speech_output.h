@@ -19,6 +19,9 @@ class SpeechOutput {
   virtual bool cancel(std::string* err) = 0;
   // Whether the last open got as far as a server (which then failed).
   virtual bool reached() const { return false; }
+  // The errno of the last open's connect when the connect itself failed
+  // (ENOENT: no socket; ECONNREFUSED: a socket with no server), else 0.
+  virtual int connect_error() const { return 0; }
   // The descriptor to watch while idle (a server closing it is a failure), or -1.
   virtual int watch_fd() const { return -1; }
   // The two settings (rate, pitch from -100 to 100); false when not known.

@@ -44,11 +44,13 @@ class SsipOutput : public SpeechOutput {
   const char* name() const override { return "speechd"; }
   int watch_fd() const override { return fd_; }
   bool reached() const override { return reached_; }
+  int connect_error() const override { return connect_errno_; }
   void set_marked(bool m) override { marked_ = m; }
 
   bool open(std::string* err) override {
     close_fd();
     reached_ = false;
+    connect_errno_ = 0;
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     if (path_.size() >= sizeof a.sun_path) return fail(err, "socket name too long: " + path_);
@@ -59,6 +61,7 @@ class SsipOutput : public SpeechOutput {
         errno != EAGAIN) {
       int e = errno;
       close_fd();
+      connect_errno_ = e;
       return fail(err, path_ + ": " + std::strerror(e));
     }
     reached_ = true;
@@ -229,6 +232,7 @@ class SsipOutput : public SpeechOutput {
   int rate_ = 0, pitch_ = 0;
   bool have_rate_ = false, have_pitch_ = false;
   bool reached_ = false;
+  int connect_errno_ = 0;
 };
 
 }  // namespace

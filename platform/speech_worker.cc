@@ -3,19 +3,22 @@
 // from speech-dispatcher: 2 s), so the program, which only queues, never
 // waits. A failed backend is replaced by the next (auto: speech-dispatcher,
 // then espeak-ng, then none); the new one says so and says the last text
-// again; the preferred one is tried again every 10 s.
+// again; the preferred one is tried again every 10 s. The user's own
+// speech-dispatcher (no SPEECHD_ADDRESS) that is not running is started,
+// at the first try and at every later one, before it is given up.
 #include "platform/speech_worker.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -45,6 +48,50 @@ long now_ms() {
 }
 
 void note(const std::string& s) { std::fprintf(stderr, "zaro: speech: %s\n", s.c_str()); }
+
+// No server listens at the user's own socket: there is no socket file, or
+// one is left behind by a server that ended (speech-dispatcher ends a few
+// seconds after its last client leaves and does not remove its socket).
+// `speech-dispatcher --spawn` starts one in both cases and replaces the
+// file; any other failure (a server that is there but does not answer, a
+// socket this user may not use) is not mended by starting another.
+bool no_server_at(int connect_errno) { return connect_errno == ENOENT || connect_errno == ECONNREFUSED; }
+
+// The user's own server, started as speech-dispatcher starts itself
+// (`speech-dispatcher --spawn`), waited for at most 3 s.
+void spawn_speechd() {
+  pid_t pid;
+  const char* argv[] = {"speech-dispatcher", "--spawn", nullptr};
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&fa, 2, 1);
+  // The server gets the signals this thread holds off (SIGTERM among them).
+  posix_spawnattr_t at;
+  posix_spawnattr_init(&at);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&at, &none);
+  posix_spawnattr_setsigdefault(&at, &all);
+  posix_spawnattr_setflags(&at, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  int rc = posix_spawnp(&pid, "speech-dispatcher", &fa, &at, const_cast<char**>(argv), environ);
+  posix_spawnattr_destroy(&at);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) {
+    // Tried again at every retry: said in the log once.
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true)) note("speech-dispatcher could not be started");
+    return;
+  }
+  int status;
+  for (int i = 0; i < 300; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return;
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+}
 
 class Worker {
  public:
@@ -111,43 +158,12 @@ class Worker {
     bool own = false;
     if (!speechd_socket_path(std::getenv("SPEECHD_ADDRESS"), &path, &own, err)) return nullptr;
     own_server_ = own;
-    socket_ = path;
     return make_ssip_output(path, cfg_.reply_ms, marked);
   }
 
-  // The user's own server, started as speech-dispatcher starts itself
-  // (`speech-dispatcher --spawn`), waited for at most 3 s.
   void spawn_own_server() {
     spawned_ = true;
-    pid_t pid;
-    const char* argv[] = {"speech-dispatcher", "--spawn", nullptr};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&fa, 2, 1);
-    // The server gets the signals this thread holds off (SIGTERM among them).
-    posix_spawnattr_t at;
-    posix_spawnattr_init(&at);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&at, &none);
-    posix_spawnattr_setsigdefault(&at, &all);
-    posix_spawnattr_setflags(&at, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    int rc = posix_spawnp(&pid, "speech-dispatcher", &fa, &at, const_cast<char**>(argv), environ);
-    posix_spawnattr_destroy(&at);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-      note("speech-dispatcher could not be started");
-      return;
-    }
-    int status;
-    for (int i = 0; i < 300; ++i) {
-      if (waitpid(pid, &status, WNOHANG) == pid) return;
-      usleep(10000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+    spawn_speechd();
   }
 
   bool try_open(const char* which, bool quiet) {
@@ -156,8 +172,10 @@ class Worker {
     bool opened = o && o->open(&err);
     reached_ = o && o->reached();
     if (o && !opened) {
-      struct stat st;
-      if (std::string(which) == "speechd" && own_server_ && !spawned_ && stat(socket_.c_str(), &st) != 0) {
+      if (std::string(which) == "speechd" && own_server_ && !spawned_ && no_server_at(o->connect_error())) {
+        // Said in the log: the operator who hears espeak-ng, or nothing, can
+        // see there why the server was not used.
+        note("speechd: " + err + ": starting speech-dispatcher");
         spawn_own_server();
         if (!o->open(&err)) {
           reached_ = o->reached();
@@ -317,9 +335,16 @@ class Worker {
       std::unique_ptr<SpeechOutput> o = make("speechd", &err, false);
       if (!o) return;
       probe_ = std::make_shared<Probe>();
-      std::thread([p = probe_, o = std::move(o)]() mutable {
+      // The user's own server that has gone (killed, or crashed, its socket
+      // left behind) is started again here too, off the worker's thread.
+      const bool own = own_server_;
+      std::thread([p = probe_, o = std::move(o), own]() mutable {
         std::string e;
         bool ok = o->open(&e);
+        if (!ok && own && no_server_at(o->connect_error())) {
+          spawn_speechd();
+          ok = o->open(&e);
+        }
         std::lock_guard<std::mutex> lock(p->mu);
         if (ok) p->out = std::move(o);
         p->done = true;
@@ -370,7 +395,6 @@ class Worker {
   bool said_off_ = false;
   bool own_server_ = false, spawned_ = false;
   bool reached_ = false;  // the last speech-dispatcher that failed was connected to
-  std::string socket_;
 };
 
 }  // namespace

@@ -10,19 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/spoken_kind.h"
+
 enum class SpeechChoice { kAuto, kSpeechd, kEspeak };
 
 struct SpeechJob {
   enum Kind { kSay, kCancel, kSettings, kQuit } kind;
   std::string text;  // CP932, for kSay
   int p1 = 0, p2 = 0;
+  SpokenKind spoken = SpokenKind::kText;  // what the text is, for its spoken form
+  bool echo = false;  // what is typed, said back: never the last text said again
 };
 
 struct SpeechShared {
   std::mutex mu;
   std::condition_variable done_cv;
   std::deque<SpeechJob> jobs;
-  std::string last_text;            // the last text handed over (CP932)
+  std::string last_text;            // the last text handed over but an echo (CP932)
   std::vector<std::string> notices;  // for the program: speech is off
   bool present = false;
   bool settings_known = false;

@@ -40,14 +40,12 @@ void trace_line(const char* utf8_line) {
   std::fflush(g_trace);
 }
 
-void trace_speak(const char* cp932) {
-  if (!g_any) return;
-  trace_line(trace_speak_line(cp932).c_str());
-}
-
-std::string trace_speak_line(const char* cp932) {
+namespace {
+// "WORD TEXT", the CP932 text in UTF-8 with its control bytes escaped.
+std::string text_line(const char* word, const char* cp932) {
   std::string u = cp932_to_utf8(cp932);
-  std::string line = "speak ";
+  std::string line = word;
+  line.push_back(' ');
   for (unsigned char c : u) {
     if (c < 0x20 || c == 0x7F) {
       char hex[8];
@@ -60,6 +58,19 @@ std::string trace_speak_line(const char* cp932) {
     }
   }
   return line;
+}
+}  // namespace
+
+void trace_speak(const char* cp932) {
+  if (!g_any) return;
+  trace_line(text_line("speak", cp932).c_str());
+}
+
+std::string trace_speak_line(const char* cp932) { return text_line("speak", cp932); }
+
+void trace_echo(const char* cp932) {
+  if (!g_any) return;
+  trace_line(text_line("echo", cp932).c_str());
 }
 
 void trace_beep() { trace_line("beep"); }

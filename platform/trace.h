@@ -10,6 +10,8 @@ void trace_close();
 void trace_speak(const char* cp932);
 // The "speak TEXT" line itself, for writing several lines at once with trace_line.
 std::string trace_speak_line(const char* cp932);
+// "echo TEXT": what is typed, said back (written as trace_speak writes its text).
+void trace_echo(const char* cp932);
 // Any other event line ("beep", "fep on", ...); several lines joined by line
 // feeds are written together, with no other line between them.
 void trace_line(const char* utf8_line);

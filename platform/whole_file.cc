@@ -48,8 +48,13 @@ long read_start(FileSystem& files, int fd, char* into, size_t size) {
 
 }  // namespace
 
-bool read_whole(FileSystem& files, int fd, WholeFile* out) {
+bool read_whole(FileSystem& files, int fd, WholeFile* out, size_t most) {
   long long size = files.length(fd);
+  if (size > 0 && static_cast<unsigned long long>(size) > most) {
+    out->past_most = true;
+    files.close(fd);
+    return true;
+  }
   if (size > 0) {
     if (!out->data.make(static_cast<size_t>(size))) {
       files.close(fd);
@@ -64,15 +69,31 @@ bool read_whole(FileSystem& files, int fd, WholeFile* out) {
       if (out->gathered.empty()) out->gathered.assign(out->data.data(), out->size);
       out->gathered.append(buf, static_cast<size_t>(n));
       got += n;
+      if (out->gathered.size() > most) {
+        out->past_most = true;
+        out->gathered.clear();
+        break;
+      }
     }
     files.close(fd);
-    return n == 0;
+    return n >= 0;
   }
   FILE* f = file_stream(files, fd, "rb");
   if (!f) return false;
+  // Room for the most at once, so that the text does not grow past it on
+  // its way there (the pages not written take no memory).
+  if (most != SIZE_MAX) out->gathered.reserve(most + 65536);
   char buf[65536];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->gathered.append(buf, n);
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    out->gathered.append(buf, n);
+    if (out->gathered.size() > most) {
+      out->past_most = true;
+      out->gathered.clear();
+      out->gathered.shrink_to_fit();
+      break;
+    }
+  }
   bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;

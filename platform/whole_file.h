@@ -4,6 +4,7 @@
 // pipe), gathered in a string.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,13 +17,15 @@ struct WholeFile {
   FileBuffer data;
   size_t size = 0;       // bytes of data read
   std::string gathered;  // the whole text instead, when not empty
+  bool past_most = false;  // the file holds more than the most asked for: nothing kept
   std::string_view bytes() const {
     return gathered.empty() ? std::string_view(data.data(), size) : std::string_view(gathered);
   }
 };
 
 // Every byte of the open file fd of files into out; fd is closed. False when
-// a read failed or there was no memory for it.
-bool read_whole(FileSystem& files, int fd, WholeFile* out);
+// a read failed or there was no memory for it. A file of more than `most`
+// bytes is not kept (past_most), read no further than that.
+bool read_whole(FileSystem& files, int fd, WholeFile* out, size_t most = SIZE_MAX);
 
 }  // namespace zaro

@@ -72,9 +72,22 @@ run_one() {
       return
     fi
   fi
+  # The import targets also start from the real files of the interchange
+  # tests (other loggers' exports, a LoTW report, zaro's own).
+  local real=() pat=
+  case $n in
+    adi_import|adi_reader) pat='*.adi' ;;
+    adx_import|adx_reader) pat='*.adx' ;;
+    ja_csv_import) pat='*.csv' ;;
+  esac
+  if [ -n "$pat" ]; then
+    mkdir -p "$out/real"
+    cp "$root"/tests/helpers/interchange/$pat "$out/real/"
+    real=("$out/real")
+  fi
   if ! "$bin" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=4096 \
       -print_final_stats=1 -artifact_prefix="$out/artifacts/" \
-      "$out/corpus" "$root/tests/fuzz/corpus/$n" >"$out/fuzz.log" 2>&1; then
+      "$out/corpus" "$root/tests/fuzz/corpus/$n" "${real[@]}" >"$out/fuzz.log" 2>&1; then
     echo "fuzzing" >"$out/failed"
   fi
 }

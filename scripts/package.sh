@@ -7,14 +7,14 @@
 # are installed first (as root; otherwise the one apt-get line to run is
 # printed and nothing is built), CMake's summary of the parts is shown, and a
 # build that would leave out the speech-dispatcher client, the espeak-ng
-# voice, MeCab's readings or expat stops, naming the development package.
+# voice, MeCab's readings, expat or cctz stops, naming the development package.
 # Progress goes to standard error; the package's path is the last line of
 # standard output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build-package}
 # What the package's build needs (scripts/setup.sh installs these too).
-BUILD_PKGS="build-essential cmake pkg-config libncurses-dev libespeak-ng-dev libmecab-dev libexpat1-dev dpkg-dev file"
+BUILD_PKGS="build-essential cmake pkg-config libncurses-dev libespeak-ng-dev libmecab-dev libexpat1-dev libcctz-dev dpkg-dev file"
 missing=""
 for p in $BUILD_PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -4,7 +4,7 @@
 set -e
 # The build of the programs (every voice: scripts/package.sh needs all of these).
 BUILD_PKGS="build-essential cmake pkg-config libncurses-dev libespeak-ng-dev libmecab-dev
- libexpat1-dev dpkg-dev file"
+ libexpat1-dev libcctz-dev dpkg-dev file"
 # Speech at run time, the tests, the fuzz targets, the benchmarks and the demo.
 PKGS="$BUILD_PKGS libgtest-dev libgmock-dev
  libbenchmark-dev libglib2.0-dev speech-dispatcher espeak-ng

@@ -57,6 +57,8 @@ class Cluster : public ::testing::Test {
   void SetUp() override {
     dir_ = make_temp_dir("cluster");
     env_ = program_env();
+    // What is typed, said back, has tests of its own: here only the answers and the spots.
+    env_["ZARO_ECHO"] = "off";
     env_.erase("ZARO_RIG");
     env_.erase("ZARO_CLUSTER");
     env_["ZARO_SCREEN"] = dir_ + "/screen";

@@ -28,6 +28,8 @@ class Crash : public ::testing::Test {
   void SetUp() override {
     dir_ = make_temp_dir("crash");
     env_ = program_env();
+    // What is typed, said back, has tests of its own: here only the answers.
+    env_["ZARO_ECHO"] = "off";
     write_file(dir_ + "/ZARO.CFG", "DATA_PATH=./\r\nFREQ=7.050_CW\r\nRSNUM=599\r\n");
   }
   void TearDown() override {

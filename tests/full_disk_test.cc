@@ -41,6 +41,8 @@ class FullDisk : public ::testing::Test {
   void SetUp() override {
     dir_ = make_temp_dir("disk");
     env_ = program_env();
+    // What is typed, said back, has tests of its own: here only the answers.
+    env_["ZARO_ECHO"] = "off";
     env_["ZARO_TRACE"] = path("trace");
     write_file(path("ZARO.CFG"), "DATA_PATH=./\r\nFREQ=7.050_CW\r\nRSNUM=599\r\n");
   }

@@ -166,8 +166,12 @@ TEST_F(InterchangeRun, TheLogsOwnFilesAndUnknownFormatsAreRefused) {
       {{"/i", "T.CFG", "missing.adi"}, "missing.adi cannot be read; the log is unchanged"},
       {{"/i", "T.CFG", "in.txt"}, "line 1: refused: 12 fields (15 or 16 wanted)"},  // the backup text
       {{"/i", "T.CFG", "notes.txt"}, "is not ADIF (.adi), ADX (.adx) or the Japanese logger's CSV (.csv)"},
+      {{"/i", "T.CFG", "huge.adi"}, "huge.adi is larger than 64 MB, more than a log of 32767 records takes; "
+                                    "the log is unchanged"},
   };
   write_file(path("notes.txt"), "hello\r\n");
+  write_file(path("huge.adi"), "");
+  fs::resize_file(path("huge.adi"), 1ULL << 30);  // 1 GB (sparse): refused by its size, never read
   for (const auto& c : cases) {
     ProcessResult r = zaro(c.args);
     EXPECT_EQ(r.exit_code, 1);
@@ -181,6 +185,31 @@ TEST_F(InterchangeRun, TheLogsOwnFilesAndUnknownFormatsAreRefused) {
   zaro({"/i", "T.CFG", "notes.txt"});
   EXPECT_EQ(read_file(path("trace")), "speak \xEF\xBD\xB9\xEF\xBD\xB2\xEF\xBD\xBC\xEF\xBD\xB7\xEF\xBD\xB6\xEF\xBE\x9E "
                                       "\xEF\xBE\x9C\xEF\xBD\xB6\xEF\xBE\x98\xEF\xBE\x8F\xEF\xBD\xBE\xEF\xBE\x9D\n");
+}
+
+// A file whose extension is missing or names another format is read as its
+// content says, and the run says so.
+TEST_F(InterchangeRun, TheFormatIsKnownByItsContent) {
+  make_log();
+  ASSERT_EQ(zaro({"/e", "T.CFG", "out.csv"}).exit_code, 1);
+  ASSERT_EQ(zaro({"/e", "T.CFG", "out.adx"}).exit_code, 1);
+  fs::rename(path("out.csv"), path("IN.adi"));
+  fs::rename(path("out.adx"), path("exported"));
+  const struct {
+    const char* cfg;
+    const char* file;
+    const char* says;
+  } cases[] = {
+      {"C.CFG", "IN.adi", "IN.adi (.csv, by its content): 3 records: 3 added"},
+      {"X.CFG", "exported", "exported (.adx, by its content): 3 records: 3 added"},
+  };
+  for (const auto& c : cases) {
+    write_file(path(c.cfg), "DATA_PATH=./\r\n");
+    ProcessResult r = zaro({"/i", c.cfg, c.file});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+  EXPECT_TRUE(log_bytes("X") == log_bytes("T"));
 }
 
 TEST_F(InterchangeRun, AnExportReplacesTheOldFileWhole) {

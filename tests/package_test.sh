@@ -31,20 +31,22 @@ want_version=$(sed -n 's/^inline constexpr char kZaroVersion\[\] = "\(.*\)";/\1/
 echo "package: $(basename "$deb")"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
-# What every run needs: the C and C++ libraries and ncursesw. Anything more
-# would be a library linked into the programs that only some runs use (the
-# speech engines, MeCab and expat are loaded with dlopen when used).
+# What every run needs: the C and C++ libraries and ncursesw, and cctz, the
+# time zone library (a C++ library of classes, which cannot be loaded with
+# dlopen as the others are; 110 KB, in Debian's main). Anything more would be
+# a library linked into the programs that only some runs use (the speech
+# engines, MeCab and expat are loaded with dlopen when used).
 extra=$(echo "$depends" | tr ',' '\n' | awk '{print $1}' |
-  grep -Ev '^(libc6|libgcc-s1|libstdc\+\+6|libncursesw6|libtinfo6)$' | tr '\n' ' ' || true)
+  grep -Ev '^(libc6|libgcc-s1|libstdc\+\+6|libncursesw6|libtinfo6|libcctz2)$' | tr '\n' ' ' || true)
 [ -z "$extra" ] || fail "Depends names more than every run needs: $extra"
 
 # The package's build stops where a voice or expat would be left out, and
-# names each development package (their headers hidden from CMake here).
+# names each development package (their headers hidden from CMake here; cctz's too).
 if cmake -S . -B "$work/no-voices" -DBUILD_TESTING=OFF -DZARO_ALL_VOICES=ON -DCMAKE_IGNORE_PATH=/usr/include \
     >"$work/no-voices.log" 2>&1; then
   fail "a build without the espeak-ng, MeCab and expat headers was configured for the package"
 fi
-for pkg in libespeak-ng-dev libmecab-dev libexpat1-dev; do
+for pkg in libespeak-ng-dev libmecab-dev libexpat1-dev libcctz-dev; do
   tr '\n' ' ' <"$work/no-voices.log" | grep -q -- "$pkg" || fail "the refused build does not name $pkg: $(cat "$work/no-voices.log")"
 done
 

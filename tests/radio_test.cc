@@ -33,6 +33,8 @@ class Radio : public ::testing::Test {
   void SetUp() override {
     dir_ = make_temp_dir("radio");
     env_ = program_env();
+    // What is typed, said back, has tests of its own: here only the answers.
+    env_["ZARO_ECHO"] = "off";
     env_.erase("ZARO_RIG");
   }
   void TearDown() override {
@@ -85,6 +87,27 @@ class Radio : public ::testing::Test {
   std::string dir_;
   std::map<std::string, std::string> env_;
 };
+
+// Enter on an empty Frq&Mode takes the radio's frequency and mode, and says
+// what it took before the next field.
+TEST_F(Radio, ReturnTakesTheRadiosFrequencyAndSaysIt) {
+  Rigctld rig(free_tcp_port());
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.set("F 7050000"));
+  ASSERT_TRUE(rig.set("M CW 500"));
+  config("RIG=" + rig.address() + "\r\n");
+  env_.erase("ZARO_ECHO");  // the default
+  LiveZaro z;
+  start(z);
+  heard(z, kOpening);
+  f8_until(z, "speak 7.050 CW");
+  z.send("key RIGHT\nkey RIGHT\nkey RIGHT\nkey RET\n");
+  heard(z, {"speak Date:", "speak Time:", "speak Frq&Mode:", "echo 7.050_CW", "speak hRS:"});
+  // The contact holds a text now: ESC asks first.
+  z.send("key ESC\nkey ESC\n");
+  heard(z, {"speak ﾃﾞｰﾀｶﾞ ｱﾘﾏｽ ﾓｳｲﾁﾄﾞ ESCﾃﾞ ｼｭｳﾘｮｳ", "speak 終了します"});
+  EXPECT_EQ(z.finish(), 0) << z.err();
+}
 
 TEST_F(Radio, FrequencyAndModeFromTheRealDaemonLostAndFoundAgain) {
   Rigctld rig(free_tcp_port());

@@ -125,6 +125,7 @@ class Operator {
   // Typing a text into the cursor field, ended with RET.
   void type(const std::string& text) {
     key_line("type " + text);
+    echo_each(text);
     key_line("key RET");
     const int f = cursor_;
     store(f, text, false);
@@ -286,6 +287,7 @@ class Operator {
     key_line("type " + pattern);
     key_line("key RET");
     say("検索Call:");
+    echo_line(pattern);
     if (!pattern.empty()) {
       int found = search(pattern, 0);
       if (found < 0) {
@@ -305,6 +307,7 @@ class Operator {
       key_line("type " + asked);
       key_line("key RET");
       say("検索call:");
+      echo_line(asked);
       if (asked.empty()) go = false;
       remembered_ = asked;
     }
@@ -341,6 +344,7 @@ class Operator {
     key_line("type " + text);
     key_line("key RET");
     say("新しいデータ :");
+    echo_line(text);
     if (!text.empty()) {
       if (bytes(text) > kSizeLimit[vcursor_]) {
         say("サイズが大きすぎます");
@@ -376,10 +380,12 @@ class Operator {
       key_line("type " + file);
       key_line("key RET");
       say("保存するﾌｧｲﾙ名: ");
+      echo_line(file);
     }
     key_line("type " + word);
     key_line("key RET");
     say("検索するｷｰﾜｰﾄﾞ: ");
+    echo_line(word);
     int n = 0;
     std::string out;
     for (const Fields& r : log) {
@@ -414,6 +420,24 @@ class Operator {
   }
   void beep() {
     heard.push_back("beep");
+    heard_at.push_back(line_no_);
+  }
+  // What is typed, said back: each character as it is typed.
+  void echo_each(const std::string& utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+      size_t n = 1;
+      unsigned char b = static_cast<unsigned char>(utf8[i]);
+      if (b >= 0xF0) n = 4; else if (b >= 0xE0) n = 3; else if (b >= 0xC0) n = 2;
+      heard.push_back("echo " + utf8.substr(i, n));
+      heard_at.push_back(line_no_);
+      i += n;
+    }
+  }
+  // A line: its characters, then the line once RET has ended it.
+  void echo_line(const std::string& utf8) {
+    if (utf8.empty()) return;
+    echo_each(utf8);
+    heard.push_back("echo " + utf8);
     heard_at.push_back(line_no_);
   }
   void clear_entry() { e_.fill("*"); }
@@ -454,6 +478,11 @@ class Operator {
     }
     if (t.empty()) t = "*";
     e_[f] = f == kCall ? upper(t) : t;
+    // What went into the field is said back, before anything that follows.
+    if (!empty_field(e_[f])) {
+      heard.push_back("echo " + e_[f]);
+      heard_at.push_back(line_no_);
+    }
     if (f != kCall || t[0] == '*') return;
     e_[kDate] = date_;
     e_[kTime] = time_;

@@ -159,6 +159,7 @@ TEST_F(SpeechFault, BadSettingsAndAddressesNeitherStopNorHang) {
       {"SPEECHD_ADDRESS", "unix_socket:" + dir_ + "/plain", "plain"},
       {"ZARO_READINGS", "sometimes", "ZARO_READINGS=sometimes is not auto, on or off"},
       {"ZARO_INTERRUPT", "maybe", "ZARO_INTERRUPT=maybe is not on or off"},
+      {"ZARO_ECHO", "loud", "ZARO_ECHO=loud is not on or off: on is used"},
       {"ZARO_SPEECH", "loud", "ZARO_SPEECH=loud is not auto"},
       // MeCab without its dictionary: speech without readings, said once.
       {"MECABRC", dir_ + "/no-such-mecabrc", "no MeCab dictionary, kanji are not read out"},

@@ -55,6 +55,8 @@ class SpeechdTest : public ::testing::Test {
     e["ZARO_INTERRUPT"] = "off";
     // Texts as handed over (the readings have their own test).
     e["ZARO_READINGS"] = "off";
+    // The texts of the program alone (what is typed, said back, has its own test).
+    e["ZARO_ECHO"] = "off";
     return e;
   }
   // The recorded texts once n have arrived (or what came within the time).
@@ -70,11 +72,13 @@ class SpeechdTest : public ::testing::Test {
       return std::find(r.begin(), r.end(), text) != r.end();
     });
   }
-  // The texts the trace says were handed over, as the module must see them.
+  // The texts the trace says were handed over, as the module must see them
+  // (what is typed, said back, too).
   std::vector<std::string> spoken_in_trace() {
     std::vector<std::string> v;
     for (const std::string& l : lines_of(read_file(dir_ + "/trace"))) {
       if (l.rfind("speak ", 0) == 0) v.push_back(nfkc(l.substr(6)));
+      if (l.rfind("echo ", 0) == 0) v.push_back(nfkc(l.substr(5)));
     }
     return v;
   }
@@ -108,6 +112,22 @@ TEST_F(SpeechdTest, ZaroIsHeardAsTheTraceSays) {
   std::vector<std::string> want = spoken_in_trace();
   ASSERT_GE(want.size(), 4u);
   EXPECT_NE(std::find(want.begin(), want.end(), "Call:"), want.end());
+  EXPECT_EQ(recorded(want.size()), want);
+}
+
+// What is typed is said back through the same way to the server as every
+// answer: each character, the one BS took back, the field's text after RET.
+TEST_F(SpeechdTest, WhatIsTypedIsHeard) {
+  write_file(dir_ + "/ZARO.CFG", "DATA_PATH=./\r\n");
+  write_file(dir_ + "/keys", "type ja1x\nkey BS\ntype y\nkey RET\nkey RET\nkey ESC\nkey ESC\n");
+  auto e = env(dir_ + "/keys");
+  e.erase("ZARO_ECHO");  // the default
+  ProcessResult r = run_process({kZaro, "ZARO.CFG"}, e, dir_, "", 30);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> want = spoken_in_trace();
+  const std::vector<std::string> typed = {"j", "a", "1", "x", "x", "y", "JA1Y", "hRS:", "59", "mRS:"};
+  auto at = std::search(want.begin(), want.end(), typed.begin(), typed.end());
+  EXPECT_NE(at, want.end()) << "not handed over in order";
   EXPECT_EQ(recorded(want.size()), want);
 }
 

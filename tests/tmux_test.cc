@@ -170,8 +170,13 @@ TEST_F(TmuxTest, LineEditingAtTheTerminal) {
   t.text("ｶ");
   ASSERT_TRUE(wait_until([&] { return lines_of(t.capture())[21].find("JA1xｶ") != std::string::npos; }));
   t.keys({"Enter"});
-  ASSERT_TRUE(trace_has(2));
-  EXPECT_EQ(trace()[1], "line JA1xｶ");
+  // Each character is said as it is typed, the kanji BS took back too; the
+  // line itself is said by the probe.
+  const std::vector<std::string> want = {"echo J", "echo A", "echo 1", "echo 東", "echo 東",
+                                         "echo x", "echo ｶ", "line JA1xｶ", "speak JA1xｶ"};
+  ASSERT_TRUE(trace_has(1 + want.size()));
+  std::vector<std::string> tr = trace();
+  EXPECT_EQ(std::vector<std::string>(tr.begin() + 1, tr.end()), want);
 }
 
 TEST_F(TmuxTest, TerminalIsRestoredAtTheEnd) {
@@ -282,8 +287,8 @@ TEST_F(TmuxTest, ZaroInputModeAtTheTerminal) {
       {{"Right"}, {"speak Qth:"}},
       {{"Right"}, {"speak JccG:"}},
       {{"Right"}, {"speak ﾒﾓ:"}},
-      {{"-l", "東京ｶ"}, {}},
-      {{"Enter"}, {"speak Qsl:"}},
+      {{"-l", "東京ｶ"}, {"echo 東", "echo 京", "echo ｶ"}},
+      {{"Enter"}, {"echo 東京ｶ", "speak Qsl:"}},
       {{"Left"}, {"speak 東京ｶ"}},
       {{"S-F9"}, {"speak ｲﾝﾌﾟｯﾄ 1 ﾊﾞﾝﾒ ﾃﾞｰﾀ 0 ｹﾝ"}},
       // Ctrl+C with a contact half typed asks, as ESC does; any other key goes on.
@@ -291,8 +296,8 @@ TEST_F(TmuxTest, ZaroInputModeAtTheTerminal) {
       {{"Right"}, {"speak Qsl:"}},
       {{"Right"}, {"speak Grid:"}},
       // Typing stops at Ctrl+C and keeps what was typed.
-      {{"-l", "pm95"}, {}},
-      {{"C-c"}, {kAskEnd}},
+      {{"-l", "pm95"}, {"echo p", "echo m", "echo 9", "echo 5"}},
+      {{"C-c"}, {"echo pm95", kAskEnd}},
       {{"Left"}, {"speak Qsl:"}},
       {{"Right"}, {"speak pm95"}},
   };

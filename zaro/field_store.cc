@@ -130,6 +130,10 @@ int field_store(State& s, uint16_t k, int f, const char* typed) {
 
   show_field(f, blank_text(f));
   show_field(f, s.log.entry[f]);
+  // What went in is heard before anything that follows from it (the past
+  // contacts, the next field): the default RET took, or the typed text as
+  // it is kept (a Call in capitals, a Qsl with its "--").
+  if (!field_is_empty(s.log.entry[f])) speech_echo(field_spoken_kind(f), s.log.entry[f]);
   if (f != kFieldCall || field_is_empty(s.log.entry[kFieldCall])) return 0;
 
   // Call-sign follow-ups.

@@ -102,13 +102,17 @@ TEST_F(FieldStore, ReturnPutsTheDefault) {
     SCOPED_TRACE(c.f);
     std::strcpy(g.cfg.memo, c.memo_cfg);
     set(c.f, "OLD");
+    clear_trace();
     EXPECT_EQ(field_store(zaro::g, 0, c.f), 0);
     EXPECT_EQ(field(c.f), c.want);
+    // The default that went in is said back; a field left empty says nothing.
+    EXPECT_EQ(trace(), std::string(c.want) == "*" ? "" : "echo " + std::string(c.want) + "\n");
   }
   std::strcpy(g.cfg.rsnum, "599");
+  clear_trace();
   EXPECT_EQ(field_store(zaro::g, 0, kFieldHrs), 0);
   EXPECT_EQ(field(kFieldHrs), "599");
-  EXPECT_EQ(trace(), "");
+  EXPECT_EQ(trace(), "echo 599\n");
 }
 
 TEST_F(FieldStore, QslTakesOnlyTheKeyThatBeganTheTyping) {
@@ -170,7 +174,8 @@ TEST_F(FieldStore, CallSignInCapitalsDatedAndTimed) {
   // Only letters change: the second byte of テ (0x83 0x65) is no small e.
   EXPECT_EQ(type(kFieldCall, "jaテb"), 0);
   EXPECT_EQ(field(kFieldCall), "JAテB");
-  EXPECT_EQ(trace(), "");
+  // Each is said back as it is kept, in capitals; nothing else is said.
+  EXPECT_EQ(trace(), "echo JA1ABC\necho JH1XYZ/1\necho JAテB\n");
 }
 
 TEST_F(FieldStore, EmptyCallRunsNoFollowUps) {
@@ -203,7 +208,8 @@ TEST_F(FieldStore, PastQsoTakesSixFieldsFromTheLatestMatch) {
   set(kFieldHrs, "55");
   set(kFieldMemo, "TYPED");
   EXPECT_EQ(type(kFieldCall, "JA1ABC"), 0);
-  EXPECT_EQ(trace(), "beep\nbeep\nspeak ｶｺﾆQSOｶﾞｱﾘﾏｽ\n");
+  // The call sign is heard before what follows from it.
+  EXPECT_EQ(trace(), "echo JA1ABC\nbeep\nbeep\nspeak ｶｺﾆQSOｶﾞｱﾘﾏｽ\n");
   EXPECT_EQ(g.run.past_qso, 7);
   EXPECT_STREQ(g.run.remembered_call, "JA1ABC");
   EXPECT_EQ(field(kFieldQra), "HANAKO");
@@ -221,7 +227,7 @@ TEST_F(FieldStore, PastQsoTakesSixFieldsFromTheLatestMatch) {
   EXPECT_EQ(type(kFieldCall, "ja1ab"), 0);
   EXPECT_EQ(g.run.past_qso, 7);
   EXPECT_STREQ(g.run.remembered_call, "JA1AB");
-  EXPECT_EQ(trace(), "beep\nbeep\nspeak ｶｺﾆQSOｶﾞｱﾘﾏｽ\n");
+  EXPECT_EQ(trace(), "echo JA1AB\nbeep\nbeep\nspeak ｶｺﾆQSOｶﾞｱﾘﾏｽ\n");
 
   // A station not in the log: nothing said, nothing taken, nothing remembered.
   clear_trace();
@@ -230,7 +236,7 @@ TEST_F(FieldStore, PastQsoTakesSixFieldsFromTheLatestMatch) {
   EXPECT_EQ(g.run.past_qso, -1);
   EXPECT_STREQ(g.run.remembered_call, "");
   EXPECT_EQ(field(kFieldQra), "MINE");
-  EXPECT_EQ(trace(), "");
+  EXPECT_EQ(trace(), "echo JA1ABD\n");
 }
 
 TEST_F(FieldStore, RememberedCallSignIsHeldWhole) {
@@ -244,7 +250,7 @@ TEST_F(FieldStore, RememberedCallSignIsHeldWhole) {
 TEST_F(FieldStore, EmptyLogGivesNoMatch) {
   EXPECT_EQ(type(kFieldCall, "JA1ABC"), 0);
   EXPECT_EQ(g.run.past_qso, -1);
-  EXPECT_EQ(trace(), "");
+  EXPECT_EQ(trace(), "echo JA1ABC\n");
 }
 
 }  // namespace

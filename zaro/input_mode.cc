@@ -155,7 +155,7 @@ Typed type_key(State& s, uint16_t k, int* cursor, const char* announced) {
   // so that the Call's follow-ups can have its frequency.
   if (*cursor == kFieldCall) radio_try_now(s.run.radio);
   char typed[kLineSize] = {static_cast<char>(key_char(k)), 0};
-  switch (message_line(announced, kMessageField, typed)) {
+  switch (message_line(announced, kMessageField, typed, field_spoken_kind(*cursor))) {
     case 0:
       field_store(s, k, *cursor, typed);
       *cursor = (*cursor == kFieldCall && s.cfg.autojump == 'Y') ? kFieldHrs : *cursor + 1;

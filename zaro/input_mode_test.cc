@@ -45,10 +45,13 @@ TEST_F(InputMode, FullLogKeepsTheContact) {
   input_mode(zaro::g);
   // The beep before the write, the log store's word that the log is full,
   // then the cursor field again: nothing written, nothing cleared, and
-  // ESC asks before the contact kept is given up.
-  EXPECT_EQ(trace(), (std::vector<std::string>{"speak Call:", "speak hRS:", "speak Frq&Mode:", "speak hRS:",
-                                               "speak mRS:", "beep", "speak " + cp932_to_utf8(log_full_text()),
-                                               "speak mRS:", "speak ﾃﾞｰﾀｶﾞ ｱﾘﾏｽ ﾓｳｲﾁﾄﾞ ESCﾃﾞ ｼｭｳﾘｮｳ",
+  // ESC asks before the contact kept is given up. Each character typed is
+  // said, then what each RET put in the field.
+  EXPECT_EQ(trace(), (std::vector<std::string>{"speak Call:", "echo j", "echo a", "echo 1", "echo a", "echo b",
+                                               "echo c", "echo JA1ABC", "speak hRS:", "speak Frq&Mode:", "echo 7",
+                                               "echo 7", "speak hRS:", "echo 59", "speak mRS:", "beep",
+                                               "speak " + cp932_to_utf8(log_full_text()), "speak mRS:",
+                                               "speak ﾃﾞｰﾀｶﾞ ｱﾘﾏｽ ﾓｳｲﾁﾄﾞ ESCﾃﾞ ｼｭｳﾘｮｳ",
                                                "speak 終了します"}));
   EXPECT_EQ(g.log.count, 32767);
   EXPECT_STREQ(g.log.entry[kFieldCall], "JA1ABC");
@@ -80,10 +83,15 @@ TEST_F(InputMode, EscAndCtrlCAskBeforeAHalfTypedContactIsDropped) {
       {"key ESC\n", {"speak Call:", end}, "*"},
       {"type \x03\n", {"speak Call:", end}, "*"},
       {"type ja1abc\nkey RET\nkey ESC\nkey LEFT\nkey ESC\ntype \x03\n",
-       {"speak Call:", "speak hRS:", ask, "speak Frq&Mode:", ask, end}, "JA1ABC"},
-      {"type ja1\x03\nkey ESC\n", {"speak Call:", ask, end}, "JA1"},
+       {"speak Call:", "echo j", "echo a", "echo 1", "echo a", "echo b", "echo c", "echo JA1ABC", "speak hRS:", ask,
+        "speak Frq&Mode:", ask, end},
+       "JA1ABC"},
+      // The text kept is said back as RET would have it said.
+      {"type ja1\x03\nkey ESC\n", {"speak Call:", "echo j", "echo a", "echo 1", "echo JA1", ask, end}, "JA1"},
       // Cleared with TAB: nothing left to lose.
-      {"type ja1abc\nkey RET\nkey TAB\nkey ESC\n", {"speak Call:", "speak hRS:", "speak ｵｰﾙｸﾘｱ", "speak Call:", end},
+      {"type ja1abc\nkey RET\nkey TAB\nkey ESC\n",
+       {"speak Call:", "echo j", "echo a", "echo 1", "echo a", "echo b", "echo c", "echo JA1ABC", "speak hRS:",
+        "speak ｵｰﾙｸﾘｱ", "speak Call:", end},
        "*"},
   };
   for (const Case& c : cases) {

@@ -60,9 +60,9 @@ std::string now_utc() {
 }
 
 // The whole file, its name matched without regard to letter case as DOS did.
-bool read_named(FileSystem& files, const std::string& name, WholeFile* out) {
+bool read_named(FileSystem& files, const std::string& name, WholeFile* out, size_t most = SIZE_MAX) {
   int fd = files.open(dos_find(name), FileMode::kReadAny);  // a pipe too
-  return fd >= 0 && read_whole(files, fd, out);
+  return fd >= 0 && read_whole(files, fd, out, most);
 }
 
 }  // namespace
@@ -100,17 +100,26 @@ void import_run(State& s, const char* file_name) {
     refuse(text::kOwnFile, name + " is a file of the log itself; the log is unchanged");
   }
   WholeFile file;
-  if (!read_named(*s.files, name, &file)) refuse(text::kCannotRead, name + " cannot be read; the log is unchanged");
+  if (!read_named(*s.files, name, &file, kMostImportBytes)) {
+    refuse(text::kCannotRead, name + " cannot be read; the log is unchanged");
+  }
+  if (file.past_most) {
+    refuse(text::kCannotRead, name + " is larger than " + std::to_string(kMostImportBytes >> 20) +
+                                  " MB, more than a log of " + std::to_string(kMaxRecords) +
+                                  " records takes; the log is unchanged");
+  }
   const std::string_view bytes = file.bytes();
-  Format format = format_of_text(bytes, format_of_name(name));
+  const Format by_name = format_of_name(name);
+  Format format = format_of_text(bytes, by_name);
   if (format == Format::kUnknown) {
     refuse(text::kNoFormat, name + " is not ADIF (.adi), ADX (.adx) or the Japanese logger's CSV (.csv); the log is unchanged");
   }
   StationZone zone;
   set_zone(s.cfg, &zone);
   ImportResult r = import_text(s.log, bytes, format, zone);
-  if (!r.read) refuse(text::kCannotRead, name + " (" + format_name(format) + "): " + r.error + "; the log is unchanged");
+  if (!r.ok) refuse(text::kCannotRead, name + " (" + format_name(format) + "): " + r.error + "; the log is unchanged");
   print_lines(r.lines);
+  if (r.lines_left_out > 0) line("... and " + std::to_string(r.lines_left_out) + " lines more of the same kind");
   if (!r.error.empty()) {
     // A write failed on the way: what was written stays, the rest is said.
     line("zaro: " + r.error + "; " + std::to_string(r.added) + " records were added before it");
@@ -118,7 +127,10 @@ void import_run(State& s, const char* file_name) {
     speak(text::kWriteError);
     program_exit(1);
   }
-  std::string summary = name + " (" + format_name(format) + "): " + std::to_string(r.records) + " records: " +
+  // The format read, and whether the content named it over the extension.
+  std::string read_as = format_name(format);
+  if (format != by_name) read_as += std::string(", by its content");
+  std::string summary = name + " (" + read_as + "): " + std::to_string(r.records) + " records: " +
                         std::to_string(r.added) + " added, " + std::to_string(r.confirmed) + " confirmed, " +
                         std::to_string(r.already) + " already in the log, " + std::to_string(r.refused) + " refused";
   if (r.not_fitted > 0) {

@@ -67,7 +67,8 @@ const char kAskFile[] = "speak 保存するﾌｧｲﾙ名: ";
 TEST_F(KeywordSearch, CountsFieldBeginningsWithoutRegardToCase) {
   Lines heard;
   EXPECT_EQ(run("type JA1\nkey RET\n", zaro::kFieldCall, false, &heard), 0);
-  EXPECT_EQ(heard, (Lines{kAskKeyword, "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜ 2 ｹﾝｱﾘﾏｽ"}));
+  // The keyword typed is said back once RET ends it.
+  EXPECT_EQ(heard, (Lines{kAskKeyword, "echo JA1", "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜ 2 ｹﾝｱﾘﾏｽ"}));
 }
 
 // Passes over several blocks (the count on Call reads only the index and the
@@ -142,7 +143,7 @@ TEST_F(KeywordSearch, StoredMarksAreFoundByTheirText) {
     Lines heard;
     EXPECT_EQ(run(std::string("type ") + c.keyword + "\nkey RET\n", c.field, false, &heard), 0)
         << c.keyword;
-    EXPECT_EQ(heard, (Lines{kAskKeyword, c.result})) << c.keyword;
+    EXPECT_EQ(heard, (Lines{kAskKeyword, std::string("echo ") + c.keyword, c.result})) << c.keyword;
     again();
   }
 }
@@ -163,7 +164,7 @@ TEST_F(KeywordSearch, ExportReplacesTheFileWithTheMatchingLines) {
   write_file(name, std::string(5000, 'x'));
   Lines heard;
   EXPECT_EQ(run("type " + name + "\nkey RET\ntype 7\nkey RET\n", zaro::kFieldFrq, true, &heard), 0);
-  EXPECT_EQ(heard, (Lines{kAskFile, kAskKeyword, "speak ｶﾞｲﾄｰﾃﾞｰﾀ 2 ｹﾝｶｷｺﾐﾏｼﾀ"}));
+  EXPECT_EQ(heard, (Lines{kAskFile, "echo " + name, kAskKeyword, "echo 7", "speak ｶﾞｲﾄｰﾃﾞｰﾀ 2 ｹﾝｶｷｺﾐﾏｼﾀ"}));
   EXPECT_EQ(read_file(name), std::string(kLog[0]) + "\n" + kLog[2] + "\n");
 }
 
@@ -173,7 +174,7 @@ TEST_F(KeywordSearch, CancelledAtEitherPromptMakesNoFile) {
   EXPECT_EQ(heard, Lines{kAskFile});
   again();
   EXPECT_EQ(run("type OUT.TXT\nkey RET\nkey RET\n", zaro::kFieldCall, true, &heard), -1);
-  EXPECT_EQ(heard, (Lines{kAskFile, kAskKeyword}));
+  EXPECT_EQ(heard, (Lines{kAskFile, "echo OUT.TXT", kAskKeyword}));
   EXPECT_FALSE(fs::exists("OUT.TXT"));
 }
 
@@ -181,7 +182,7 @@ TEST_F(KeywordSearch, ReportAndRadioFieldsEndSilentlyWithAnEmptyFile) {
   for (int f : {zaro::kFieldHrs, zaro::kFieldMrs}) {
     Lines heard;
     EXPECT_EQ(run("type RS.TXT\nkey RET\ntype 5\nkey RET\n", f, true, &heard), -1);
-    EXPECT_EQ(heard, (Lines{kAskFile, kAskKeyword}));
+    EXPECT_EQ(heard, (Lines{kAskFile, "echo RS.TXT", kAskKeyword, "echo 5"}));
     EXPECT_EQ(read_file("RS.TXT"), "");
     again();
   }
@@ -191,7 +192,7 @@ TEST_F(KeywordSearch, EmptyLogFindsNothingOnAnyField) {
   for (int f : {zaro::kFieldCall, zaro::kFieldHrs}) {
     Lines heard;
     EXPECT_EQ(run("type J\nkey RET\n", f, false, &heard, 0), 0);
-    EXPECT_EQ(heard, (Lines{kAskKeyword, "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜｱﾘﾏｾﾝ"}));
+    EXPECT_EQ(heard, (Lines{kAskKeyword, "echo J", "speak ｶﾞｲﾄｰﾃﾞｰﾀﾜｱﾘﾏｾﾝ"}));
     again();
   }
 }
@@ -216,7 +217,7 @@ TEST_F(KeywordSearch, FilesThatCannotBeWrittenAreSaid) {
                   &heard),
               -1)
         << c.name;
-    EXPECT_EQ(heard, (Lines{kAskFile, kAskKeyword, c.heard})) << c.name;
+    EXPECT_EQ(heard, (Lines{kAskFile, std::string("echo ") + c.name, kAskKeyword, "echo J", c.heard})) << c.name;
     EXPECT_EQ(fs::file_size("ZARO.DBC"), 3u * zaro::kIndexEntrySize) << c.name;
     EXPECT_EQ(fs::file_size("ZARO.DBL"), 3u * zaro::kDataRecordSize) << c.name;
     again();

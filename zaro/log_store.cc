@@ -386,7 +386,7 @@ bool sync_both(FileSystem& files, const LogStore& log, const std::string** faile
 // log_store_append_block; with synced, every record of the block on the
 // disk when it returns, as log_store_append_synced says.
 LogStatus append_block(LogStore& log, unsigned char* entries, const unsigned char* records, int n, int* appended,
-                       bool synced, int ahead = 0) {
+                       bool synced) {
   *appended = 0;
   if (n <= 0) return LogStatus{};
   if (n > kMaxRecords - log.count) return LogStatus{LogStatus::kFull, text::kLogFull, ""};
@@ -397,10 +397,7 @@ LogStatus append_block(LogStore& log, unsigned char* entries, const unsigned cha
   // once its entry and the record are both there.
   bool whole = true;
   int from = 0;
-  if (ahead > n) ahead = n;
-  if (synced && first == 0 && ahead > 0) {
-    from = 1;  // its first entry on the disk already, with the records written ahead
-  } else if (synced && first == 0) {
+  if (synced && first == 0) {
     // An index that names no record yet: its first entry on the disk before
     // any record is written, so that no record can be there beside an index
     // without one (which keeps zaro from starting). Past it, entries and
@@ -414,18 +411,15 @@ LogStatus append_block(LogStore& log, unsigned char* entries, const unsigned cha
                            static_cast<size_t>(n - from) * kIndexEntrySize);
   }
   if (whole && log.sync && !synced) whole = files.sync(log.idx_fd);
-  if (whole && ahead < n) {
-    whole = files.write_at(log.dat_fd, (first + ahead) * kDataRecordSize, records + static_cast<size_t>(ahead) * kDataRecordSize,
-                           static_cast<size_t>(n - ahead) * kDataRecordSize);
-  }
+  if (whole) whole = files.write_at(log.dat_fd, first * kDataRecordSize, records, static_cast<size_t>(n) * kDataRecordSize);
   if (!whole) {
     // Written in part (a full disk), or not at all: the block's entries are
     // taken back, and the records written one at a time from the first, so
     // that the files end as appends of one record each would leave them:
     // what fits is kept, and the failure comes back at the record that did
     // not fit.
-    // The data file first: records past its entries (some written ahead,
-    // or part of the block) must not lie beside an index cut to none.
+    // The data file first: records past its entries (part of the block)
+    // must not lie beside an index cut to none.
     drop_index_copy(log);
     files.truncate(log.dat_fd, first * kDataRecordSize);
     files.truncate(log.idx_fd, first * kIndexEntrySize);
@@ -473,26 +467,8 @@ LogStatus log_store_append_block(LogStore& log, unsigned char* entries, const un
 }
 
 LogStatus log_store_append_synced(LogStore& log, unsigned char* entries, const unsigned char* records, int n,
-                                  int* appended, int ahead) {
-  return append_block(log, entries, records, n, appended, true, ahead);
-}
-
-LogStatus log_store_write_ahead(LogStore& log, unsigned char* first_entry, const unsigned char* records, int at, int n) {
-  if (n <= 0) return LogStatus{};
-  if (at < 0 || n > kMaxRecords - log.count - at) return LogStatus{LogStatus::kFull, text::kLogFull, ""};
-  FileSystem& files = *log.files;
-  if (log.count == 0 && at == 0) {
-    // As the append would: no record on the disk before an entry.
-    put_number(first_entry, 0);
-    if (!files.write_at(log.idx_fd, 0, first_entry, kIndexEntrySize)) return write_failed(log.idx_name, errno);
-    LogStatus st = sync_fd(files, log.idx_fd, log.idx_name);
-    if (!st.ok()) return st;
-  }
-  const long long from = (static_cast<long long>(log.count) + at) * kDataRecordSize;
-  const size_t bytes = static_cast<size_t>(n) * kDataRecordSize;
-  if (!files.write_at(log.dat_fd, from, records, bytes)) return write_failed(log.dat_name, errno);
-  files.start_writeback(log.dat_fd, from, bytes);
-  return LogStatus{};
+                                  int* appended) {
+  return append_block(log, entries, records, n, appended, true);
 }
 
 LogStatus log_store_rewrite_entry(LogStore& log) {

@@ -88,22 +88,8 @@ LogStatus log_store_append_block(LogStore& log, unsigned char* entries, const un
 // record can reach the disk beside an index without one; past that, the
 // opening counts the records both files hold, whichever reached the disk
 // first. A failed sync: its file's write error, the records counted.
-// `ahead`: the first `ahead` records are in the data file already, with
-// these bytes, written by log_store_write_ahead (a new log's first entry
-// with them), and are not written again.
 LogStatus log_store_append_synced(LogStore& log, unsigned char* entries, const unsigned char* records, int n,
-                                  int* appended, int ahead = 0);
-// Data records written ahead of the append that will count them, while the
-// records after them are still being made: n records (n x 131 bytes) as
-// records number log.count + at on, past what the log counts (the index is
-// left as it is, so that the opening counts none of them), and their way to
-// the disk begun. For a log whose index names no record yet, the first call
-// (at 0) writes and syncs first_entry (14 bytes; its record number is set
-// here) before any record, as the append would. Nothing of the log's state
-// changes: another thread may call it while the calling thread leaves the
-// log alone. What was written ahead and not appended is cut away by
-// log_store_truncate(log, log.count).
-LogStatus log_store_write_ahead(LogStore& log, unsigned char* first_entry, const unsigned char* records, int at, int n);
+                                  int* appended);
 LogStatus log_store_rewrite_entry(LogStore& log);   // log.index_entry at log.current
 LogStatus log_store_rewrite_record(LogStore& log);  // log.record at log.current
 // The first (all = false) or last (all = true) entry from record `start` on

@@ -21,6 +21,21 @@ constexpr unsigned char kCharRet = 13, kCharBs = 8, kCharEsc = 27;
 // Longest text each field accepts, in bytes, by field number.
 constexpr int kSizeLimit[kFieldCount] = {12, 11, 6, 12, 3, 3, 10, 32, 8, 32, 4, 6};
 
+// What each field's text is, by field number: Call, Date, Time, Frq&Mode,
+// hRS, mRS, Qra, Qth, JccG, Memo, Qsl, Grid.
+constexpr SpokenKind kFieldKind[kFieldCount] = {
+    SpokenKind::kCall,   SpokenKind::kDate, SpokenKind::kTime, SpokenKind::kFrqMode,
+    SpokenKind::kDigits, SpokenKind::kDigits, SpokenKind::kName, SpokenKind::kName,
+    SpokenKind::kDigits, SpokenKind::kName, SpokenKind::kQsl,  SpokenKind::kGrid};
+
+// A character said as it is typed or taken back; control bytes (ESC, which
+// a field keeps) are not heard.
+void echo_char(const unsigned char* bytes, int w) {
+  if (bytes[0] < 0x20 || bytes[0] == 0x7F) return;
+  char ch[3] = {static_cast<char>(bytes[0]), w == 2 ? static_cast<char>(bytes[1]) : '\0', '\0'};
+  speech_echo(SpokenKind::kText, ch);
+}
+
 // The characters of the text typed so far, so that BS removes a double-byte
 // character whole and takes back exactly the columns its echo took.
 struct Typed {
@@ -81,11 +96,14 @@ void add_char(Typed& t, const unsigned char* bytes, int w) {
   buf[t.n] = 0;
   // A zero byte (the caller's first key had no character) shows nothing.
   if (bytes[0] != 0) con_echo(reinterpret_cast<const char*>(bytes), w);
+  echo_char(bytes, w);
 }
 
-// Takes the last character back from the text and from the screen.
+// Takes the last character back from the text and from the screen, and says it.
 void remove_char(Typed& t) {
   --t.nch;
+  const unsigned char* removed = reinterpret_cast<const unsigned char*>(t.buf) + t.start[t.nch];
+  echo_char(removed, t.n - t.start[t.nch]);
   t.n = t.start[t.nch];
   t.buf[t.n] = 0;
   int from = t.col[t.nch];
@@ -102,7 +120,7 @@ void remove_char(Typed& t) {
 }
 
 // Field input: the caller's first character is in the line buffer; characters
-// follow with echo until RET. Nothing typed is spoken but the backspace code.
+// follow with echo until RET.
 int16_t field_input(char* line) {
   Typed t;
   t.buf = line;
@@ -141,7 +159,6 @@ int16_t field_input(char* line) {
       return t.buf[0] == 0 ? -1 : 0;
     }
     if (w == 1 && ch[0] == kCharBs) {
-      speak("\x08");
       if (t.nch == 0) {
         t.buf[0] = 0;
         return -1;
@@ -159,7 +176,7 @@ int16_t field_input(char* line) {
 
 }  // namespace
 
-int16_t message_line(const char* text, int mode, char* line) {
+int16_t message_line(const char* text, int mode, char* line, SpokenKind kind) {
   // A field's text may hold control bytes (a log of an earlier version):
   // shown escaped ("\x07"), never rung or acted on.
   const std::string shown = text_escaped(text);
@@ -178,15 +195,17 @@ int16_t message_line(const char* text, int mode, char* line) {
   if (mode != kMessageField) speak(text);
   switch (mode) {
     case kMessageField: {
-      speech_typing(text, line);  // F9: what is typed so far
+      speech_typing(text, line, kind);  // F9: what is typed so far
       struct Done { ~Done() { speech_typing(nullptr, nullptr); } } done;
       return field_input(line);
     }
     case kMessageLine: {
-      speech_typing(text, line);
+      speech_typing(text, line, kind);
       struct Done { ~Done() { speech_typing(nullptr, nullptr); } } done;
       int n = con_read_line(line, kLineSize);
-      return n > 0 && line[0] != 0 ? 0 : -1;
+      if (n <= 0 || line[0] == 0) return -1;
+      speech_echo(kind, line);
+      return 0;
     }
     case kMessageKey: {
       int c = con_getch();
@@ -196,6 +215,8 @@ int16_t message_line(const char* text, int mode, char* line) {
       return 0;
   }
 }
+
+SpokenKind field_spoken_kind(int f) { return f >= 0 && f < kFieldCount ? kFieldKind[f] : SpokenKind::kText; }
 
 int size_check(int f, const char* text) {
   if (f < 0 || f >= kFieldCount) return 0;

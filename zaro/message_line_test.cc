@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/speech_console.h"
 #include "tests/helpers/headless_console.h"
 #include "tests/helpers/global_state.h"
 #include "zaro/state.h"
@@ -61,30 +62,34 @@ struct FieldCase {
   const char* keys;    // the key script typed after it
   int answer;
   std::string text;    // the line buffer's text afterwards
-  int backspaces;      // "speak \x08" lines in the trace
+  Lines heard;         // the trace: each character typed, and each one BS took back
   std::string echoed;  // row 12 from column 10 (after "Call:")
 };
 
 TEST_F(MessageLine, FieldInput) {
   const FieldCase cases[] = {
-      {"a typed text", 'J', "type A1XYZ\nkey RET\n", 0, "JA1XYZ", 0, "JA1XYZ  "},
-      {"BS then RET: empty", 'J', "key BS\nkey RET\n", -1, "", 1, "  "},
-      {"BS takes the last character back", 'A', "type B\nkey BS\ntype C\nkey RET\n", 0, "AC", 1,
-       "AC  "},
-      {"first byte NUL reads as empty", '\0', "type ABC\nkey RET\n", -1, "", 0, "ABC "},
-      {"after a first byte NUL, BS has nothing to take back: it ends at once", '\0', "key BS\n", -1, "",
-       1, "  "},
+      {"a typed text", 'J', "type A1XYZ\nkey RET\n", 0, "JA1XYZ",
+       {"echo J", "echo A", "echo 1", "echo X", "echo Y", "echo Z"}, "JA1XYZ  "},
+      {"BS then RET: empty", 'J', "key BS\nkey RET\n", -1, "", {"echo J", "echo J"}, "  "},
+      {"BS takes the last character back", 'A', "type B\nkey BS\ntype C\nkey RET\n", 0, "AC",
+       {"echo A", "echo B", "echo B", "echo C"}, "AC  "},
+      {"first byte NUL reads as empty", '\0', "type ABC\nkey RET\n", -1, "", {"echo A", "echo B", "echo C"},
+       "ABC "},
+      {"after a first byte NUL, BS has nothing to take back: it ends at once", '\0', "key BS\n", -1, "", {},
+       "  "},
       {"a text after a first byte NUL stays dropped, BS or not", '\0', "type AB\nkey BS\nkey RET\n", -1,
-       "", 1, "A  "},
-      {"ESC and TAB are part of the text", 'J', "key ESC\nkey TAB\ntype A\nkey RET\n", 0,
-       "J\x1B\tA", 0, "J    A "},
+       "", {"echo A", "echo B", "echo B"}, "A  "},
+      {"ESC and TAB are part of the text, and not heard", 'J', "key ESC\nkey TAB\ntype A\nkey RET\n", 0,
+       "J\x1B\tA", {"echo J", "echo A"}, "J    A "},
       {"keys without a character are passed over", 'J',
-       "key LEFT\nkey F1\nkey INS\nkey SHIFT+F6\ntype A\nkey HOME\nkey RET\n", 0, "JA", 0, "JA "},
-      {"BS removes a double-byte character whole", 'J', "type ア\nkey BS\ntype B\nkey RET\n", 0,
-       "JB", 1, "JB  "},
-      {"kanji and kana typed", 'J', "type 東ｱ\nkey RET\n", 0, "J\x93\x8C\xB1", 0,
+       "key LEFT\nkey F1\nkey INS\nkey SHIFT+F6\ntype A\nkey HOME\nkey RET\n", 0, "JA", {"echo J", "echo A"},
+       "JA "},
+      {"BS removes a double-byte character whole, and says it", 'J', "type ア\nkey BS\ntype B\nkey RET\n", 0,
+       "JB", {"echo J", "echo ア", "echo ア", "echo B"}, "JB  "},
+      {"kanji and kana typed", 'J', "type 東ｱ\nkey RET\n", 0, "J\x93\x8C\xB1", {"echo J", "echo 東", "echo ｱ"},
        "J\x93\x8C\xB1 "},
-      {"a capital letter is kept as typed", 'j', "type a1B\nkey RET\n", 0, "ja1B", 0, "ja1B "},
+      {"a capital letter is kept as typed", 'j', "type a1B\nkey RET\n", 0, "ja1B",
+       {"echo j", "echo a", "echo 1", "echo B"}, "ja1B "},
   };
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,16 +104,9 @@ TEST_F(MessageLine, FieldInput) {
     } else {
       EXPECT_EQ(line[0], 0);
     }
-    Lines t = trace();
-    int bs = 0;
-    for (const std::string& l : t) {
-      if (l == "speak \\x08") {
-        ++bs;
-      } else {
-        ADD_FAILURE() << "heard in field input: " << l;
-      }
-    }
-    EXPECT_EQ(bs, c.backspaces);
+    // The prompt is not said (the caller said it); what RET put in the field
+    // is said by the caller too.
+    EXPECT_EQ(trace(), c.heard);
     std::string r = row(12);
     EXPECT_EQ(r.substr(3, 5), "Call:");
     EXPECT_EQ(r.substr(9, c.echoed.size()), c.echoed);
@@ -125,7 +123,7 @@ TEST_F(MessageLine, FieldInputSecondBsEndsAtOnce) {
   EXPECT_FALSE(runs_out_of_keys([&] { answer = message_line("Call:", zaro::kMessageField, line); }));
   EXPECT_EQ(answer, -1);
   EXPECT_EQ(line[0], 0);
-  EXPECT_EQ(trace(), (Lines{"speak \\x08", "speak \\x08"}));
+  EXPECT_EQ(trace(), (Lines{"echo J", "echo J"}));
 }
 
 TEST_F(MessageLine, FieldInputEchoesAndErasesAtTheCursor) {
@@ -153,28 +151,41 @@ TEST_F(MessageLine, FieldInputHoldsAtMost63Bytes) {
   char line[zaro::kLineSize] = {'J', 0};
   EXPECT_EQ(message_line("Call:", zaro::kMessageField, line), 0);
   EXPECT_EQ(std::string(line), "J" + std::string(61, 'A') + "D");
-  EXPECT_EQ(trace(), (Lines{"beep", "beep", "speak \\x08"}));
+  Lines heard{"echo J"};
+  heard.insert(heard.end(), 61, "echo A");
+  for (const char* l : {"beep", "echo B", "beep", "echo B", "echo D"}) heard.push_back(l);
+  EXPECT_EQ(trace(), heard);
 }
 
 TEST_F(MessageLine, LineInput) {
+  // With speech on the console's keys, as the program has it: each character
+  // the line editor takes in or back is said, the line once RET ends it, and
+  // F9 says what is typed so far.
   struct Case {
     const char* keys;
     int answer;
     std::string text;
+    Lines heard;  // after the prompt
   } cases[] = {
-      {"key RET\n", -1, ""},
-      {"type JA1\nkey RET\n", 0, "JA1"},
-      {"type JA1\nkey LEFT\nkey F5\nkey BS\ntype 2\nkey RET\n", 0, "JA2"},
-      {"type ab\nkey ESC\nkey RET\n", -1, ""},
+      {"key RET\n", -1, "", {}},
+      {"type JA1\nkey RET\n", 0, "JA1", {"echo J", "echo A", "echo 1", "echo JA1"}},
+      {"type JA1\nkey LEFT\nkey F5\nkey BS\ntype 2\nkey RET\n", 0, "JA2",
+       {"echo J", "echo A", "echo 1", "echo 1", "echo 2", "echo JA2"}},
+      {"type ab\nkey ESC\nkey RET\n", -1, "", {"echo a", "echo b"}},
+      {"type 東\nkey F9\nkey BS\nkey F9\nkey RET\n", -1, "",
+       {"echo 東", "speak 東", "echo 東", "speak 新しいデータ :"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     start(c.keys);
+    speech_attach_console();
     char line[zaro::kLineSize] = "OLD";
     // "新しいデータ :"
     EXPECT_EQ(message_line("\x90V\x82\xB5\x82\xA2\x83" "f\x81[\x83^ :", zaro::kMessageLine, line), c.answer);
     EXPECT_EQ(std::string(line), c.text);
-    EXPECT_EQ(trace(), Lines{"speak 新しいデータ :"});
+    Lines heard{"speak 新しいデータ :"};
+    heard.insert(heard.end(), c.heard.begin(), c.heard.end());
+    EXPECT_EQ(trace(), heard);
     // The prompt is 14 bytes: the line is echoed from column 19.
     EXPECT_EQ(row(12).substr(3, 15 + c.text.size()), sj("新しいデータ : ") + c.text);
     TearDown();
@@ -182,12 +193,27 @@ TEST_F(MessageLine, LineInput) {
   }
 }
 
+TEST_F(MessageLine, EchoOffSaysNothingTyped) {
+  setenv("ZARO_ECHO", "off", 1);
+  struct Unset { ~Unset() { unsetenv("ZARO_ECHO"); } } unset;
+  start("type A\nkey BS\ntype B\nkey RET\ntype JA1\nkey BS\nkey F9\nkey RET\n");
+  speech_attach_console();
+  char field[zaro::kLineSize] = {'J', 0};
+  EXPECT_EQ(message_line("Call:", zaro::kMessageField, field), 0);
+  EXPECT_EQ(std::string(field), "JB");
+  char line[zaro::kLineSize] = {};
+  EXPECT_EQ(message_line("?", zaro::kMessageLine, line), 0);
+  EXPECT_EQ(std::string(line), "JA");
+  // F9 is an answer, not an echo: it is still heard.
+  EXPECT_EQ(trace(), (Lines{"speak ?", "speak JA"}));
+}
+
 TEST_F(MessageLine, LineInputHoldsAtMost63Bytes) {
   start("type " + std::string(64, 'x') + "\nkey RET\n");
   char line[zaro::kLineSize] = {};
   EXPECT_EQ(message_line("?", zaro::kMessageLine, line), 0);
   EXPECT_EQ(std::string(line), std::string(63, 'x'));
-  EXPECT_EQ(trace(), (Lines{"speak ?", "beep"}));
+  EXPECT_EQ(trace(), (Lines{"speak ?", "beep", "echo " + std::string(63, 'x')}));
 }
 
 TEST_F(MessageLine, KeyInput) {

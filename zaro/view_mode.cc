@@ -102,14 +102,14 @@ bool search_from(State& s, const char* pattern, int16_t start) {
 
 void call_search(State& s) {
   char pattern[kLineSize] = {};
-  if (message_line(text::kSearchCall, kMessageLine, pattern) != 0) return;
+  if (message_line(text::kSearchCall, kMessageLine, pattern, SpokenKind::kCall) != 0) return;
   if (search_from(s, pattern, 0)) text_copy(s.run.remembered_call, kLineSize, pattern);
 }
 
 void continued_search(State& s) {
   if (s.run.remembered_call[0] == '\0') {
     char pattern[kLineSize] = {};
-    if (message_line(text::kSearchCallOn, kMessageLine, pattern) != 0) return;
+    if (message_line(text::kSearchCallOn, kMessageLine, pattern, SpokenKind::kCall) != 0) return;
     text_copy(s.run.remembered_call, kLineSize, pattern);
   }
   search_from(s, s.run.remembered_call, static_cast<int16_t>(s.log.current + 1));
@@ -182,7 +182,7 @@ void keyword(State& s, int f, bool export_file) {
 // The typed text replaces field f whole, as typed (no capitals for Call).
 void correct(State& s, int f) {
   char typed[kLineSize] = {};
-  if (message_line(text::kNewData, kMessageLine, typed) != 0) return;
+  if (message_line(text::kNewData, kMessageLine, typed, field_spoken_kind(f)) != 0) return;
   if (size_check(f, typed)) {
     message_line(text::kTooLong, kMessageShow);
     return;

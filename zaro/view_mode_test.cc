@@ -88,12 +88,14 @@ TEST_F(ViewMode, FullLogEndsAtItsLastRecordAndIsWrittenThere) {
       "key HOME\n",
       32766);
   // At the last record ROLLUP and Ctrl+Down beep; a search that finds says
-  // the call sign and date found before the field at the cursor.
+  // the call sign and date found before the field at the cursor. A line
+  // typed is said back once RET ends it (its characters are said by the
+  // console's line editor, which this run has no speech hooks on).
   EXPECT_EQ(heard, (Lines{"speak ﾋﾞｭｰ      ", "speak JA1ABC", "beep", "speak JA1ABC", "beep", "speak JA1ABC",
-                          "speak 検索call:", "speak 見つかりません", "speak JA1ABC", "speak 検索Call:",
-                          "speak JA1ABC", "speak Jan/05/1994", "speak JA1ABC", "speak JA1ABC",
-                          "speak Jan/05/1994", "speak JA1ABC", "speak 新しいデータ :", "speak 修正しました",
-                          "speak JA9ZZZ", "speak JR32765"}));
+                          "speak 検索call:", "echo ja1abc", "speak 見つかりません", "speak JA1ABC",
+                          "speak 検索Call:", "echo ja1abc", "speak JA1ABC", "speak Jan/05/1994", "speak JA1ABC",
+                          "speak JA1ABC", "speak Jan/05/1994", "speak JA1ABC", "speak 新しいデータ :",
+                          "echo JA9ZZZ", "speak 修正しました", "speak JA9ZZZ", "speak JR32765"}));
   EXPECT_EQ(g.log.current, 32765);
   EXPECT_EQ(call_on_disk(32766), "JA9ZZZ");
   EXPECT_EQ(call_on_disk(0), "JA1ABC");

@@ -6,24 +6,6 @@
 #include "zaro/texts.h"
 
 namespace zaro {
-namespace {
-
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (!ascii_ieq(static_cast<unsigned char>(a[i]), static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
-bool same_mode(std::string_view a, std::string_view b) {
-  if (a.empty() || b.empty()) return false;
-  ModeGroup ga = mode_group(a), gb = mode_group(b);
-  if (ga != ModeGroup::kUnknown && gb != ModeGroup::kUnknown) return ga == gb;
-  return same_letters(a, b);
-}
-
-}  // namespace
 
 WorkedVerdict judge_worked_before(std::string_view now, const std::vector<std::string>& earlier) {
   FrqMode n = parse_frq_mode(now);
@@ -33,7 +15,7 @@ WorkedVerdict judge_worked_before(std::string_view now, const std::vector<std::s
     FrqMode e = parse_frq_mode(t);
     if (e.band != n.band) continue;
     band = true;
-    if (same_mode(n.mode, e.mode)) mode = true;
+    if (!n.mode.empty() && !e.mode.empty() && same_mode(n.mode, e.mode)) mode = true;
   }
   if (!band) return WorkedVerdict::kNewBand;
   if (n.mode.empty()) return WorkedVerdict::kBand;

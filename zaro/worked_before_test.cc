@@ -30,9 +30,13 @@ TEST(WorkedBefore, JudgedByBandAndModeGroup) {
       {"14.200_SSB", {"14.300_FM", "14.074_FT8"}, WorkedVerdict::kBandMode},
       {"14.074_DATA", {"14.074_FT8"}, WorkedVerdict::kBandMode},
       {"14.074_DATA", {"14.200_SSB"}, WorkedVerdict::kBandNewMode},
-      // A mode the table does not know matches by its letters.
-      {"14.230_SSTV", {"14.230_sstv"}, WorkedVerdict::kBandMode},
-      {"14.230_SSTV", {"14.230_FAX"}, WorkedVerdict::kBandNewMode},
+      // Image modes are a group of their own.
+      {"14.230_SSTV", {"14.230_FAX"}, WorkedVerdict::kBandMode},
+      {"14.230_SSTV", {"14.230_SSB", "14.074_FT8"}, WorkedVerdict::kBandNewMode},
+      // A mode the table does not know (a misspelling) matches by its letters,
+      // and never a mode the table knows.
+      {"14.230_SSTVX", {"14.230_sstvx"}, WorkedVerdict::kBandMode},
+      {"14.230_SSTVX", {"14.230_SSTV", "14.230_FAXX"}, WorkedVerdict::kBandNewMode},
       // A band name counts as the band.
       {"7.050_CW", {"40m_CW"}, WorkedVerdict::kBandMode},
       // No mode in the contact's own text: the band alone.

@@ -81,23 +81,7 @@ inline int import_one(const uint8_t* data, size_t size, zaro::Format format) {
     r = zaro::import_text(l.log, text, format, zone);
   }
   const std::string idx = read_file("ZARO.DBC"), dat = read_file("ZARO.DBL");
-  {
-    // Read in pieces side by side: the same.
-    make_old_log();
-    zaro::ImportResult p;
-    {
-      OpenLog l;
-      p = zaro::import_text(l.log, text, format, zone, zaro::ImportPieces{3, 1, 2});
-    }
-    require(p.read == r.read && p.error == r.error && p.records == r.records && p.added == r.added &&
-                p.confirmed == r.confirmed && p.already == r.already && p.refused == r.refused &&
-                p.not_fitted == r.not_fitted && p.lines == r.lines,
-            "read in pieces, the same report");
-    require(read_file("ZARO.DBC") == idx && read_file("ZARO.DBL") == dat, "read in pieces, the same log");
-    write_file("ZARO.DBC", idx.data(), idx.size());
-    write_file("ZARO.DBL", dat.data(), dat.size());
-  }
-  if (!r.read) {
+  if (!r.ok) {
     require(idx == old_idx && dat == old_dat, "a text that cannot be read leaves the log as it was");
     return 0;
   }
@@ -135,7 +119,7 @@ inline int import_one(const uint8_t* data, size_t size, zaro::Format format) {
   {
     OpenLog l;
     zaro::ImportResult again = zaro::import_text(l.log, text, format, zone);
-    require(again.read && again.added == 0 && again.confirmed == 0, "a second import changes nothing");
+    require(again.ok && again.added == 0 && again.confirmed == 0, "a second import changes nothing");
   }
   require(read_file("ZARO.DBC") == idx && read_file("ZARO.DBL") == dat, "a second import leaves the files as they were");
   return 0;

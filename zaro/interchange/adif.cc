@@ -7,14 +7,16 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/ascii_fold.h"
 #include "common/cp932.h"
 #include "common/cp932_check.h"
 #include "common/plain_ascii.h"
+#include "common/utf8.h"
 
 namespace zaro {
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char upper(char c) { return static_cast<char>(ascii_upper(static_cast<unsigned char>(c))); }
 
 bool ieq_at(std::string_view s, size_t at, std::string_view word) {
   if (at + word.size() > s.size()) return false;
@@ -36,13 +38,8 @@ size_t ifind(std::string_view s, std::string_view word, size_t from) {
 size_t utf8_bytes(std::string_view s, size_t at, size_t n) {
   size_t i = at;
   for (size_t k = 0; k < n; ++k) {
-    if (i >= s.size()) return std::string_view::npos;
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return std::string_view::npos;
-    for (size_t j = 1; j < len; ++j) {
-      if ((static_cast<unsigned char>(s[i + j]) & 0xC0) != 0x80) return std::string_view::npos;
-    }
+    const size_t len = utf8_char_at(s, i);
+    if (len == 0) return std::string_view::npos;
     i += len;
   }
   return i - at;
@@ -431,6 +428,12 @@ enum class Stop {
 // What is said of a field at byte lt whose name has len bytes at name.
 [[gnu::noinline, gnu::cold]] void note_field(AdifFile* file, size_t lt, const char* name, size_t len,
                                              const std::string& what) {
+  // The notes of a badly damaged text are counted past those an operator
+  // reads (import keeps no more lines than these).
+  if (file->notes.size() >= kAdifNotesKept) {
+    ++file->notes_left_out;
+    return;
+  }
   file->notes.push_back("byte " + std::to_string(lt) + ": field " + upper_name(name, len) + " " + what);
 }
 
@@ -477,12 +480,9 @@ size_t text_start(std::string_view s, bool* in_header) {
 }
 
 // The records from at on, the reader's notes into *file; true when any tag
-// was read. With until short of the text's end, it stops at the first
-// record (past the header) whose <EOR> ends at or past until, and *ended is
-// the byte after that <EOR>; else it reads to the end, and *ended is npos.
-bool read_records(std::string_view s, size_t at, bool in_header, size_t until, AdifFile* file, size_t* ended,
+// was read.
+bool read_records(std::string_view s, size_t at, bool in_header, AdifFile* file,
                   const std::function<void(const AdifFields&)>& each) {
-  *ended = std::string_view::npos;
   AdifFields current;
   current.offset = static_cast<long>(at);
   const size_t n = s.size();
@@ -531,10 +531,6 @@ bool read_records(std::string_view s, size_t at, bool in_header, size_t until, A
           each(current);
         }
         clear();
-        if (!in_header && r.at >= until) {
-          *ended = r.at;
-          return true;
-        }
       }
       current.offset = static_cast<long>(r.at);
       continue;
@@ -578,20 +574,14 @@ bool read_records(std::string_view s, size_t at, bool in_header, size_t until, A
 
 bool adi_read(std::string_view s, AdifFile* file, std::string* err,
               const std::function<void(const AdifFields&)>& each) {
-  AdifPiece whole;
-  if (!adi_read_piece(s, &whole, file, each)) {
+  *file = AdifFile();
+  bool in_header = false;
+  const size_t at = text_start(s, &in_header);
+  if (!read_records(s, at, in_header, file, each)) {
     *err = "no ADIF fields in the file";
     return false;
   }
   return true;
-}
-
-bool adi_read_piece(std::string_view s, AdifPiece* piece, AdifFile* file,
-                    const std::function<void(const AdifFields&)>& each) {
-  *file = AdifFile();
-  bool in_header = false;
-  const size_t at = piece->from == 0 ? text_start(s, &in_header) : piece->from;
-  return read_records(s, at, in_header, piece->until, file, &piece->ended, each);
 }
 
 std::string adi_header(const std::string& created_utc) {

@@ -22,22 +22,6 @@ namespace zaro {
 bool adi_read(std::string_view text, AdifFile* file, std::string* err,
               const std::function<void(const AdifFields&)>& each);
 
-// One piece of a text for a reader of its own (pieces are read side by
-// side): from `from` (0: the text's start; else a byte just after an <EOR>,
-// past any header) to the first <EOR> past the header that ends at or past
-// `until`, the byte after which is `ended`; npos where the piece reads on
-// to the text's end. Records are counted from 1 in each piece; values and
-// notes are as adi_read gives them, bytes counted from the text's start.
-// Where each piece but the first begins where the one before ended, the
-// pieces read as the whole text does. False when the piece holds no tag.
-struct AdifPiece {
-  size_t from = 0;
-  size_t until = std::string_view::npos;
-  size_t ended = std::string_view::npos;
-};
-bool adi_read_piece(std::string_view text, AdifPiece* piece, AdifFile* file,
-                    const std::function<void(const AdifFields&)>& each);
-
 // The header of zaro's files, and their records: of each record every field
 // that is not adx_only and whose value is ASCII, as <NAME:LEN>VALUE and a
 // blank, then <EOR> and CR LF.

@@ -75,10 +75,12 @@ static_assert(kAdifSlotCount <= 64);
 AdifFields adif_fields_of(const AdifRecord& r);
 
 // What a reader found besides the records it hands over one by one.
+constexpr size_t kAdifNotesKept = 10000;
 struct AdifFile {
   long records = 0;                // records handed over
   bool lotw = false;               // an APP_LoTW_ field in the header or a record: a LoTW report
-  std::vector<std::string> notes;  // lines for the report: what was passed over and why
+  std::vector<std::string> notes;  // lines for the report: what was passed over and why, up to kAdifNotesKept
+  long notes_left_out = 0;         // notes past those
   std::deque<std::string> owned;   // values that are not the text's own bytes (cleared per record)
 };
 

@@ -23,32 +23,10 @@ namespace zaro {
 bool adx_read(std::string_view text, AdifFile* file, std::string* err,
               const std::function<void(const AdifFields&)>& each);
 
-// The two readers adx_read is made of: its own, for the text as zaro and
-// most programs write it (false, having read nothing that counts, where the
-// text holds anything it does not read: see adx.cc), and expat.
-bool adx_read_own(std::string_view text, AdifFile* file, const std::function<void(const AdifFields&)>& each);
+// adx_read's reader itself, expat loaded or not.
 bool adx_read_expat(std::string_view text, AdifFile* file, std::string* err,
                     const std::function<void(const AdifFields&)>& each);
 
-// One piece of a text for the own reader in a thread of its own (pieces are
-// read side by side): from `from` (0: the text's start; else a byte just
-// after a record's end tag in the text's first element of records) to the
-// first record of that element that ends at or past `until`, the byte
-// after which is `ended`; npos where the piece reads on to the text's end.
-// Records are counted from 1 in each piece. Where each piece but the first
-// begins where the one before ended, the pieces read as adx_read_own reads
-// the whole text. A piece after the first needs the names of the root and
-// of that element, which adx_first_records gives with the first records'
-// start (false for a text the own reader does not read so).
-struct AdxPiece {
-  size_t from = 0;
-  size_t until = std::string_view::npos;
-  size_t ended = std::string_view::npos;
-  std::string_view root, records;  // as the text writes them
-};
-bool adx_first_records(std::string_view text, AdxPiece* first);
-bool adx_read_own_piece(std::string_view text, AdxPiece* piece, AdifFile* file,
-                        const std::function<void(const AdifFields&)>& each);
 // False (with *err) where no .adx can be read: expat cannot be loaded.
 bool adx_reader_loads(std::string* err);
 

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/ascii_fold.h"
 #include "common/cp932.h"
 #include "common/field.h"
 #include "common/text_clean.h"
+#include "common/utf8.h"
 #include "zaro/interchange/adif.h"
 #include "zaro/interchange/adx.h"
 
@@ -19,38 +21,7 @@ constexpr const char* kOwnNames[kFieldCount] = {"CALL", "DATE", "TIME", "FRQMODE
 constexpr const char* kFieldWhat[kFieldCount] = {"Call", "Date", "Time", "Frq&Mode", "hRS", "mRS",
                                              "Qra",  "Qth",  "JccG", "Memo",     "Qsl", "Grid"};
 
-struct AdifMode {
-  const char* text;     // as the operator writes it
-  const char* mode;     // ADIF's MODE
-  const char* submode;  // ADIF's SUBMODE, or nullptr
-};
-// The operator's mode names that ADIF says otherwise; every other mode that
-// ADIF enumerates is written as it is (kAdifModes).
-constexpr AdifMode kModeMap[] = {
-    {"USB", "SSB", "USB"},       {"LSB", "SSB", "LSB"},       {"FT4", "MFSK", "FT4"},
-    {"JS8", "MFSK", "JS8"},      {"Q65", "MFSK", "Q65"},      {"FST4", "MFSK", "FST4"},
-    {"FST4W", "MFSK", "FST4W"},  {"PSK31", "PSK", "PSK31"},   {"PSK63", "PSK", "PSK63"},
-    {"BPSK31", "PSK", "BPSK31"}, {"QPSK31", "PSK", "QPSK31"}, {"C4FM", "DIGITALVOICE", "C4FM"},
-    {"DMR", "DIGITALVOICE", "DMR"}, {"DSTAR", "DIGITALVOICE", "DSTAR"},
-    {"FREEDV", "DIGITALVOICE", "FREEDV"}, {"DV", "DIGITALVOICE", nullptr},
-    {"PACKET", "PKT", nullptr},  {"PKTUSB", "PKT", nullptr},  {"PKTLSB", "PKT", nullptr},
-    {"PKTFM", "PKT", nullptr},   {"CWR", "CW", nullptr},      {"RTTYR", "RTTY", nullptr},
-    {"AMTOR", "TOR", "AMTOR"},   {"PACTOR", "PAC", nullptr},  {"JT65A", "JT65", "JT65A"},
-};
-constexpr const char* kAdifModes[] = {
-    "AM",  "ARDOP", "ATV",  "CHIP", "CLO",   "CONTESTI", "CW",   "DIGITALVOICE", "DOMINO", "DYNAMIC",
-    "FAX", "FM",    "FSK441", "FT8", "HELL", "ISCAT",   "JT4",  "JT6M",  "JT9",  "JT44",   "JT65",
-    "MFSK", "MSK144", "MT63", "OLIVIA", "OPERA", "PAC", "PAX", "PKT", "PSK", "PSK2K", "Q15",
-    "QRA64", "ROS", "RTTY", "RTTYM", "SSB", "SSTV", "T10", "THOR", "THRB", "TOR", "V4", "VOI",
-    "WINMOR", "WSPR",
-};
-
-std::string upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
+std::string upper(std::string s) { return ascii_upper_text(s); }
 
 bool empty_text(std::string_view t) { return t.empty() || t[0] == kEmptyMark; }
 
@@ -129,10 +100,8 @@ std::string utf8_to_cp932_lossy(std::string_view utf8, bool* changed) {
   out.clear();
   size_t i = 0;
   while (i < utf8.size()) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    bool whole = n > 0 && i + n <= utf8.size();
-    for (size_t k = 1; whole && k < n; ++k) whole = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+    const size_t n = utf8_char_at(utf8, i);
+    const bool whole = n > 0;
     std::string one;
     if (whole && utf8_to_cp932(utf8.substr(i, n), one)) {
       out += one;
@@ -300,35 +269,6 @@ std::string_view mhz_text(long long hz, char (&b)[40]) {
   return std::string_view(b, len);
 }
 
-// The operator's mode names (upper case) with ADIF's MODE and SUBMODE, in
-// the order of the text for a search by halves.
-struct ModeEntry {
-  std::string_view text;
-  const char* mode;
-  const char* submode;
-};
-const std::vector<ModeEntry>& mode_table() {
-  static const std::vector<ModeEntry> table = [] {
-    std::vector<ModeEntry> t;
-    for (const AdifMode& am : kModeMap) t.push_back({am.text, am.mode, am.submode});
-    for (const char* am : kAdifModes) {
-      bool there = false;
-      for (const ModeEntry& e : t) there = there || e.text == am;
-      if (!there) t.push_back({am, am, nullptr});
-    }
-    std::sort(t.begin(), t.end(), [](const ModeEntry& a, const ModeEntry& b) { return a.text < b.text; });
-    return t;
-  }();
-  return table;
-}
-
-const ModeEntry* mode_of(std::string_view upper_mode) {
-  const std::vector<ModeEntry>& t = mode_table();
-  auto it = std::lower_bound(t.begin(), t.end(), upper_mode,
-                             [](const ModeEntry& e, std::string_view m) { return e.text < m; });
-  return it != t.end() && it->text == upper_mode ? &*it : nullptr;
-}
-
 // A text field of the log out as NAME (when ASCII) and NAME_INTL (.adx only).
 template <class Sink>
 void text_fields(Sink* out, bool adx, std::string_view name, std::string_view intl, std::string_view cp932) {
@@ -395,13 +335,10 @@ int contact_fields(const LogTextViews& t, const StationZone& zone, Sink* out, st
   if (fm.has_hz) out->field("FREQ", mhz_text(fm.hz, mhz), false);
   if (fm.band) out->field("BAND", fm.band->name, false);
   if (!fm.mode.empty() && adif_ascii(fm.mode)) {
-    std::string m = fm.mode;
-    for (char& c : m) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
-    if (const ModeEntry* e = mode_of(m)) {
-      out->field("MODE", e->mode, false);
-      if (e->submode) out->field("SUBMODE", e->submode, false);
+    const Mode* e = mode_by_name(fm.mode);
+    if (e && !e->adif_mode.empty()) {
+      out->field("MODE", e->adif_mode, false);
+      if (!e->adif_submode.empty()) out->field("SUBMODE", e->adif_submode, false);
     } else {
       notes->push_back("mode " + fm.mode + " is not one of ADIF's; no MODE");
     }
@@ -482,8 +419,8 @@ ExportedContact contact_to_adif(const LogTexts& t, const StationZone& zone) {
   return e;
 }
 
-bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, ImportedContact* out, std::string* why) {
-  const StationZone& zone = times.zone();
+bool adif_to_contact(const AdifFields& fs, bool lotw, const StationZone& zone, ImportedContact* out,
+                     std::string* why) {
   ImportedContact& c = *out;
   std::string empties;
   if (const std::string_view* v = fs.find(kAdifOwnEmpty)) empties.append(",").append(*v).append(",");
@@ -542,7 +479,7 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
     CivilTime local;
     long long s;
     if (parse_log_date(c.texts[kFieldDate], &local) && parse_log_time(c.texts[kFieldTime], &local) &&
-        times.to_utc(local, &s)) {
+        zone.local_to_utc(local, &s)) {
       c.utc = s;
     }
     have_time = true;  // zaro's own record: its texts stand, whatever they say
@@ -563,8 +500,8 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
     // Date and Time as the start says them: a record that is not wholly
     // zaro's own is found again by its time.
     CivilTime local = zone.utc_to_local(c.utc);
-    c.texts.set(kFieldDate, local_date_text(local));
-    c.texts.set(kFieldTime, local_time_text(local));
+    c.texts.set(kFieldDate, log_date_text(local));
+    c.texts.set(kFieldTime, log_time_text(local));
   }
   if (!c.own[kFieldFrq]) {
     long long hz = 0;
@@ -629,8 +566,7 @@ bool adif_to_contact(const AdifFields& fs, bool lotw, LocalTimes& times, Importe
 
 bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, ImportedContact* out,
                      std::string* why) {
-  LocalTimes times(zone);
-  return adif_to_contact(adif_fields_of(r), lotw, times, out, why);
+  return adif_to_contact(adif_fields_of(r), lotw, zone, out, why);
 }
 
 }  // namespace zaro

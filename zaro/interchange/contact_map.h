@@ -19,7 +19,7 @@
 #include "common/band.h"
 #include "zaro/interchange/adif_record.h"
 #include "zaro/interchange/export_text.h"
-#include "zaro/interchange/local_times.h"
+#include "zaro/interchange/station_time.h"
 #include "zaro/interchange/log_records.h"
 #include "zaro/interchange/station_time.h"
 
@@ -45,10 +45,6 @@ struct ImportedContact {
   bool from_zaro = false;           // all twelve did
   char confirm = 0;                 // 'L' LoTW, 'E' eQSL, '*' a card; 0 none
   long long utc = 0;                // start, UTC seconds
-  // utc is what LocalTimes gave for this local time, when it was made so:
-  // the same local time read back from the texts needs no second look-up.
-  bool utc_from_local = false;
-  CivilTime local;
   std::vector<std::string> notes;   // texts cut or changed on the way
   // Control characters of a UTF-8 text made blanks before it was converted
   // (contact_texts_finish counts them with the rest).
@@ -69,7 +65,8 @@ void contact_texts_finish(ImportedContact* c);
 // record that cannot be a contact (no CALL, QSO_DATE or TIME_ON, or one that
 // does not parse); *out may be left part made then. The second form takes
 // the record's fields by name.
-bool adif_to_contact(const AdifFields& r, bool lotw, LocalTimes& times, ImportedContact* out, std::string* why);
+bool adif_to_contact(const AdifFields& r, bool lotw, const StationZone& zone, ImportedContact* out,
+                     std::string* why);
 bool adif_to_contact(const AdifRecord& r, bool lotw, const StationZone& zone, ImportedContact* out,
                      std::string* why);
 

@@ -20,33 +20,30 @@ Format format_of_text(std::string_view text, Format by_name);
 const char* format_name(Format f);  // ".adi", ".adx", ".csv"
 
 struct ImportResult {
-  bool read = false;    // false: the text could not be read at all; the log is as it was
+  bool ok = false;      // false: the text could not be read at all; the log is as it was
   std::string error;    // why not, or the write error that stopped the import
   long records = 0;     // records (or lines) in the text
   long added = 0, confirmed = 0, already = 0, refused = 0;
   long not_fitted = 0;  // new records the full log could not take
-  std::vector<std::string> lines;  // one per record refused, changed or confirmed
-  size_t pieces = 1;    // the text was read in this many pieces side by side
+  std::vector<std::string> lines;  // one per record refused, changed or confirmed, up to kImportLinesKept
+  long lines_left_out = 0;         // lines past those
 };
 
 // Two records are the same contact when they have the same call sign (letters
-// in any case), the same band, the same mode group where both give one, and
-// start within this many seconds of each other.
+// in any case), the same band, the same mode (mode_group, or its letters for
+// a mode the table does not know) where both give one, and start within this
+// many seconds of each other.
 constexpr long long kMatchSeconds = 30 * 60;
 
-// How a long text is read: in pieces side by side, at most `most` of them
-// and each of at least `least_bytes`, by at most `threads` threads (the
-// calling one among them) that take them in turn. What is read is the same
-// however the text is cut. Many small pieces let matching, which takes them
-// in order on the calling thread, begin early and wait little.
-struct ImportPieces {
-  size_t most = 48;
-  size_t least_bytes = size_t{256} << 10;
-  size_t threads = default_threads();
-  static size_t default_threads();  // up to 8, as the process has processors
-};
+// The largest text an import reads: a full log's own .adx with room to spare.
+// A larger one is refused before anything is read, so that an import's memory
+// follows the log, not the file.
+constexpr size_t kMostImportBytes = size_t{64} << 20;
+// The report's lines kept; the rest are counted.
+constexpr size_t kImportLinesKept = 10000;
 
-ImportResult import_text(LogStore& log, std::string_view text, Format format, const StationZone& zone,
-                         const ImportPieces& pieces = {});
+// The text read, its contacts matched against the log's records and against
+// those the text added before them, and only then the log changed.
+ImportResult import_text(LogStore& log, std::string_view text, Format format, const StationZone& zone);
 
 }  // namespace zaro

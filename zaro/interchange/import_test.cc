@@ -75,7 +75,7 @@ class Interchange : public ixtest::Dir {
   }
   ImportResult import(TempLog& l, const std::string& text, Format f) {
     ImportResult r = import_text(l.log(), text, f, tokyo_);
-    EXPECT_TRUE(r.read) << r.error;
+    EXPECT_TRUE(r.ok) << r.error;
     return r;
   }
 };
@@ -265,6 +265,7 @@ TEST_F(Interchange, MatchingByCallBandModeGroupAndHalfAnHour) {
     const char* fields;
     bool matches;
     char mark;  // the received mark afterwards
+    const char* logged = "7.050_CW";  // the log's contact's Frq&Mode
   } cases[] = {
       {"<CALL:6>ja1abc<QSO_DATE:8>20261220<TIME_ON:4>2359<BAND:3>40m<MODE:2>CW<LOTW_QSL_RCVD:1>Y", true, 'L'},
       {"<CALL:6>JA1ABC<QSO_DATE:8>20261221<TIME_ON:4>0001<BAND:3>40m<MODE:2>CW", false, '-'},      // 31 minutes
@@ -273,12 +274,23 @@ TEST_F(Interchange, MatchingByCallBandModeGroupAndHalfAnHour) {
       {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2300<FREQ:5>7.050<EQSL_QSL_RCVD:1>Y", true, 'E'},  // no mode
       {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>40m<MODE:2>CW<QSL_RCVD:1>Y", true, '*'},  // a card
       {"<CALL:6>JA1ABD<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>40m<MODE:2>CW", false, '-'},
+      // Every mode ADIF names is in its group; one the table does not know
+      // matches only its own letters.
+      {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2336<BAND:4>70cm<MODE:4>JT6M", false, '-', "430.1_AM"},
+      {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2335<BAND:3>20m<MODE:5>ISCAT<QSL_RCVD:1>Y", true, '*',
+       "14.1_OPERA"},
+      {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>20m<MODE:3>FAX<QSL_RCVD:1>Y", true, '*',
+       "14.23_SSTV"},
+      {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>40m<MODE:2>CW", false, '-', "7.050_CWX"},
+      {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>40m<MODE:3>cwx<QSL_RCVD:1>Y", true, '*',
+       "7.050_CWX"},
+      {"<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>2330<BAND:3>40m<MODE:3>CWY", false, '-', "7.050_CWX"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(dir_ + "/T.DBC");
     std::filesystem::remove(dir_ + "/T.DBL");
     TempLog l(dir_);
-    l.add({"JA1ABC", "Dec/21/2026", "08:30", "7.050_CW", "599", "579", "*", "*", "*", "*", "J--", "*"});
+    l.add({"JA1ABC", "Dec/21/2026", "08:30", c.logged, "599", "579", "*", "*", "*", "*", "J--", "*"});
     ImportResult r = import(l, std::string(c.fields) + "<EOR>", Format::kAdi);
     EXPECT_EQ(r.added, c.matches ? 0 : 1) << c.fields;
     EXPECT_EQ(l.records()[0][kFieldQsl][1], c.mark) << c.fields;
@@ -370,10 +382,45 @@ TEST_F(Interchange, TextsThatCannotBeReadLeaveTheLogAsItWas) {
   std::string before = l.bytes();
   for (const auto& c : cases) {
     ImportResult r = import_text(l.log(), c.text, c.format, tokyo_);
-    EXPECT_FALSE(r.read) << c.text;
+    EXPECT_FALSE(r.ok) << c.text;
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(l.bytes(), before);
   }
+}
+
+// Texts built to take memory: an .adx nested far deeper than ADX nests, a CSV
+// line of a million commas, a text of thousands of refusals. Each is told
+// in a bounded report, and the log keeps its records (or gains whole ones).
+TEST_F(Interchange, HostileTextsAreToldWithinBounds) {
+  TempLog l(dir_);
+  l.add(kLog[0]);
+  const std::string before = l.bytes();
+  std::string deep = "<?xml version=\"1.0\"?><ADX><RECORDS><RECORD>";
+  for (int i = 0; i < 100000; ++i) deep += "<X>";
+  ImportResult r = import_text(l.log(), deep, Format::kAdx, tokyo_);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("nested more than 64 deep"), std::string::npos) << r.error;
+  EXPECT_EQ(l.bytes(), before);
+
+  r = import_text(l.log(), std::string(1000000, ',') + "\r\n", Format::kCsv, tokyo_);
+  ASSERT_EQ(r.lines.size(), 1u);
+  EXPECT_EQ(r.lines[0], "line 1: refused: 1000001 fields (15 or 16 wanted)");
+  EXPECT_EQ(l.bytes(), before);
+
+  std::string refusals;
+  for (size_t i = 0; i < kImportLinesKept + 5; ++i) refusals += "x\r\n";
+  refusals += "JA2ABC,26/12/20,23:30U,599,579,7.050,CW,,,J  ,,,,,\r\n";
+  r = import_text(l.log(), refusals, Format::kCsv, tokyo_);
+  EXPECT_EQ(r.refused, static_cast<long>(kImportLinesKept) + 5);
+  EXPECT_EQ(r.lines.size(), kImportLinesKept);
+  EXPECT_EQ(r.lines_left_out, 5);
+  EXPECT_EQ(r.added, 1);
+  EXPECT_EQ(l.log().count, 2);
+
+  const std::string too_big(kMostImportBytes + 1, ' ');
+  r = import_text(l.log(), too_big, Format::kAdi, tokyo_);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("larger than 64 MB"), std::string::npos) << r.error;
 }
 
 TEST_F(Interchange, DamagedAdiKeepsWhatCanBeRead) {
@@ -412,214 +459,11 @@ TEST_F(Interchange, ARecordOfTenThousandFields) {
   EXPECT_EQ(l.records()[1][kFieldCall], "W1AX");
 }
 
-// A text of many records, each of its own: ADIF with a header, fields in
-// two orders, names in either case, a comment that holds "<EOR>", a name in
-// UTF-8, records refused, a confirmation of a record before, and a record
-// left without <EOR> at the end; ADX of the same, with two elements of
-// records, names in either case and zaro's own fields; or the CSV with its marks, times in J and
-// U, rows refused, empty lines and no line end at the end. Starts fall
-// either side of New York's autumn change, and in the hour it repeats.
-std::string many_records(Format f, int second_records_at = 236) {
-  std::string t = f == Format::kAdi   ? "made by hand\r\n<ADIF_VER:5>3.1.4<EOH>\r\n"
-                  : f == Format::kAdx ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ADX>\r\n<HEADER><PROGRAMID>x"
-                                        "</PROGRAMID></HEADER>\r\n<RECORDS>\r\n"
-                                      : "";
-  for (int i = 0; i < 240; ++i) {
-    char call[16], date[16], time[16], csv_date[16], csv_time[16];
-    std::snprintf(call, sizeof call, "JA%dX%c", i % 37, 'A' + i % 26);
-    const int day = 1 + i % 3, hour = (i * 7) % 24, minute = (i * 13) % 60;
-    std::snprintf(date, sizeof date, "202611%02d", day);
-    std::snprintf(time, sizeof time, "%02d%02d", hour, minute);
-    std::snprintf(csv_date, sizeof csv_date, "26/11/%02d", day);
-    std::snprintf(csv_time, sizeof csv_time, "%02d:%02d%c", hour, minute, i % 5 == 0 ? 'U' : 'J');
-    const char* frq = i % 3 == 0 ? "7.050" : i % 3 == 1 ? "14.074" : "430.10";
-    const char* mode = i % 2 ? "CW" : "FT8";
-    if (f != Format::kCsv) {
-      auto field = [&](const std::string& name, const std::string& v) {
-        t += f == Format::kAdx ? "<" + name + ">" + v + "</" + name + ">"
-                               : "<" + name + ":" + std::to_string(v.size()) + ">" + v + " ";
-      };
-      const std::string rec = i % 23 == 1 ? "record" : "RECORD";
-      if (f == Format::kAdx) {
-        if (i == second_records_at) t += "</RECORDS>\r\n<Records>\r\n";  // a second element of records
-        t += "<" + rec + ">";
-      }
-      if (i % 29 != 7) field(i % 2 ? "CALL" : "call", call);
-      if (i % 4 == 0) {
-        field("TIME_ON", time);
-        field("QSO_DATE", date);
-      } else {
-        field("QSO_DATE", date);
-        field("TIME_ON", time);
-      }
-      field("FREQ", frq);
-      field("MODE", mode);
-      if (i % 17 == 3) field("COMMENT", f == Format::kAdx ? "holds &lt;/RECORD&gt; in it" : "holds <EOR> in it");
-      if (i % 31 == 5) field("NAME", "\xE5\xB1\xB1\xE7\x94\xB0");  // 山田
-      if (i % 11 == 10) field("QSL_RCVD", "Y");
-      if (f == Format::kAdi) {
-        t += i % 23 == 1 ? "<eor>\r\n" : "<EOR>\r\n";
-      } else {
-        if (i % 19 == 2) t += "<APP PROGRAMID=\"ZARO\" FIELDNAME=\"QTH\" TYPE=\"S\">TOKYO</APP>";
-        t += "</" + rec + ">\r\n";
-      }
-    } else {
-      if (i % 13 == 4) t += "\r\n";
-      if (i % 29 == 7) {
-        t += std::string(call) + ",not a date,00:00\r\n";
-        continue;
-      }
-      t += "\"" + std::string(call) + "\",\"" + csv_date + "\",\"" + csv_time + "\",\"599\",\"579\",\"" + frq +
-           "\",\"" + mode + "\",\"\",\"\",\"" + (i % 11 == 10 ? "J *" : "J  ") + "\",\"" +
-           (i % 31 == 5 ? "\x8E\x52\x93\x63" : "TARO") + "\",\"\",\"\",\"\",\"\"\r\n";
-    }
-  }
-  if (f == Format::kAdx) {
-    t += "</Records>\r\n</ADX>\r\n";
-  } else if (f == Format::kAdi) {
-    t += "<CALL:6>JA2ABC<QSO_DATE:8>20261220";
-  } else {
-    t += "JA2ABC,26/12/20,23:30U,599,579,7.050,CW,,,J  ,,,,,";
-  }
-  return t;
-}
-
-// However the text is cut into pieces read side by side, the import gives
-// what it gives read as one: the same report and the same log files.
-TEST_F(Interchange, ReadInPiecesAsAsOne) {
-  const std::string ny_adi = read_file(kFixtures + "export_new_york.adi");
-  const struct {
-    const char* what;
-    std::string text;
-    Format format;
-    bool in_pieces;  // in Tokyo: all of it read side by side
-  } texts[] = {
-      {"many .adi", many_records(Format::kAdi), Format::kAdi, true},
-      {"many .csv", many_records(Format::kCsv), Format::kCsv, true},
-      {"many .adx", many_records(Format::kAdx), Format::kAdx, true},
-      {"export_tokyo.adx", read_file(kFixtures + "export_tokyo.adx"), Format::kAdx, true},
-      {"export_london.adx", read_file(kFixtures + "export_london.adx"), Format::kAdx, true},
-      {".adx that only expat reads", "<?xml version=\"1.0\"?><ADX><RECORDS><RECORD><CALL>JA1ABC</CALL><QSO_DATE>"
-                                     "20261220</QSO_DATE><TIME_ON>0000</TIME_ON></RECORD><RECORD><CALL>JA1ABD</CALL>"
-                                     "<QSO_DATE>20261220</QSO_DATE><TIME_ON>0000</TIME_ON></RECORD></RECORDS></ADX>",
-       Format::kAdx, false},
-      {".adx cut short", many_records(Format::kAdx).substr(0, 9000), Format::kAdx, false},
-      // Not well-formed: the second element of records is closed by the first's name.
-      {".adx with an element closed by another's name",
-       many_records(Format::kAdx, 60).replace(many_records(Format::kAdx, 60).rfind("</Records>"), 10, "</RECORDS>"),
-       Format::kAdx, false},
-      {"handmade.adi", read_file(kFixtures + "handmade.adi"), Format::kAdi, true},
-      {"export_new_york.adi", ny_adi, Format::kAdi, true},
-      {"export_tokyo.csv", read_file(kFixtures + "export_tokyo.csv"), Format::kCsv, true},
-      {"a LoTW report", read_file(kFixtures + "lotwreport.adi"), Format::kAdi, false},
-      // In New York W1BBB's 01:30 has two readings: which one the zone gives
-      // follows the start it gave before (W1AAA's, of one reading); W1BBB's
-      // 01:50 matches it or not by that.
-      {"the hour New York repeats, after a summer time",
-       "<CALL:5>W1AAA<QSO_DATE:8>20261031<TIME_ON:4>1600<FREQ:5>7.050<MODE:2>CW<EOR>\r\n"
-       "<CALL:5>W1BBB<QSO_DATE:8>20261101<TIME_ON:4>0630<FREQ:5>7.050<MODE:2>CW<EOR>\r\n"
-       "<CALL:5>W1BBB<QSO_DATE:8>20261101<TIME_ON:4>0550<FREQ:5>7.050<MODE:2>CW<EOR>\r\n",
-       Format::kAdi, true},
-      {"a length that runs past a cut", "<CALL:6>JA1ABC<QSO_DATE:8>20261220<TIME_ON:4>0000<COMMENT:40><EOR><EOR>"
-                                        "<EOR><EOR><EOR><EOR><EOR><EOR><EOR><EOR><EOR>",
-       Format::kAdi, false},
-  };
-  for (const char* zone_name : {"Asia/Tokyo", "America/New_York"}) {
-    for (const auto& t : texts) {
-      for (bool filled : {false, true}) {
-        auto run = [&](const char* base, const ImportPieces& how, std::string* bytes) {
-          StationZone zone;
-          std::string err;
-          EXPECT_TRUE(zone.set(zone_name, &err)) << err;
-          // What the C library was asked last (mktime starts from it) was
-          // a summer time: each run leaves it as it may.
-          struct tm summer = {};
-          summer.tm_year = 2026 - 1900;
-          summer.tm_mon = 6;
-          summer.tm_mday = 15;
-          summer.tm_hour = 12;
-          summer.tm_isdst = -1;
-          mktime(&summer);
-          TempLog l(dir_, base);
-          if (filled) fill(l);
-          ImportResult r = import_text(l.log(), t.text, t.format, zone, how);
-          *bytes = l.bytes();
-          return r;
-        };
-        std::string one_bytes;
-        const ImportResult one = run(filled ? "F1" : "E1", ImportPieces{1, 0}, &one_bytes);
-        EXPECT_EQ(one.pieces, 1u);
-        for (size_t most : {2, 3, 5, 8}) {
-          SCOPED_TRACE(std::string(t.what) + " in " + zone_name + (filled ? ", log filled" : ", log empty") + ", " +
-                       std::to_string(most) + " pieces");
-          std::string bytes;
-          const ImportResult r = run(filled ? ("F" + std::to_string(most)).c_str() : ("E" + std::to_string(most)).c_str(),
-                                     ImportPieces{most, 1, 3}, &bytes);
-          if (std::strcmp(zone_name, "Asia/Tokyo") == 0) {
-            EXPECT_EQ(r.pieces > 1, t.in_pieces);
-          }
-          EXPECT_EQ(r.read, one.read);
-          EXPECT_EQ(r.error, one.error);
-          EXPECT_EQ(r.records, one.records);
-          EXPECT_EQ(r.added, one.added);
-          EXPECT_EQ(r.confirmed, one.confirmed);
-          EXPECT_EQ(r.already, one.already);
-          EXPECT_EQ(r.refused, one.refused);
-          EXPECT_EQ(r.not_fitted, one.not_fitted);
-          EXPECT_EQ(r.lines, one.lines);
-          EXPECT_EQ(bytes, one_bytes);
-        }
-      }
-    }
-  }
-}
-
-// A record of the log whose start has two readings (01:30 in the hour New
-// York repeats) takes the one that follows the last start the zone gave
-// when the text was read, read in pieces or as one: here the text's last
-// contact, in winter time, after a summer's worth of them. W1OLD's 02:00
-// that winter night is then the same contact, half an hour after 01:30 EST
-// (and an hour and a half after 01:30 EDT).
-TEST_F(Interchange, ALogStartOfTwoReadingsFollowsTheWholeTextInPiecesToo) {
-  std::string text;
-  auto line = [&](const std::string& call, const char* date, int minutes) {
-    char time[8];
-    std::snprintf(time, sizeof time, "%02d:%02d", minutes / 60 % 24, minutes % 60);
-    text += "\"" + call + "\",\"" + date + "\",\"" + time +
-            "J\",\"599\",\"579\",\"7.050\",\"CW\",\"\",\"FN31\",\"J  \",\"JOHN\",\"BOSTON\",\"\",\"\",\"\"\r\n";
-  };
-  for (int i = 0; i < 600; ++i) line("W1S" + std::to_string(i), "26/07/15", i);
-  for (int i = 0; i < 600; ++i) line("W1W" + std::to_string(i), "26/12/15", i);
-  line("W1OLD", "26/11/01", 120);
-  auto run = [&](const char* base, const ImportPieces& how, std::string* bytes) {
-    StationZone zone;
-    std::string err;
-    EXPECT_TRUE(zone.set("America/New_York", &err)) << err;
-    TempLog l(dir_, base);
-    l.add({"W1OLD", "Nov/01/2026", "01:30", "7.050_CW", "599", "579", "JOHN", "BOSTON", "*", "*", "J--", "FN31"});
-    ImportResult r = import_text(l.log(), text, Format::kCsv, zone, how);
-    *bytes = l.bytes();
-    return r;
-  };
-  std::string one_bytes, bytes;
-  const ImportResult one = run("ONE", ImportPieces{1, 0}, &one_bytes);
-  const ImportResult r = run("FOUR", ImportPieces{4, 1, 3}, &bytes);
-  EXPECT_EQ(one.already, 1);
-  EXPECT_EQ(one.added, 1200);
-  EXPECT_EQ(r.pieces, 4u);
-  EXPECT_EQ(r.already, one.already);
-  EXPECT_EQ(r.added, one.added);
-  EXPECT_EQ(r.lines, one.lines);
-  EXPECT_TRUE(bytes == one_bytes) << "the log files differ";
-}
-
-// Read in pieces, an import writes the records it adds as each piece is
-// matched, and then what is left: the same log files as read as one, every
-// byte of them on the disk when it returns, and never a record written
-// while the index on the disk names none. A record confirmed by a contact
-// of a later piece, after it was written, ends with its confirmation; a
-// disk that fills on the way keeps what fitted, as read as one.
-TEST_F(Interchange, RecordsWrittenAheadEndAsReadAsOne) {
+// An import of thousands of records, some confirmed by a later contact of
+// the file after they were added: every byte of the log on the disk when it
+// returns, and never a record written while the index on the disk names
+// none. A disk that fills on the way keeps what fitted and says why.
+TEST_F(Interchange, ALargeImportIsOnTheDiskWhenItReturns) {
   std::string text = "<ADIF_VER:5>3.1.4<EOH>\r\n";
   auto contact = [&](int i, bool confirmed) {
     char c[160];
@@ -643,79 +487,38 @@ TEST_F(Interchange, RecordsWrittenAheadEndAsReadAsOne) {
   for (long long full_at : {-1LL, 1000LL * kDataRecordSize + 50}) {
     for (bool filled : {false, true}) {
       SCOPED_TRACE(std::string(filled ? "log filled" : "log empty") + (full_at < 0 ? "" : ", disk full"));
-      auto run = [&](const char* sub, const ImportPieces& how, FullAt* files) {
-        const std::string in = dir_ + "/" + sub + (filled ? "F" : "E") + (full_at < 0 ? "" : "D");
-        std::filesystem::create_directories(in);
-        TempLog l(in, "LOG");  // one name, that the errors name the same file
-        if (filled) fill(l);
-        files->idx = l.log().idx_fd;
-        files->dat = l.log().dat_fd;
-        files->index.written = files->index.synced = static_cast<long long>(l.log().count) * kIndexEntrySize;
-        files->data.written = files->data.synced = static_cast<long long>(l.log().count) * kDataRecordSize;
-        files->most = full_at;
-        l.log().files = files;
-        ImportResult r = import_text(l.log(), text, Format::kAdi, tokyo_, how);
-        l.log().files = &posix_files();
-        EXPECT_FALSE(files->record_beside_no_entry);
-        if (r.error.empty()) {
-          EXPECT_EQ(files->index.synced, static_cast<long long>(l.log().count) * kIndexEntrySize);
-          EXPECT_EQ(files->data.synced, static_cast<long long>(l.log().count) * kDataRecordSize);
-        }
-        return std::pair(r, l.bytes());
-      };
-      FullAt one_files, pieces_files;
-      const auto [one, one_bytes] = run("ONE", ImportPieces{1, 0}, &one_files);
-      const auto [r, bytes] = run("PIECES", ImportPieces{6, 1, 3}, &pieces_files);
-      if (full_at < 0) {
-        EXPECT_EQ(one.added, kContacts);
-        EXPECT_EQ(one.confirmed, (kContacts + 6) / 7);
-      } else {
-        EXPECT_EQ(one.added, 1000 - (filled ? static_cast<long>(kLog.size()) : 0));
-        EXPECT_FALSE(one.error.empty());
-      }
-      EXPECT_EQ(r.pieces, 6u);
-      EXPECT_GT(pieces_files.data_writes, one_files.data_writes);  // written ahead, piece by piece
-      EXPECT_EQ(r.added, one.added);
-      EXPECT_EQ(r.confirmed, one.confirmed);
-      auto named = [](const std::string& e) { return e.substr(std::min(e.size(), e.find("/LOG."))); };
-      EXPECT_EQ(named(r.error), named(one.error));
-      EXPECT_EQ(r.lines, one.lines);
-      EXPECT_TRUE(bytes == one_bytes) << "the log files differ";
-    }
-  }
-}
-
-// A piece found unusable after records were written ahead has them cut
-// away again before the text is read as one: here the last piece of an
-// .adx text, whose second element of records is closed by another's name,
-// which the text read as one refuses. The log files end as they were.
-TEST_F(Interchange, WhatWasWrittenAheadIsCutAwayWhenAPieceIsNotUsed) {
-  std::string text = many_records(Format::kAdx, 200);
-  text.replace(text.rfind("</Records>"), 10, "</RECORDS>");
-  for (bool filled : {false, true}) {
-    SCOPED_TRACE(filled ? "log filled" : "log empty");
-    auto run = [&](const char* base, const ImportPieces& how, WatchedFiles* files) {
-      TempLog l(dir_, std::string(base) + (filled ? "F" : "E"));
+      const std::string in = dir_ + "/" + (filled ? "F" : "E") + (full_at < 0 ? "" : "D");
+      std::filesystem::create_directories(in);
+      TempLog l(in, "LOG");
       if (filled) fill(l);
-      files->idx = l.log().idx_fd;
-      files->dat = l.log().dat_fd;
-      l.log().files = files;
-      ImportResult r = import_text(l.log(), text, Format::kAdx, tokyo_, how);
+      FullAt files;
+      files.idx = l.log().idx_fd;
+      files.dat = l.log().dat_fd;
+      files.index.written = files.index.synced = static_cast<long long>(l.log().count) * kIndexEntrySize;
+      files.data.written = files.data.synced = static_cast<long long>(l.log().count) * kDataRecordSize;
+      files.most = full_at;
+      l.log().files = &files;
+      ImportResult r = import_text(l.log(), text, Format::kAdi, tokyo_);
       l.log().files = &posix_files();
-      return std::pair(r, l.bytes());
-    };
-    TempLog before(dir_, filled ? "BF" : "BE");
-    if (filled) fill(before);
-    WatchedFiles one_files, pieces_files;
-    const auto [one, one_bytes] = run("ONE", ImportPieces{1, 0}, &one_files);
-    const auto [r, bytes] = run("PIECES", ImportPieces{6, 1, 3}, &pieces_files);
-    EXPECT_FALSE(one.read);
-    EXPECT_EQ(one_bytes, before.bytes());
-    EXPECT_EQ(one_files.data_writes, 0);
-    EXPECT_GT(pieces_files.data_writes, 0);  // written ahead, then cut away
-    EXPECT_EQ(r.read, one.read);
-    EXPECT_EQ(r.error, one.error);
-    EXPECT_TRUE(bytes == one_bytes) << "the log files differ";
+      EXPECT_FALSE(files.record_beside_no_entry);
+      if (full_at < 0) {
+        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(r.added, kContacts);
+        EXPECT_EQ(r.confirmed, (kContacts + 6) / 7);
+        EXPECT_EQ(files.index.synced, static_cast<long long>(l.log().count) * kIndexEntrySize);
+        EXPECT_EQ(files.data.synced, static_cast<long long>(l.log().count) * kDataRecordSize);
+        // Each confirmed record holds its mark.
+        std::vector<LogTexts> records = l.records();
+        const size_t first = filled ? kLog.size() : 0;
+        for (int i = 0; i < kContacts; ++i) {
+          EXPECT_EQ(records[first + static_cast<size_t>(i)][kFieldQsl][1], i % 7 == 0 ? '*' : '-') << i;
+        }
+      } else {
+        EXPECT_EQ(r.added, 1000 - (filled ? static_cast<long>(kLog.size()) : 0));
+        EXPECT_FALSE(r.error.empty());
+        EXPECT_EQ(l.log().count, 1000);
+      }
+    }
   }
 }
 
@@ -728,6 +531,13 @@ TEST(Formats, KnownByExtensionAndByContent) {
   EXPECT_EQ(format_of_text("header\n<eoh>\n<call:4>W1AW<eor>", Format::kCsv), Format::kAdi);
   EXPECT_EQ(format_of_text("JA1ABC,26/12/21,08:30J,599\r\n", Format::kUnknown), Format::kCsv);
   EXPECT_EQ(format_of_text("JA1ABC,26/12/21\r\n", Format::kAdi), Format::kAdi);
+  // The content wins over an extension that names another format.
+  EXPECT_EQ(format_of_text("JA1ABC,26/12/21,08:30J,599\r\n", Format::kAdi), Format::kCsv);
+  EXPECT_EQ(format_of_text("JA1ABC,26/12/21,08:30J,599\r\n", Format::kAdx), Format::kCsv);
+  EXPECT_EQ(format_of_text("<call:4>W1AW<eor>", Format::kCsv), Format::kAdi);
+  EXPECT_EQ(format_of_text("<?xml version=\"1.0\"?><ADX/>", Format::kAdi), Format::kAdx);
+  // A header whose first line has commas, its end past the first 4 KB.
+  EXPECT_EQ(format_of_text("made by a, b, c\n" + std::string(5000, ' ') + "<EOH>", Format::kUnknown), Format::kAdi);
   EXPECT_EQ(format_of_text("hello", Format::kUnknown), Format::kUnknown);
 }
 

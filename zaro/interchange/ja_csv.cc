@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/ascii_fold.h"
 #include "common/cp932_check.h"
 #include "common/field.h"
 #include "common/plain_ascii.h"
@@ -90,7 +91,7 @@ void two_digits(char* p, int v) {
 
 std::string upper(std::string s) {
   for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    c = static_cast<char>(ascii_upper(static_cast<unsigned char>(c)));
   }
   return s;
 }
@@ -169,31 +170,28 @@ void ja_csv_line(const LogTextViews& t, TextOut* out, std::vector<std::string>* 
 }
 
 long ja_csv_split(std::string_view s, const std::function<void(const CsvRow&)>& each) {
-  CsvPiece whole;
-  return ja_csv_split_piece(s, &whole, each);
-}
-
-long ja_csv_split_piece(std::string_view s, CsvPiece* piece, const std::function<void(const CsvRow&)>& each) {
   long rows = 0;
   CsvRow row;
   row.text = s;
   long line = 0;
-  size_t at = piece->from;
-  piece->ended = std::string_view::npos;
+  size_t at = 0;
+  // A row's fields past the most a row of the log holds are counted, not
+  // kept: a line of a million commas takes no more room than one of twenty.
+  auto push = [&](std::string_view f) {
+    if (row.fields.size() < CsvRow::kMostKept) row.fields.push_back(f);
+    ++row.count;
+  };
   while (at < s.size()) {
-    if (at >= piece->until) {
-      piece->ended = at;
-      break;
-    }
     size_t lf = s.find('\n', at);
     size_t end = lf == std::string_view::npos ? s.size() : lf;
     std::string_view l = s.substr(at, end - at);
     if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
     ++line;
     at = lf == std::string_view::npos ? s.size() : lf + 1;
-    if (line == 1 && piece->from == 0 && l.substr(0, kUtf8Bom.size()) == kUtf8Bom) l.remove_prefix(kUtf8Bom.size());
+    if (line == 1 && l.substr(0, kUtf8Bom.size()) == kUtf8Bom) l.remove_prefix(kUtf8Bom.size());
     if (l.empty()) continue;
     row.line = line;
+    row.count = 0;
     row.fields.clear();
     row.own.clear();
     size_t i = 0;
@@ -204,11 +202,11 @@ long ja_csv_split_piece(std::string_view s, CsvPiece* piece, const std::function
         while (close < l.size() && l[close] != '"') ++close;
         if (close == l.size()) {
           // No closing quote: the rest of the line.
-          row.fields.push_back(l.substr(i));
+          push(l.substr(i));
           i = l.size();
         } else if ((close + 1 >= l.size() || l[close + 1] == ',')) {
           // The usual field: "text".
-          row.fields.push_back(l.substr(i, close - i));
+          push(l.substr(i, close - i));
           i = close + 1;
         } else {
           // Doubled quotes inside, or text after the closing quote.
@@ -226,13 +224,17 @@ long ja_csv_split_piece(std::string_view s, CsvPiece* piece, const std::function
             f += l[i++];
           }
           while (i < l.size() && l[i] != ',') f += l[i++];  // text after the closing quote
-          row.own.push_back(std::move(f));
-          row.fields.push_back(row.own.back());
+          if (row.fields.size() < CsvRow::kMostKept) {
+            row.own.push_back(std::move(f));
+            push(row.own.back());
+          } else {
+            ++row.count;
+          }
         }
       } else {
         size_t comma = i;
         while (comma < l.size() && l[comma] != ',') ++comma;
-        row.fields.push_back(l.substr(i, comma - i));
+        push(l.substr(i, comma - i));
         i = comma;
       }
       if (i >= l.size()) break;
@@ -241,7 +243,6 @@ long ja_csv_split_piece(std::string_view s, CsvPiece* piece, const std::function
     ++rows;
     each(row);
   }
-  piece->lines = line;
   return rows;
 }
 
@@ -256,11 +257,10 @@ bool plain_16(std::string_view v, std::string_view text) {
 
 }  // namespace
 
-bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* out, std::string* why) {
-  const StationZone& zone = times.zone();
+bool ja_csv_to_contact(const CsvRow& row, const StationZone& zone, ImportedContact* out, std::string* why) {
   const std::vector<std::string_view>& in = row.fields;
-  if (in.size() != 15 && in.size() != 16) {
-    *why = std::to_string(in.size()) + " fields (15 or 16 wanted)";
+  if (row.count != 15 && row.count != 16) {
+    *why = std::to_string(row.count) + " fields (15 or 16 wanted)";
     return false;
   }
   ImportedContact& c = *out;
@@ -336,12 +336,9 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
   if (zone_letter == 'U') {
     c.utc = civil_to_seconds(t);
     t = zone.utc_to_local(c.utc);
-  } else if (!times.to_utc(t, &c.utc)) {
+  } else if (!zone.local_to_utc(t, &c.utc)) {
     *why = "Time " + std::string(f[2]) + " is not a local time";
     return false;
-  } else {
-    c.utc_from_local = true;
-    c.local = t;
   }
   // A text as its field holds it.
   auto text = [&](int field, std::string_view v, const char* what) {
@@ -361,15 +358,15 @@ bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* ou
     // A plain16 Call has its 16 bytes there to be read, for one copy.
     const char* p = f[0].data();
     const size_t n = plain16 & 1 ? 16 : f[0].size();
-    for (size_t i = 0; i < n; ++i) call[i] = p[i] >= 'a' && p[i] <= 'z' ? static_cast<char>(p[i] - 32) : p[i];
+    for (size_t i = 0; i < n; ++i) call[i] = static_cast<char>(ascii_upper(static_cast<unsigned char>(p[i])));
     if (!((plain16 & 1) && c.texts.set_plain16(kFieldCall, call, f[0].size()))) {
       text(kFieldCall, std::string_view(call, f[0].size()), "Call");
     }
   } else {
     text(kFieldCall, upper(std::string(f[0])), "Call");
   }
-  c.texts.set(kFieldDate, local_date_text(t));
-  c.texts.set(kFieldTime, local_time_text(t));
+  c.texts.set(kFieldDate, log_date_text(t));
+  c.texts.set(kFieldTime, log_time_text(t));
   field(kFieldHrs, 3, "His");
   field(kFieldMrs, 4, "My");
   std::string frq(f[5]);

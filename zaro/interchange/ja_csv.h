@@ -24,7 +24,9 @@ void ja_csv_line(const LogTextViews& t, TextOut* out, std::vector<std::string>* 
 
 struct CsvRow {
   long line = 0;  // 1 for the file's first line
-  std::vector<std::string_view> fields;  // into the text, or into own
+  std::vector<std::string_view> fields;  // into the text, or into own; the first kMostKept
+  size_t count = 0;                      // fields in the row, those not kept too
+  static constexpr size_t kMostKept = 32;
   std::deque<std::string> own;           // fields that are not the text's bytes as they stand ("" inside)
   std::string_view text;                 // the whole text split, which the other fields lie in
 };
@@ -32,22 +34,9 @@ struct CsvRow {
 // row to `each` as it is split (its fields live until `each` returns); how
 // many rows.
 long ja_csv_split(std::string_view text, const std::function<void(const CsvRow&)>& each);
-// One piece of the text for a splitter of its own (pieces are split side by
-// side): the lines from `from` (0 or a line's start) to the first line that
-// begins at or past `until`, where it `ended` (npos: the piece went on to the
-// text's end). Lines are counted from 1 in each piece; `lines` says how many
-// it held, empty ones too.
-struct CsvPiece {
-  size_t from = 0;
-  size_t until = std::string_view::npos;
-  size_t ended = std::string_view::npos;
-  long lines = 0;
-};
-long ja_csv_split_piece(std::string_view text, CsvPiece* piece, const std::function<void(const CsvRow&)>& each);
-
 // One row as a contact, *out one as ImportedContact() makes it. False (with *why) for a row that is not one: not 15
 // or 16 fields, no Call, a Date or Time that does not parse; *out may be
 // left part made then.
-bool ja_csv_to_contact(const CsvRow& row, LocalTimes& times, ImportedContact* out, std::string* why);
+bool ja_csv_to_contact(const CsvRow& row, const StationZone& zone, ImportedContact* out, std::string* why);
 
 }  // namespace zaro

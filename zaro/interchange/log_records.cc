@@ -9,7 +9,6 @@
 
 #include "common/field.h"
 #include "common/zero_bits.h"
-#include "platform/stretches.h"
 #include "zaro/log_store.h"
 
 namespace zaro {
@@ -131,31 +130,22 @@ bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err) 
 }
 
 bool log_records_append_all(LogStore& log, long n, const std::function<const RecordImage&(long i)>& record,
-                            long* appended, std::string* err, size_t threads, const GatheredRecords* ahead) {
+                            long* appended, std::string* err) {
   *appended = 0;
   long room = kMaxRecords - log.count;
   long fit = n < room ? n : room;
   if (fit > 0) {
-    // Every entry in one write and every record in one, gathered first:
-    // a full log's on up to 4 of the threads given, each a stretch of them.
+    // Every entry in one write and every record in one.
     const size_t m = static_cast<size_t>(fit);
     std::unique_ptr<unsigned char[]> entries(new unsigned char[m * kIndexEntrySize]);
-    std::unique_ptr<unsigned char[]> own;
-    unsigned char* records = ahead ? ahead->records : (own.reset(new unsigned char[m * kDataRecordSize]), own.get());
-    const size_t gathered = ahead ? std::min(ahead->gathered, m) : 0;
-    auto gather = [&](size_t from, size_t to) {
-      for (size_t k = from; k < to; ++k) {
-        const RecordImage& r = record(static_cast<long>(k));
-        std::memcpy(&entries[k * kIndexEntrySize], r.entry(), kIndexEntrySize);
-        if (k >= gathered) std::memcpy(&records[k * kDataRecordSize], r.record(), kDataRecordSize);
-      }
-    };
-    constexpr size_t kStretch = 4096, kMostThreads = 4;
-    in_stretches(m, stretch_count(m + kStretch - 1, kStretch, std::min(kMostThreads, threads)),
-                 [&](size_t, size_t from, size_t to) { gather(from, to); });
+    std::unique_ptr<unsigned char[]> records(new unsigned char[m * kDataRecordSize]);
+    for (size_t k = 0; k < m; ++k) {
+      const RecordImage& r = record(static_cast<long>(k));
+      std::memcpy(&entries[k * kIndexEntrySize], r.entry(), kIndexEntrySize);
+      std::memcpy(&records[k * kDataRecordSize], r.record(), kDataRecordSize);
+    }
     int done = 0;
-    const int on_file = ahead ? static_cast<int>(std::min(ahead->on_file, gathered)) : 0;
-    LogStatus st = log_store_append_synced(log, entries.get(), records, static_cast<int>(fit), &done, on_file);
+    LogStatus st = log_store_append_synced(log, entries.get(), records.get(), static_cast<int>(fit), &done);
     *appended = done;
     if (!st.ok()) {
       *err = st.detail;
@@ -170,15 +160,25 @@ bool log_records_append_all(LogStore& log, long n, const std::function<const Rec
 }
 
 bool log_records_set_qsl(LogStore& log, int16_t n, const std::string& qsl, std::string* err) {
+  unsigned char entry[kIndexEntrySize];
   unsigned char record[kDataRecordSize];
-  if (n < 0 || n >= log.count || read_records(*log.files, log.dat_fd, n, kDataRecordSize, record, 1) != 1) {
+  if (n < 0 || n >= log.count || log_read_block(log, n, 1, entry, record) != 1) {
     *err = log.dat_name + ": read error at record " + std::to_string(n);
     return false;
   }
-  field_put(reinterpret_cast<char*>(record) + kFieldSlots[kFieldQsl].offset,
+  field_put(reinterpret_cast<char*>(log.record) + kFieldSlots[kFieldQsl].offset,
             static_cast<size_t>(kFieldSlots[kFieldQsl].width), qsl.data(), qsl.size());
-  if (!write_record(*log.files, log.dat_fd, n, kDataRecordSize, record)) {
-    *err = why(log.dat_name, "write error");
+  // Written by the store as record n, not synced on its own: the import's
+  // closing append or log_records_sync syncs every change together.
+  const int16_t current = log.current;
+  const bool sync = log.sync;
+  log.current = n;
+  log.sync = false;
+  LogStatus st = log_store_rewrite_record(log);
+  log.current = current;
+  log.sync = sync;
+  if (!st.ok()) {
+    *err = st.detail;
     return false;
   }
   return true;

@@ -135,17 +135,8 @@ bool log_records_append(LogStore& log, const LogTexts& texts, std::string* err);
 // log_records_append: the log full (what fits is appended first) or a
 // write failed (the records that fitted kept, as n calls of
 // log_records_append would have left them).
-// `ahead`, when given: room for the n data records, the first `gathered`
-// of them there already, and the first `on_file` of those written ahead
-// with these bytes (log_store_write_ahead); the rest are gathered into it.
-struct GatheredRecords {
-  unsigned char* records;
-  size_t gathered, on_file;
-};
 bool log_records_append_all(LogStore& log, long n, const std::function<const RecordImage&(long i)>& record,
-                            long* appended, std::string* err, size_t threads = 1,
-                            const GatheredRecords* ahead = nullptr);
-
+                            long* appended, std::string* err);
 // Rewrites the Qsl field of record n with qsl.
 bool log_records_set_qsl(LogStore& log, int16_t n, const std::string& qsl, std::string* err);
 

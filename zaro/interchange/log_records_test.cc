@@ -169,7 +169,7 @@ TEST_F(LogRecordsAppend, BlocksLeaveTheBytesOfOneAtATime) {
     std::vector<RecordImage> images = images_of(rest);
     ASSERT_TRUE(log_records_append_all(all.log(), n,
                                        [&](long i) -> const RecordImage& { return images[static_cast<size_t>(i)]; },
-                                       &appended, &err, 4))
+                                       &appended, &err))
         << err;
     EXPECT_EQ(appended, n);
     EXPECT_EQ(all.log().count, one.log().count);
@@ -208,7 +208,7 @@ TEST_F(LogRecordsAppend, AllEndOnTheDiskAndNoRecordLiesBesideAnIndexWithoutEntri
       long appended = 0;
       ASSERT_TRUE(log_records_append_all(l.log(), n,
                                          [&](long i) -> const RecordImage& { return images[static_cast<size_t>(i)]; },
-                                         &appended, &err, 3))
+                                         &appended, &err))
           << err;
       l.log().files = &posix_files();
       EXPECT_EQ(appended, n);

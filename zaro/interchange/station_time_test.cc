@@ -80,14 +80,19 @@ TEST(StationZone, LocalTimesInUtcWhateverTheProcessZone) {
   }
 }
 
-TEST(StationZone, TheProcessZoneComesBackAfterANamedOne) {
+// A zone is read, never made the process's own: the environment and the C
+// library's local time stay as they were.
+TEST(StationZone, LeavesTheProcessEnvironmentAlone) {
   ProcessTz tz("America/New_York");
-  {
-    StationZone z;
-    std::string err;
-    ASSERT_TRUE(z.set("Asia/Tokyo", &err));
-  }
+  StationZone z;
+  std::string err;
+  ASSERT_TRUE(z.set("Asia/Tokyo", &err));
   EXPECT_STREQ(std::getenv("TZ"), "America/New_York");
+  time_t t = 1798761600;  // 2027-01-01 00:00 UTC
+  struct tm tm;
+  ASSERT_TRUE(localtime_r(&t, &tm));
+  EXPECT_EQ(tm.tm_hour, 19);
+  EXPECT_EQ(utc_of(z, "Jan/01/2027", "09:00"), "20270101 0000");
 }
 
 TEST(StationZone, RefusesNamesWithoutAZoneAndMalformedOffsets) {
@@ -99,152 +104,51 @@ TEST(StationZone, RefusesNamesWithoutAZoneAndMalformedOffsets) {
   }
 }
 
-// local_to_utc answers from the zone's own offsets where it can: every
-// answer must be mktime's, over centuries, at the changes of summer time (a
-// local time that does not exist, one that exists twice: mktime's answer
-// then hangs on the one before, so both are asked the same times in the same
-// order), in zones with summer time of an hour, of half an hour (Lord Howe),
-// below standard time (Dublin), a day skipped (Apia), one that never changed,
-// and the process's own.
-// The zones the conversions are held against, each with the process's own
-// zone ("" for the station's: the process's).
-struct ZoneCase {
-  const char* process_tz;
-  const char* key;
-};
-const ZoneCase kZones[] = {
-    {"UTC", "Europe/London"},      {"UTC", "America/New_York"}, {"UTC", "Asia/Tokyo"},
-    {"UTC", "Australia/Lord_Howe"}, {"UTC", "Europe/Dublin"},    {"UTC", "Pacific/Apia"},
-    {"Europe/Berlin", ""},          {"UTC", "Etc/GMT-14"},
-};
-
-// Seconds (as if UTC) in a sweep of odd steps from 1800 to 2100, and the
-// first and last of the calendar.
-std::vector<long long> sweep() {
-  std::vector<long long> t;
-  for (long long s = civil_to_seconds({1800, 1, 1, 0, 0, 0}); s < civil_to_seconds({2100, 1, 1, 0, 0, 0});
-       s += 1009 * 60 + 7) {
-    t.push_back(s);
-  }
-  t.push_back(civil_to_seconds({1, 1, 1, 0, 0, 0}));
-  t.push_back(civil_to_seconds({9999, 12, 31, 23, 59, 59}));
-  return t;
-}
-
-TEST(StationZone, EveryLocalTimeAsMktimeAnswersIt) {
-  auto mktime_of = [](long long local, long long* utc) {
-    CivilTime c = seconds_to_civil(local);
-    struct tm tm = {};
-    tm.tm_year = c.year - 1900;
-    tm.tm_mon = c.month - 1;
-    tm.tm_mday = c.day;
-    tm.tm_hour = c.hour;
-    tm.tm_min = c.minute;
-    tm.tm_sec = c.second;
-    tm.tm_isdst = -1;
-    time_t t = mktime(&tm);
-    *utc = t;
-    return t != static_cast<time_t>(-1);
+// At the changes of summer time: a local time the clocks repeat is its first
+// reading (still summer time); one they skip is read with the offset before
+// the change (02:30 is 03:30 summer time). Around them each time has one
+// reading, and every UTC time comes back as its local time.
+TEST(StationZone, TheRepeatedAndTheSkippedHour) {
+  const struct {
+    const char* zone;
+    const char* date;
+    const char* time;
+    const char* utc;
+  } cases[] = {
+      // London, spring 2027: 01:00 GMT becomes 02:00 BST on Mar 28.
+      {"Europe/London", "Mar/28/2027", "00:59", "20270328 0059"},
+      {"Europe/London", "Mar/28/2027", "01:30", "20270328 0130"},  // skipped: read in GMT
+      {"Europe/London", "Mar/28/2027", "02:00", "20270328 0100"},
+      // London, autumn: 02:00 BST becomes 01:00 GMT on Oct 31; 01:00-01:59 twice.
+      {"Europe/London", "Oct/31/2027", "00:59", "20271030 2359"},
+      {"Europe/London", "Oct/31/2027", "01:30", "20271031 0030"},  // repeated: the first, in BST
+      {"Europe/London", "Oct/31/2027", "02:00", "20271031 0200"},
+      // New York, spring: 02:00 EST becomes 03:00 EDT on Mar 14.
+      {"America/New_York", "Mar/14/2027", "01:59", "20270314 0659"},
+      {"America/New_York", "Mar/14/2027", "02:30", "20270314 0730"},  // skipped: read in EST
+      {"America/New_York", "Mar/14/2027", "03:00", "20270314 0700"},
+      // New York, autumn: 02:00 EDT becomes 01:00 EST on Nov 7.
+      {"America/New_York", "Nov/07/2027", "00:59", "20271107 0459"},
+      {"America/New_York", "Nov/07/2027", "01:30", "20271107 0530"},  // repeated: the first, in EDT
+      {"America/New_York", "Nov/07/2027", "02:00", "20271107 0700"},
+      // Tokyo keeps one offset all year.
+      {"Asia/Tokyo", "Mar/14/2027", "02:30", "20270313 1730"},
+      {"Asia/Tokyo", "Nov/07/2027", "01:30", "20271106 1630"},
   };
-  for (const ZoneCase& zc : kZones) {
-    ProcessTz tz(zc.process_tz);
+  ProcessTz tz("UTC");
+  for (const auto& c : cases) {
     StationZone z;
     std::string err;
-    ASSERT_TRUE(z.set(zc.key, &err)) << err;
-    // The local times: a sweep of odd steps from 1800 to 2100, the first and
-    // last of the calendar, and every ten minutes around each change of
-    // offset from 1850 to 2045 (found every six hours).
-    std::vector<long long> locals = sweep();
-    long before = 0;
-    int changes = 0;
-    for (long long u = civil_to_seconds({1850, 1, 1, 0, 0, 0}); u < civil_to_seconds({2045, 1, 1, 0, 0, 0});
-         u += 6 * 3600) {
-      time_t t = static_cast<time_t>(u);
-      struct tm tm;
-      ASSERT_TRUE(localtime_r(&t, &tm));
-      if (tm.tm_gmtoff != before && u > civil_to_seconds({1850, 1, 1, 0, 0, 0})) {
-        ++changes;
-        for (long long l = u - 6 * 3600 + before - 3 * 3600; l < u + tm.tm_gmtoff + 3 * 3600; l += 600) {
-          locals.push_back(l);
-        }
-      }
-      before = tm.tm_gmtoff;
-    }
-    if (std::string(zc.key) != "Asia/Tokyo" && std::string(zc.key) != "Etc/GMT-14") {
-      EXPECT_GT(changes, 10) << zc.key;
-    }
-    // The same start for both: a time of one reading.
-    const long long start = civil_to_seconds({2000, 1, 15, 12, 0, 0});
-    long long ignored;
-    std::vector<long long> want(locals.size()), got(locals.size());
-    std::vector<char> want_ok(locals.size()), got_ok(locals.size());
-    mktime_of(start, &ignored);
-    for (size_t i = 0; i < locals.size(); ++i) want_ok[i] = mktime_of(locals[i], &want[i]);
-    ASSERT_TRUE(z.local_to_utc(seconds_to_civil(start), &ignored));
-    for (size_t i = 0; i < locals.size(); ++i) got_ok[i] = z.local_to_utc(seconds_to_civil(locals[i]), &got[i]);
-    int wrong = 0;
-    for (size_t i = 0; i < locals.size(); ++i) {
-      if (want_ok[i] != got_ok[i] || (want_ok[i] && want[i] != got[i])) {
-        CivilTime c = seconds_to_civil(locals[i]);
-        if (++wrong <= 5) {
-          ADD_FAILURE() << zc.key << " " << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":"
-                        << c.minute << ":" << c.second << ": mktime " << want[i] << ", local_to_utc " << got[i];
-        }
-      }
-    }
-    EXPECT_EQ(wrong, 0) << zc.key << " of " << locals.size();
+    ASSERT_TRUE(z.set(c.zone, &err)) << err;
+    EXPECT_EQ(utc_of(z, c.date, c.time), c.utc) << c.zone << " " << c.date << " " << c.time;
   }
-}
-
-// Every UTC time comes back as the station's local time as localtime_r
-// gives it: a sweep of odd steps from 1800 to 2100, the first and last
-// seconds of the calendar, and every ten minutes around each change of offset.
-TEST(StationZone, EveryUtcTimeAsLocaltimeAnswersIt) {
-  for (const ZoneCase& zc : kZones) {
-    ProcessTz tz(zc.process_tz);
-    StationZone z;
-    std::string err;
-    ASSERT_TRUE(z.set(zc.key, &err)) << err;
-    std::vector<long long> utcs = sweep();
-    long before = 0;
-    for (long long u = civil_to_seconds({1850, 1, 1, 0, 0, 0}); u < civil_to_seconds({2045, 1, 1, 0, 0, 0});
-         u += 6 * 3600) {
-      time_t t = static_cast<time_t>(u);
-      struct tm tm;
-      ASSERT_TRUE(localtime_r(&t, &tm));
-      if (tm.tm_gmtoff != before) {
-        for (long long v = u - 6 * 3600 - 600; v <= u + 600; v += 600) utcs.push_back(v);
-        // The very second of the change, and the one before.
-        long long lo = u - 6 * 3600, hi = u;  // before it, and after
-        while (hi - lo > 1) {
-          long long mid = lo + (hi - lo) / 2;
-          time_t w = static_cast<time_t>(mid);
-          struct tm m;
-          ASSERT_TRUE(localtime_r(&w, &m));
-          (m.tm_gmtoff == tm.tm_gmtoff ? hi : lo) = mid;
-        }
-        utcs.push_back(lo);
-        utcs.push_back(hi);
-      }
-      before = tm.tm_gmtoff;
-    }
-    int wrong = 0;
-    for (long long u : utcs) {
-      time_t t = static_cast<time_t>(u);
-      struct tm tm;
-      ASSERT_TRUE(localtime_r(&t, &tm));
-      CivilTime c = z.utc_to_local(u);
-      if (c.year != tm.tm_year + 1900 || c.month != tm.tm_mon + 1 || c.day != tm.tm_mday || c.hour != tm.tm_hour ||
-          c.minute != tm.tm_min || c.second != tm.tm_sec) {
-        if (++wrong <= 5) {
-          ADD_FAILURE() << zc.key << " at " << u << ": localtime_r " << tm.tm_year + 1900 << "-" << tm.tm_mon + 1 << "-"
-                        << tm.tm_mday << " " << tm.tm_hour << ":" << tm.tm_min << ":" << tm.tm_sec << ", utc_to_local "
-                        << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute << ":"
-                        << c.second;
-        }
-      }
-    }
-    EXPECT_EQ(wrong, 0) << zc.key << " of " << utcs.size();
+  // Both readings of the repeated hour come back as the same local time.
+  StationZone ny;
+  std::string err;
+  ASSERT_TRUE(ny.set("America/New_York", &err));
+  for (long long utc : {1825565400LL, 1825569000LL}) {  // 2027-11-07 05:30 and 06:30 UTC
+    CivilTime back = ny.utc_to_local(utc);
+    EXPECT_EQ(log_date_text(back) + " " + log_time_text(back), "Nov/07/2027 01:30") << utc;
   }
 }
 
