@@ -54,7 +54,7 @@ class ConsoleTest : public ::testing::Test {
     size_t base = d.size() - (25 * 81 + 3);
     return d.substr(base + (r - 1) * 81, 80);
   }
-  std::string trace() { return read_file(dir_ + "/trace"); }
+  std::string trace() { return without_voice_lines(read_file(dir_ + "/trace")); }
   std::string dir_;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/speech_output.h"
 #include "platform/speech_readings.h"
 #include "platform/speech_worker.h"
+#include "platform/spoken_form.h"
 #include "platform/trace.h"
 
 namespace {
@@ -30,7 +31,11 @@ bool g_interrupt = true;
 int g_p1 = 0, g_p2 = 0;  // kept here when no backend has settings
 
 // F9: the texts of the answer to the last key but F9.
-std::vector<std::string> g_answer;
+struct Said {
+  SpokenKind kind;
+  std::string text;
+};
+std::vector<Said> g_answer;
 bool g_repeating = false;  // the answer to F9 is not an answer to repeat
 const char* g_prompt = nullptr;
 const char* g_typed = nullptr;
@@ -49,7 +54,10 @@ void push_locked(SpeechJob job) {
   // A queue that never drains (a backend that takes texts slower than
   // they come) keeps its newest texts.
   if (g_shared->jobs.size() > 500) g_shared->jobs.pop_front();
-  if (job.kind == SpeechJob::kSay && !job.echo) g_shared->last_text = job.text;
+  if (job.kind == SpeechJob::kSay && !job.echo) {
+    g_shared->last_text = job.text;
+    g_shared->last_voice = job.voice;
+  }
   g_shared->jobs.push_back(std::move(job));
 }
 
@@ -65,17 +73,20 @@ void push(SpeechJob job) {
 // A text traced and queued in one step under the queue's lock: the worker
 // reads the last text and traces a change of voice under the same lock, so
 // the text it says again is always the last one traced before that change.
-// An echo takes the same way, on its own kind of trace line.
-void hand_over(const char* text, SpokenKind kind = SpokenKind::kText, bool echo = false) {
-  auto traced = [&] { echo ? trace_echo(text) : trace_speak(text); };
+// This is the one place where every text becomes its spoken form: the trace
+// has the text ("speak", or "echo" for what is typed said back) and, where
+// it differs, what the voice is given ("voice"); the worker, and so every
+// backend, gets only the spoken form.
+void hand_over(SpokenKind kind, const char* text, bool echo = false) {
+  std::string voice = spoken_form(kind, text);
   if (!g_shared) {
-    traced();
+    if (trace_active()) trace_line(trace_speak_lines(text, voice, echo).c_str());
     return;
   }
   {
     std::lock_guard<std::mutex> lock(g_shared->mu);
-    traced();
-    push_locked(SpeechJob{SpeechJob::kSay, text, 0, 0, kind, echo});
+    if (trace_active()) trace_line(trace_speak_lines(text, voice, echo).c_str());
+    push_locked(SpeechJob{SpeechJob::kSay, text, 0, 0, std::move(voice), echo});
   }
   wake();
 }
@@ -124,7 +135,7 @@ void speech_start() {
 
 void speech_end() {
   if (g_shared) {
-    push(SpeechJob{SpeechJob::kQuit, "", 0, 0});
+    push(SpeechJob{SpeechJob::kQuit, "", 0, 0, ""});
     std::unique_lock<std::mutex> lock(g_shared->mu);
     // Up to 2 s for the last texts to be handed over, but not for a server
     // that has not answered one request within 200 ms: a server that
@@ -168,33 +179,30 @@ void speech_get_settings(int* p1, int* p2) {
 void speech_set_settings(int p1, int p2) {
   g_p1 = p1;
   g_p2 = p2;
-  push(SpeechJob{SpeechJob::kSettings, "", p1, p2});
+  push(SpeechJob{SpeechJob::kSettings, "", p1, p2, ""});
 }
 
-void speak(const char* text) {
-  if (!text) return;
-  if (!g_repeating) g_answer.emplace_back(text);
-  hand_over(text);
-}
+void speak(const char* text) { speak_as(SpokenKind::kText, text); }
 
 void speak_as(SpokenKind kind, const char* text) {
-  (void)kind;
-  speak(text);
+  if (!text) return;
+  if (!g_repeating) g_answer.push_back({kind, text});
+  hand_over(kind, text);
 }
 
 void speak_aside(const char* text) {
   if (!text) return;
-  hand_over(text);
+  hand_over(SpokenKind::kText, text);
 }
 
 void speech_echo(SpokenKind kind, const char* text) {
   if (!g_echo || !text || !*text) return;
-  hand_over(text, kind, true);
+  hand_over(kind, text, true);
 }
 
 void speak_aside_as(SpokenKind kind, const char* text) {
-  (void)kind;
-  speak_aside(text);
+  if (!text) return;
+  hand_over(kind, text);
 }
 
 void speakf(const char* fmt, ...) {
@@ -215,7 +223,7 @@ static void cut_off() {
     for (auto it = g_shared->jobs.begin(); it != g_shared->jobs.end();)
       it = it->kind == SpeechJob::kSay ? g_shared->jobs.erase(it) : it + 1;
     cancel = g_shared->present;
-    if (cancel) g_shared->jobs.push_back(SpeechJob{SpeechJob::kCancel, "", 0, 0});
+    if (cancel) g_shared->jobs.push_back(SpeechJob{SpeechJob::kCancel, "", 0, 0, ""});
   }
   if (cancel) wake();
 }
@@ -237,10 +245,10 @@ void speech_key(uint16_t code) {
 }
 
 void speech_repeat() {
-  std::vector<std::string> again = g_answer;
+  std::vector<Said> again = g_answer;
   bool was = g_repeating;
   g_repeating = true;
-  for (const std::string& t : again) speak(t.c_str());
+  for (const Said& t : again) speak_as(t.kind, t.text.c_str());
   g_repeating = was;
 }
 

@@ -57,7 +57,8 @@ void speech_key(uint16_t code);
 // Says again every text handed over in answer to the last key before F9.
 void speech_repeat();
 // The prompt and the buffer of a line being typed, read when F9 comes, and
-// what the typed text is; nullptrs when no line is being typed.
+// what the typed text is (a field's value, for its spoken form; the prompt
+// is said as a message); nullptrs when no line is being typed.
 void speech_typing(const char* prompt, const char* typed, SpokenKind kind = SpokenKind::kText);
 // Whether a field or a line is being typed now (speech_typing was given one).
 bool speech_typing_now();

@@ -27,6 +27,7 @@
 #include "common/cp932.h"
 #include "platform/speech_output.h"
 #include "platform/speech_readings.h"
+#include "platform/spoken_form.h"
 #include "platform/texts.h"
 #include "platform/trace.h"
 
@@ -248,8 +249,9 @@ class Worker {
 
   // A text of the worker's own: traced as handed over, then said.
   bool announce(const char* cp932) {
-    trace_speak(cp932);
-    return say(cp932);
+    std::string voice = spoken_form(SpokenKind::kText, cp932);
+    if (trace_active()) trace_line(trace_speak_lines(cp932, voice).c_str());
+    return say(voice);
   }
 
   // The change of voice, and the last text handed over before it, said again
@@ -257,17 +259,19 @@ class Worker {
   // program traces and queues each text: no line of the program comes
   // between, and none traced before is missed).
   void announce_with_last(const char* cp932) {
-    std::string last;
+    std::string last, last_voice;
+    std::string voice = spoken_form(SpokenKind::kText, cp932);
     {
       std::lock_guard<std::mutex> lock(s_->mu);
       last = s_->last_text;
+      last_voice = s_->last_voice;
       if (last.empty()) {
-        trace_speak(cp932);
+        if (trace_active()) trace_line(trace_speak_lines(cp932, voice).c_str());
       } else {
-        trace_line((trace_speak_line(cp932) + "\n" + trace_speak_line(last.c_str())).c_str());
+        trace_line((trace_speak_lines(cp932, voice) + "\n" + trace_speak_lines(last, last_voice)).c_str());
       }
     }
-    if (say(cp932) && !last.empty()) say(last);
+    if (say(voice) && !last.empty()) say(last_voice);
   }
 
   bool say(const std::string& cp932) {
@@ -290,7 +294,7 @@ class Worker {
   void handle(const SpeechJob& job) {
     switch (job.kind) {
       case SpeechJob::kSay:
-        say(job.text);
+        say(job.voice);
         break;
       case SpeechJob::kCancel:
         if (out_) {

@@ -16,9 +16,9 @@ enum class SpeechChoice { kAuto, kSpeechd, kEspeak };
 
 struct SpeechJob {
   enum Kind { kSay, kCancel, kSettings, kQuit } kind;
-  std::string text;  // CP932, for kSay
+  std::string text;  // CP932, for kSay: the text as shown and traced
   int p1 = 0, p2 = 0;
-  SpokenKind spoken = SpokenKind::kText;  // what the text is, for its spoken form
+  std::string voice;  // its spoken form (spoken_form.h), what the voice says
   bool echo = false;  // what is typed, said back: never the last text said again
 };
 
@@ -27,6 +27,7 @@ struct SpeechShared {
   std::condition_variable done_cv;
   std::deque<SpeechJob> jobs;
   std::string last_text;            // the last text handed over but an echo (CP932)
+  std::string last_voice;           // its spoken form
   std::vector<std::string> notices;  // for the program: speech is off
   bool present = false;
   bool settings_known = false;

@@ -32,6 +32,8 @@ void trace_close() {
   g_any = false;
 }
 
+bool trace_active() { return g_any; }
+
 void trace_line(const char* utf8_line) {
   std::lock_guard<std::mutex> lock(g_mu);
   if (!g_trace) return;
@@ -67,6 +69,13 @@ void trace_speak(const char* cp932) {
 }
 
 std::string trace_speak_line(const char* cp932) { return text_line("speak", cp932); }
+std::string trace_voice_line(const char* cp932) { return text_line("voice", cp932); }
+
+std::string trace_speak_lines(const std::string& shown, const std::string& voice, bool echo) {
+  std::string l = text_line(echo ? "echo" : "speak", shown.c_str());
+  if (voice != shown) l += "\n" + trace_voice_line(voice.c_str());
+  return l;
+}
 
 void trace_echo(const char* cp932) {
   if (!g_any) return;

@@ -66,7 +66,7 @@ class Cli : public ::testing::Test {
     return r;
   }
   std::vector<std::string> trace() const {
-    return lines_of(read_file(path("trace")));
+    return lines_of(without_voice_lines(read_file(path("trace"))));
   }
   // Restores this backup text (UTF-8 here) into the log with answer 1.
   void restore(const std::string& utf8_text) {

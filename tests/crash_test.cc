@@ -219,7 +219,7 @@ TEST_F(Crash, AKillAtAnyMomentLosesNoAnnouncedContact) {
     ASSERT_EQ(z.kill_now(), 128 + SIGKILL) << z.err();
 
     int announced = 0;
-    std::istringstream trace(read_file(dir_ + "/trace"));
+    std::istringstream trace(without_voice_lines(read_file(dir_ + "/trace")));
     for (std::string l; std::getline(trace, l);) announced += l == "speak 登録しました";
     std::string problem;
     std::vector<LogRecord> got = read_log(dir_ + "/ZARO.DBC", dir_ + "/ZARO.DBL", &problem);

@@ -77,7 +77,7 @@ class FullDisk : public ::testing::Test {
     ASSERT_NE(r.out.find("件 登録"), std::string::npos) << r.out;
   }
   std::vector<std::string> trace() const {
-    return lines_of(read_file(path("trace")));
+    return lines_of(without_voice_lines(read_file(path("trace"))));
   }
   // The whole records of the log; *sound tells whether the pair of files
   // holds nothing else.

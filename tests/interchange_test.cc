@@ -183,7 +183,7 @@ TEST_F(InterchangeRun, TheLogsOwnFilesAndUnknownFormatsAreRefused) {
   EXPECT_FALSE(fs::exists(path("out.txt")));
   // Said and spoken.
   zaro({"/i", "T.CFG", "notes.txt"});
-  EXPECT_EQ(read_file(path("trace")), "speak \xEF\xBD\xB9\xEF\xBD\xB2\xEF\xBD\xBC\xEF\xBD\xB7\xEF\xBD\xB6\xEF\xBE\x9E "
+  EXPECT_EQ(without_voice_lines(read_file(path("trace"))), "speak \xEF\xBD\xB9\xEF\xBD\xB2\xEF\xBD\xBC\xEF\xBD\xB7\xEF\xBD\xB6\xEF\xBE\x9E "
                                       "\xEF\xBE\x9C\xEF\xBD\xB6\xEF\xBE\x98\xEF\xBE\x8F\xEF\xBD\xBE\xEF\xBE\x9D\n");
 }
 
@@ -261,7 +261,7 @@ TEST_F(InterchangeRun, ALotwReportTakenBack) {
   EXPECT_NE(r.out.find("JA1ABC Dec/21/2026 08:40: confirms record 0 (Dec/21/2026 08:30), Qsl JL-"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("3 records: 1 added, 1 confirmed, 1 already in the log, 0 refused"), std::string::npos)
       << r.out;
-  EXPECT_NE(read_file(path("trace")).find("speak ﾂｲｶ 1 ｹﾝ ｶｸﾆﾝ 1 ｹﾝ"), std::string::npos);
+  EXPECT_NE(without_voice_lines(read_file(path("trace"))).find("speak ﾂｲｶ 1 ｹﾝ ｶｸﾆﾝ 1 ｹﾝ"), std::string::npos);
   ASSERT_EQ(zaro({"/t", "T.CFG", "t.txt"}).exit_code, 1);
   std::vector<std::string> lines = lines_of(read_file(path("t.txt")));
   ASSERT_EQ(lines.size(), 4u);

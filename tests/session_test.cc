@@ -602,7 +602,7 @@ class Session : public ::testing::Test {
     env["ZARO_TRACE"] = path(name + ".trace");
     ProcessResult r = run_process(with_frozen_clock(clock, {kBin + "/zaro", "ZARO.CFG"}), env, dir_, "");
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-    std::vector<std::string> got = lines_of(read_file(path(name + ".trace")));
+    std::vector<std::string> got = lines_of(without_voice_lines(read_file(path(name + ".trace"))));
     size_t i = 0;
     while (i < got.size() && i < op.heard.size() && got[i] == op.heard[i]) ++i;
     if (i < got.size() || i < op.heard.size()) {

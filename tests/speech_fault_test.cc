@@ -80,7 +80,7 @@ TEST_P(SpeechFault, KeysAtFullSpeedFallbackSaidAndEscEnds) {
   // last text handed over before again (the two are traced together).
   // (A server that fails at once may have been given up before "Call:".)
   auto trace_has = [&](const std::string& line) {
-    auto tr = lines_of(read_file(dir_ + "/trace"));
+    auto tr = lines_of(without_voice_lines(read_file(dir_ + "/trace")));
     return std::find(tr.begin(), tr.end(), line) != tr.end();
   };
   ASSERT_TRUE(wait_until([&] { return trace_has(kToEspeak); })) << z.err();
@@ -90,7 +90,7 @@ TEST_P(SpeechFault, KeysAtFullSpeedFallbackSaidAndEscEnds) {
   z.send("key ESC\n");
   ASSERT_TRUE(z.wait_for("speak 終了します"));
   EXPECT_EQ(z.finish(), 0);
-  std::vector<std::string> tr = lines_of(read_file(dir_ + "/trace"));
+  std::vector<std::string> tr = lines_of(without_voice_lines(read_file(dir_ + "/trace")));
   auto at = std::find(tr.begin(), tr.end(), kToEspeak);
   ASSERT_NE(at, tr.end());
   ASSERT_NE(at + 1, tr.end());
@@ -176,7 +176,7 @@ TEST_F(SpeechFault, BadSettingsAndAddressesNeitherStopNorHang) {
     ProcessResult r = run_process({kZaro, "ZARO.CFG"}, e, dir_, "", kHangSeconds);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find(c.note), std::string::npos) << r.err;
-    EXPECT_NE(read_file(dir_ + "/trace").find("speak 終了します"), std::string::npos);
+    EXPECT_NE(without_voice_lines(read_file(dir_ + "/trace")).find("speak 終了します"), std::string::npos);
   }
 }
 
@@ -204,7 +204,7 @@ TEST_F(SpeechFault, ControlFileThatCannotBeReadIsHeard) {
     ProcessResult r = run_process({kZaro, c.cfg}, e, dir_, "", kHangSeconds);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_FALSE(r.out.empty());
-    EXPECT_EQ(read_file(dir_ + "/trace"), c.heard);
+    EXPECT_EQ(without_voice_lines(read_file(dir_ + "/trace")), c.heard);
   }
 }
 

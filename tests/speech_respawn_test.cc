@@ -110,8 +110,10 @@ class SpeechRespawn : public ::testing::Test {
     ProcessResult r = run_process({kZaro, "ZARO.CFG"}, env(), dir_ + "/work", "", 30);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     std::vector<std::string> want;
-    for (const std::string& l : lines_of(read_file(dir_ + "/trace")))
+    for (const std::string& l : lines_of(read_file(dir_ + "/trace"))) {
       if (l.rfind("speak ", 0) == 0) want.push_back(nfkc(l.substr(6)));
+      if (l.rfind("voice ", 0) == 0 && !want.empty()) want.back() = nfkc(l.substr(6));  // what the voice got
+    }
     ASSERT_GE(want.size(), 3u);
     wait_until([&] { return lines_of(read_file(recorded_path())).size() >= want.size(); });
     EXPECT_EQ(lines_of(read_file(recorded_path())), want) << r.err;
@@ -154,7 +156,7 @@ TEST_F(SpeechRespawn, ServerKilledMidRunIsStartedAgain) {
       return std::find(r.begin(), r.end(), text) != r.end();
     });
   };
-  ASSERT_TRUE(module_got("Call:"));
+  ASSERT_TRUE(module_got("コールサイン"));  // "Call:" in its spoken form
   pid_t pid = server_pid();
   ASSERT_GT(pid, 0);
   kill(pid, SIGKILL);
@@ -165,7 +167,7 @@ TEST_F(SpeechRespawn, ServerKilledMidRunIsStartedAgain) {
   ASSERT_TRUE(z.wait_for("speak " + back, 30000)) << z.err();
   EXPECT_TRUE(module_got(nfkc(back)));
   z.send("key RIGHT\n");
-  EXPECT_TRUE(module_got("Date:"));
+  EXPECT_TRUE(module_got("ヒヅケ"));  // "Date:"
   z.send("key ESC\n");
   EXPECT_EQ(z.finish(), 0) << z.err();
 }

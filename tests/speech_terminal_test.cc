@@ -31,7 +31,7 @@ class SpeechTerminal : public ::testing::Test {
   std::map<std::string, std::string> env() {
     return {{"ZARO_TRACE", dir_ + "/trace"}, {"ZARO_FEP", "none"}, {"XDG_STATE_HOME", dir_ + "/state"}};
   }
-  std::vector<std::string> trace() { return lines_of(read_file(dir_ + "/trace")); }
+  std::vector<std::string> trace() { return lines_of(without_voice_lines(read_file(dir_ + "/trace"))); }
   bool traced(const std::string& line, int ms = kHangMs) {
     return wait_until([&] {
       auto t = trace();
@@ -103,7 +103,7 @@ TEST_F(SpeechTerminal, UnusableTerminalIsSaidAndPrinted) {
   std::string screen = t.capture();
   EXPECT_NE(screen.find("zaro: cannot use the terminal (TERM=nosuchterm)"), std::string::npos) << screen;
   EXPECT_NE(screen.find("zaro: notes of this run are in"), std::string::npos) << screen;
-  EXPECT_NE(read_file(dir_ + "/trace").find("speak ﾀｰﾐﾅﾙｶﾞ ﾂｶｴﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ"), std::string::npos);
+  EXPECT_NE(without_voice_lines(read_file(dir_ + "/trace")).find("speak ﾀｰﾐﾅﾙｶﾞ ﾂｶｴﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ"), std::string::npos);
   EXPECT_NE(read_file(dir_ + "/requests").find("ﾀｰﾐﾅﾙｶﾞ ﾂｶｴﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ"), std::string::npos)
       << read_file(dir_ + "/requests");
 }

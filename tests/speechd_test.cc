@@ -21,6 +21,7 @@ namespace {
 const std::string kProbe = std::string(ZARO_BINARY_DIR) + "/console_probe";
 const std::string kZaro = std::string(ZARO_BINARY_DIR) + "/zaro";
 
+
 size_t count_of(const std::string& hay, const std::string& needle) {
   size_t n = 0;
   for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
@@ -73,12 +74,14 @@ class SpeechdTest : public ::testing::Test {
     });
   }
   // The texts the trace says were handed over, as the module must see them
-  // (what is typed, said back, too).
+  // (what is typed, said back, too): each speak or echo line's text, or the
+  // voice line's after it where there is one.
   std::vector<std::string> spoken_in_trace() {
     std::vector<std::string> v;
     for (const std::string& l : lines_of(read_file(dir_ + "/trace"))) {
       if (l.rfind("speak ", 0) == 0) v.push_back(nfkc(l.substr(6)));
       if (l.rfind("echo ", 0) == 0) v.push_back(nfkc(l.substr(5)));
+      if (l.rfind("voice ", 0) == 0 && !v.empty()) v.back() = nfkc(l.substr(6));
     }
     return v;
   }
@@ -87,12 +90,13 @@ class SpeechdTest : public ::testing::Test {
 };
 
 TEST_F(SpeechdTest, TextsArriveAllInOrderInUtf8) {
-  // Kanji, half-width kana (arriving as NFKC), a "." that must not split the
-  // message, and a burst of short texts handed over faster than spoken.
+  // Kanji, half-width kana (arriving as NFKC), in their spoken form (kana
+  // and Latin letters apart, a decimal point in words), and a burst of short
+  // texts handed over faster than spoken.
   std::string keys = "type l\ntype 登録しました\nkey RET\n"
                      "type l\ntype ｶｺﾆQSOｶﾞｱﾘﾏｽ\nkey RET\n"
                      "type l\ntype 7.050 CW\nkey RET\n";
-  std::vector<std::string> want = {"登録しました", "カコニQSOガアリマス", "7.050 CW"};
+  std::vector<std::string> want = {"登録しました", "カコニ QSO ガアリマス", "7 テン 0 5 0 CW"};
   for (int i = 1; i <= 15; ++i) {
     keys += "type l\ntype " + std::to_string(i) + "\nkey RET\n";
     want.push_back(std::to_string(i));
@@ -111,7 +115,7 @@ TEST_F(SpeechdTest, ZaroIsHeardAsTheTraceSays) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::vector<std::string> want = spoken_in_trace();
   ASSERT_GE(want.size(), 4u);
-  EXPECT_NE(std::find(want.begin(), want.end(), "Call:"), want.end());
+  EXPECT_NE(std::find(want.begin(), want.end(), "コールサイン"), want.end());
   EXPECT_EQ(recorded(want.size()), want);
 }
 
@@ -125,7 +129,8 @@ TEST_F(SpeechdTest, WhatIsTypedIsHeard) {
   ProcessResult r = run_process({kZaro, "ZARO.CFG"}, e, dir_, "", 30);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::vector<std::string> want = spoken_in_trace();
-  const std::vector<std::string> typed = {"j", "a", "1", "x", "x", "y", "JA1Y", "hRS:", "59", "mRS:"};
+  // In their spoken forms: a call sign's characters, a report's digits, the labels as words.
+  const std::vector<std::string> typed = {"J", "A", "1", "X", "X", "Y", "J A 1 Y", "ヒズ レポート", "5 9", "マイ レポート"};
   auto at = std::search(want.begin(), want.end(), typed.begin(), typed.end());
   EXPECT_NE(at, want.end()) << "not handed over in order";
   EXPECT_EQ(recorded(want.size()), want);
@@ -180,7 +185,7 @@ TEST_F(SpeechdTest, KanjiArriveAsReadings) {
   e["ZARO_READINGS"] = "auto";
   ProcessResult r = run_process({kProbe}, e, dir_, "", 30);
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  std::vector<std::string> want = {nfkc("トウロクシマシタ"), nfkc("ミツカリマセン"), nfkc("ｶｺﾆQSOｶﾞｱﾘﾏｽ"), "JA1ABC"};
+  std::vector<std::string> want = {nfkc("トウロクシマシタ"), nfkc("ミツカリマセン"), "カコニ QSO ガアリマス", "J A 1 A B C"};
   EXPECT_EQ(recorded(want.size()), want);
   // The trace keeps what was handed over.
   EXPECT_NE(read_file(dir_ + "/trace").find("line 登録しました"), std::string::npos);
@@ -204,15 +209,15 @@ TEST_F(SpeechdTest, KeyCutsOffWhatIsBeingSaid) {
     std::thread run([&] { r = run_process({kProbe}, e, dir_, "", 30); });
     FILE* f = std::fopen(fifo.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    std::fputs("type l\ntype ICHI\nkey RET\n", f);
+    std::fputs("type l\ntype ｲﾁ\nkey RET\n", f);
     std::fflush(f);
-    ASSERT_EQ(recorded(1), std::vector<std::string>{"ICHI"});
-    std::fputs("type l\ntype NI\nkey RET\n", f);
+    ASSERT_EQ(recorded(1), std::vector<std::string>{nfkc("ｲﾁ")});
+    std::fputs("type l\ntype ﾆ\nkey RET\n", f);
     std::fflush(f);
     if (interrupt) {
-      EXPECT_EQ(recorded(2), (std::vector<std::string>{"ICHI", "NI"}));  // no "end" for ICHI
+      EXPECT_EQ(recorded(2), (std::vector<std::string>{nfkc("ｲﾁ"), nfkc("ﾆ")}));  // no "end" for the first
     } else {
-      EXPECT_EQ(recorded(3), (std::vector<std::string>{"ICHI", "end", "NI"}));  // ICHI said whole first
+      EXPECT_EQ(recorded(3), (std::vector<std::string>{nfkc("ｲﾁ"), "end", nfkc("ﾆ")}));  // the first said whole first
     }
     std::fputs("type q\n", f);
     std::fclose(f);
@@ -233,7 +238,7 @@ TEST_F(SpeechdTest, ServerRestartedIsFoundAgain) {
   LiveZaro z;
   ASSERT_TRUE(z.start({kZaro, "ZARO.CFG"}, e, dir_, dir_ + "/trace")) << z.error();
   ASSERT_TRUE(z.wait_for("speak Call:"));
-  EXPECT_TRUE(module_got("Call:"));
+  EXPECT_TRUE(module_got("コールサイン"));
   server_->stop();
   // espeak-ng takes over and says so.
   ASSERT_TRUE(z.wait_for("speak ｽﾋﾟｰﾁｻｰﾊﾞｰｶﾞ ｵｳﾄｳｼﾏｾﾝ ﾅｲｿﾞｳﾉｺｴﾃﾞ ﾖﾐﾏｽ")) << z.err();
@@ -243,7 +248,7 @@ TEST_F(SpeechdTest, ServerRestartedIsFoundAgain) {
   ASSERT_TRUE(z.wait_for("speak " + back)) << z.err();
   EXPECT_EQ(recorded(1), std::vector<std::string>{nfkc(back)});
   z.send("key RIGHT\n");
-  EXPECT_TRUE(module_got("Date:"));
+  EXPECT_TRUE(module_got("ヒヅケ"));
   z.send("key ESC\n");
   EXPECT_EQ(z.finish(), 0);
   EXPECT_NE(z.err().find("speechd: answers again"), std::string::npos) << z.err();

@@ -43,7 +43,7 @@ class TmuxTest : public ::testing::Test {
   std::map<std::string, std::string> env() {
     return {{"ZARO_TRACE", trace_}, {"ZARO_SPEECH", "none"}, {"ZARO_FEP", "none"}};
   }
-  std::vector<std::string> trace() { return lines_of(read_file(trace_)); }
+  std::vector<std::string> trace() { return lines_of(without_voice_lines(read_file(trace_))); }
   // Waits until the trace has n lines.
   bool trace_has(size_t n, int ms = kHangMs) {
     return wait_until([&] { return trace().size() >= n; }, ms);

@@ -83,7 +83,7 @@ class AjaLookup : public ::testing::Test {
     setenv("ZARO_KEYS", (dir_ + "/keys").c_str(), 1);
     ASSERT_EQ(con_start(), 0);
   }
-  std::string trace() { return fs::exists(dir_ + "/trace") ? read_file(dir_ + "/trace") : ""; }
+  std::string trace() { return fs::exists(dir_ + "/trace") ? without_voice_lines(read_file(dir_ + "/trace")) : ""; }
   int lookup(const char* call, int f, const std::string& text_utf8) {
     return zaro::aja_lookup(*g.files, g.cfg, call, f, cp(text_utf8).c_str(), g.aja);
   }

@@ -54,7 +54,7 @@ class ClubLookup : public ::testing::Test {
     std::strcpy(g.log.entry[zaro::kFieldCall], call);
     return zaro::club_lookup(*g.files, g.cfg, g.log.entry[zaro::kFieldCall], g.club);
   }
-  std::string trace() { return fs::exists(dir_ + "/trace") ? read_file(dir_ + "/trace") : ""; }
+  std::string trace() { return fs::exists(dir_ + "/trace") ? without_voice_lines(read_file(dir_ + "/trace")) : ""; }
   std::string dir_;
 };
 

@@ -65,7 +65,7 @@ class FieldStore : public ::testing::Test {
     }
   }
   void clear_trace() { fs::resize_file(dir_ + "/trace", 0); }
-  std::string trace() { return read_file(dir_ + "/trace"); }
+  std::string trace() { return without_voice_lines(read_file(dir_ + "/trace")); }
 
   // A contact appended as Input mode's F10 does it; fields given as UTF-8.
   void add_contact(const std::vector<std::string>& fields) {

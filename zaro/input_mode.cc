@@ -65,7 +65,8 @@ void announce_entry_field(State& s, int f, char* announced) {
   const char* text = field_is_empty(s.log.entry[f]) ? label(kModeInput, f) : s.log.entry[f];
   text_copy(announced, kSlotSize, text);
   show_field(f, announced);
-  message_line(announced, kMessageShow);
+  message_line(announced, kMessageShow, nullptr,
+               field_is_empty(s.log.entry[f]) ? SpokenKind::kText : field_spoken_kind(f));
 }
 
 // The JccG code a lookup has just put into the contact, digit by digit.

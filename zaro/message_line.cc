@@ -182,7 +182,7 @@ int16_t message_line(const char* text, int mode, char* line, SpokenKind kind) {
   const std::string shown = text_escaped(text);
   if (!con_active()) {
     // No screen (a switch run): a message is spoken and printed as a line.
-    speak(text);
+    speak_as(kind, text);
     cp932_printf("%s\n", shown.c_str());
     return mode == kMessageShow ? 0 : -1;  // nothing can be typed without a screen
   }
@@ -192,7 +192,7 @@ int16_t message_line(const char* text, int mode, char* line, SpokenKind kind) {
   int col = kTextCol + 1 + static_cast<int>(shown.size());
   con_place(col > 80 ? 80 : col, kRow);
   con_show(kTextCol, kRow, shown.c_str());
-  if (mode != kMessageField) speak(text);
+  if (mode != kMessageField) speak_as(kind, text);
   switch (mode) {
     case kMessageField: {
       speech_typing(text, line, kind);  // F9: what is typed so far

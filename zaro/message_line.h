@@ -39,6 +39,8 @@ constexpr int16_t kTypedF5 = 1, kTypedInterrupt = 2;
 // a beep and input goes on. Keys without a character are passed over.
 // Without a screen (a switch run) the text is spoken and printed as a line on
 // standard output; the answer is then 0 for kMessageShow, else -1.
+// `kind` is also what `text` is when it is said (a field's value, speech.h's
+// speak_as); the screen shows it as it is.
 int16_t message_line(const char* text, int mode, char* line = nullptr, SpokenKind kind = SpokenKind::kText);
 
 // 1 when text has more bytes than field f's size limit, else 0 (0 for a field

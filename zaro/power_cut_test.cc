@@ -147,7 +147,7 @@ std::string csv_export_of(const std::string& dir) {
 
 size_t speak_lines(const std::string& trace) {
   size_t n = 0;
-  std::istringstream in(read_file(trace));
+  std::istringstream in(without_voice_lines(read_file(trace)));
   for (std::string l; std::getline(in, l);) n += l.rfind("speak ", 0) == 0;
   return n;
 }

@@ -52,10 +52,12 @@ void field_or_label(State& s, int f, char* out) {
 // Shows field f of the record shown (its label when empty) and says it.
 void announce_record_field(State& s, int f) {
   char text[33];
+  char value[kSlotSize];
   field_or_label(s, f, text);
   show_field(f, blank_text(f));  // a shorter text must not leave the old one's end
   show_field(f, text);
-  message_line(text, kMessageShow);
+  record_field_get(s.log, f, value);
+  message_line(text, kMessageShow, nullptr, field_is_empty(value) ? SpokenKind::kText : field_spoken_kind(f));
 }
 
 // At either end of the log the record stays and a beep says so.

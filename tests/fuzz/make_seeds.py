@@ -201,6 +201,21 @@ SEEDS = {
         b"key SHIFT+ RET\nkey NOPE\n",
         b"type \xff\xfe\n",
     ],
+    # The kind (first byte, taken modulo the nine kinds) and the text.
+    "spoken_form": [
+        b"\x00" + sj("ｶｺﾆQSOｶﾞｱﾘﾏｽ"),
+        b"\x00" + sj("↑↓: CALL/QRAに移動"),
+        b"\x00./3AJA.DBL not found",
+        b"\x01" + b"7K1XYZ/1",
+        b"\x02" + b"100103",
+        b"\x03" + b"PM95vq",
+        b"\x04" + b"Jan/05/1994",
+        b"\x05" + b"12:34",
+        b"\x06" + b"7.050_CW",
+        b"\x07" + b"J*-",
+        b"\x08" + sj("ABCクラブ 東京都港区") + b"\x01\x81",
+        b"\x00" + sj("ＱＳＯ　１２") + b"\xde\x80\xff",
+    ],
     "cluster_lines": [
         b"\xff\xfb\x01\xff\xfd\x1flogin: \r\n\x07\x1b[1;32mHello\x1b[0m\r\n"
         b"DX de JA1XYZ:     7025.0  JA2ABC       CW 599 TNX          1234Z JA\r\n",

@@ -53,7 +53,7 @@ class Headless : public ::testing::Test {
   // The trace lines written so far (UTF-8).
   std::vector<std::string> trace() const {
     std::vector<std::string> lines;
-    std::istringstream in(read_file(dir_ + "/trace"));
+    std::istringstream in(without_voice_lines(read_file(dir_ + "/trace")));
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
   }

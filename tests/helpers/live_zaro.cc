@@ -130,7 +130,7 @@ bool LiveZaro::poll_trace(int timeout_ms, bool any, const std::string& line, std
       trace_pos_ = all.size();
       size_t nl;
       while ((nl = partial_.find('\n')) != std::string::npos) {
-        pending_.push_back(partial_.substr(0, nl));
+        if (partial_.compare(0, 6, "voice ") != 0) pending_.push_back(partial_.substr(0, nl));
         partial_.erase(0, nl + 1);
       }
       continue;

@@ -124,6 +124,18 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+std::string without_voice_lines(const std::string& trace) {
+  std::string out;
+  size_t i = 0;
+  while (i < trace.size()) {
+    size_t nl = trace.find('\n', i);
+    size_t end = nl == std::string::npos ? trace.size() : nl + 1;
+    if (trace.compare(i, 6, "voice ") != 0) out.append(trace, i, end - i);
+    i = end;
+  }
+  return out;
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::ostringstream s;

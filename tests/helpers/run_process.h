@@ -39,6 +39,10 @@ struct ExecArrays {
 // The lines of a text, without their line feeds.
 std::vector<std::string> lines_of(const std::string& text);
 
+// A trace without its "voice" lines (the spoken form of the speak line before
+// each): for the tests of what is said, not of how the voice is given it.
+std::string without_voice_lines(const std::string& trace);
+
 // Reads or writes a whole file as bytes.
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

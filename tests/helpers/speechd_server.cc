@@ -47,7 +47,21 @@ bool PrivateSpeechd::start() {
   mkdir((dir_ + "/conf").c_str(), 0755);
   mkdir((dir_ + "/conf/modules").c_str(), 0755);
   mkdir((dir_ + "/log").c_str(), 0755);
+  std::string stock;
+  if (stock_) {
+    // Every setting of the installed configuration but where it logs and
+    // what it includes (the clients' settings): the recorder's lines follow.
+    std::ifstream in("/etc/speech-dispatcher/speechd.conf");
+    for (std::string l; std::getline(in, l);) {
+      size_t a = l.find_first_not_of(" \t");
+      if (a == std::string::npos || l[a] == '#') continue;
+      if (l.compare(a, 6, "LogDir") == 0 || l.compare(a, 8, "LogLevel") == 0 || l.compare(a, 7, "Include") == 0)
+        continue;
+      stock += l + "\n";
+    }
+  }
   write_text(dir_ + "/conf/speechd.conf",
+             stock +
              "LogLevel 3\n"
              "LogDir \"" + dir_ + "/log\"\n"
              "DefaultLanguage \"ja\"\n"

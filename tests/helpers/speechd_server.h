@@ -19,6 +19,9 @@ class PrivateSpeechd {
   // Each text "takes" this long at the module: it is recorded, then the
   // module sleeps, then records "end" (a text cut off has no "end").
   void set_hold(int seconds) { hold_ = seconds; }
+  // The server as installed: the settings of the system's speechd.conf
+  // (punctuation, symbol preprocessing) before the recorder's own lines.
+  void use_stock_settings() { stock_ = true; }
   // Whether the speech-dispatcher program is installed.
   static bool available();
   // Writes the configuration and starts the server; false (reason in error())
@@ -37,4 +40,5 @@ class PrivateSpeechd {
   std::string dir_, socket_, error_;
   int pid_ = -1;
   int hold_ = 0;
+  bool stock_ = false;
 };
