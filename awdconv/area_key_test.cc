@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/helpers/aja_records.h"
+#include "tests/helpers/hang.h"
 
 namespace conv_test {
 namespace {
@@ -43,7 +44,7 @@ class PtyRun {
       close(master_);
       if (chdir(w.path("").c_str()) != 0) _exit(126);
       setenv("LC_ALL", "C.UTF-8", 1);
-      alarm(30);
+      alarm(2 * kHangSeconds);  // a hung run is killed
       std::string prog = program("awdconv");
       execl(prog.c_str(), prog.c_str(), sw, static_cast<char*>(nullptr));
       _exit(127);
@@ -59,9 +60,9 @@ class PtyRun {
   }
 
   // Reads the terminal's output until it holds `s` after what was matched
-  // before; false after a few seconds without it.
+  // before; false when it never comes (a hang).
   bool wait_for(const std::string& s) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
     for (;;) {
       size_t at = out_.find(s, seen_);
       if (at != std::string::npos) {
@@ -80,7 +81,7 @@ class PtyRun {
   }
   // Waits until the program has put the terminal into raw mode (or back).
   bool wait_mode(bool raw) {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < kHangMs / 10; ++i) {
       if (in_raw_mode() == raw) return true;
       usleep(10000);
     }

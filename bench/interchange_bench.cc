@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/full_log.h"
-#include "platform/program_exit.h"
+#include "zaro/program_exit.h"
 #include "zaro/interchange/adif.h"
 #include "zaro/interchange/adx.h"
 #include "zaro/interchange/contact_map.h"

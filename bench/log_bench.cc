@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/full_log.h"
-#include "platform/program_exit.h"
+#include "zaro/program_exit.h"
 #include "zaro/backup.h"
 #include "zaro/log_report.h"
 #include "zaro/log_store.h"

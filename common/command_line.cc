@@ -24,12 +24,13 @@ void print_version(const char* program) {
   std::fflush(stdout);
 }
 
-int command_line_answer(int argc, char** argv, const char* program, void (*usage)(), const char* own_letters) {
+int command_line_answer(int argc, char** argv, const char* program, void (*usage)(), const char* own_letters,
+                        void (*help)()) {
   switch (command_line_asks(argc, argv, own_letters)) {
     case CommandLineAsks::kRun:
       return -1;
     case CommandLineAsks::kHelp:
-      usage();
+      (help ? help : usage)();
       return 0;
     case CommandLineAsks::kVersion:
       print_version(program);

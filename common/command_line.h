@@ -18,7 +18,9 @@ CommandLineAsks command_line_asks(int argc, char** argv, const char* own_letters
 // Prints "NAME VERSION" and a line feed to standard output.
 void print_version(const char* program);
 
-// What every program does with them: the usage (printed by usage) or the
-// version, and the exit code to end with; -1 when the program goes on with
-// its own work.
-int command_line_answer(int argc, char** argv, const char* program, void (*usage)(), const char* own_letters = "");
+// What every program does with them: the help (printed by help, or by usage
+// where the program has no help of its own), the version, or the usage for
+// an argument refused; and the exit code to end with; -1 when the program
+// goes on with its own work.
+int command_line_answer(int argc, char** argv, const char* program, void (*usage)(), const char* own_letters = "",
+                        void (*help)() = nullptr);

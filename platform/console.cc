@@ -16,7 +16,6 @@
 #include "platform/console_backend.h"
 #include "platform/console_script.h"
 #include "platform/console_tty.h"
-#include "platform/program_exit.h"
 #include "platform/speech.h"
 #include "platform/trace.h"
 
@@ -82,6 +81,11 @@ void blank_from_cursor(int n) {
 }  // namespace
 
 ScreenBuffer& con_screen() { return g_screen; }
+
+bool con_can_start() {
+  const char* keys = std::getenv("ZARO_KEYS");
+  return g_backend || (keys && *keys) || (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
+}
 
 int con_start() {
   if (g_backend) return 0;
@@ -162,15 +166,30 @@ void con_beep() {
   if (g_backend) g_backend->beep();
 }
 
+static KeysEndedHandler g_keys_ended = nullptr;
+
+void con_on_keys_ended(KeysEndedHandler handler) { g_keys_ended = handler; }
+
 uint16_t con_wait_key() {
+  uint16_t code = 0;
+  int end_code = 1;
+  if (con_next_key(&code, &end_code)) return code;
+  if (g_keys_ended) g_keys_ended(end_code);
+  std::fflush(stdout);
+  std::_Exit(end_code);
+}
+
+bool con_next_key(uint16_t* code_out, int* end_code_out) {
   if (g_have_pushback) {
     g_have_pushback = false;
     g_last_shift = g_pushback_shift;
-    return g_pushback;
+    *code_out = g_pushback;
+    return true;
   }
   if (!g_backend) {
     std::fprintf(stderr, "zaro: a key was awaited with no console\n");
-    program_exit(1);
+    *end_code_out = 1;
+    return false;
   }
   // A copy each time: a hook may add or drop a set.
   for (const auto& h : std::vector<std::pair<int, KeyHooks>>(g_hooks)) {
@@ -185,17 +204,22 @@ uint16_t con_wait_key() {
   }
   if (!g_backend) {
     std::fprintf(stderr, "zaro: a key was awaited with no console\n");
-    program_exit(1);
+    *end_code_out = 1;
+    return false;
   }
   uint16_t code = 0;
   uint8_t sh = 0;
   int end_code = 1;
-  if (!g_backend->next_key(code, sh, &end_code)) program_exit(end_code);
+  if (!g_backend->next_key(code, sh, &end_code)) {
+    *end_code_out = end_code;
+    return false;
+  }
   g_last_shift = sh;
   for (const auto& h : std::vector<std::pair<int, KeyHooks>>(g_hooks)) {
     if (h.second.on_key) h.second.on_key(h.second.ctx, code);
   }
-  return code;
+  *code_out = code;
+  return true;
 }
 
 int con_add_key_hooks(const KeyHooks& hooks) {

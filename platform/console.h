@@ -23,6 +23,9 @@ constexpr uint8_t kGreenReverse = 0x85;  // green, reverse
 // Returns 0, or -1 after a message on standard error when there is neither a
 // terminal nor a key script.
 int con_start();
+// Whether con_start has a console to start: a key script named, or a
+// terminal on standard input and output. Says nothing.
+bool con_can_start();
 // Restores the terminal (cursor, modes, keypad, modifier reports). Safe to
 // call more than once and from any way out of the program.
 void con_end();
@@ -45,8 +48,20 @@ int con_cursor_row();
 // One beep (also recorded in the trace).
 void con_beep();
 
-// Waits for a key and returns its PC-98 key code. The shift-key state of that
-// key is read with con_shift_state() while it is handled.
+// Waits for a key and puts its PC-98 key code in *code; false when no key
+// will come any more (the key script ended or was wrong, the terminal went
+// away, or no console was started), with the exit code the run should end
+// with in *end_code (2 for a key script that ended, 1 otherwise). The
+// shift-key state of that key is read with con_shift_state() while it is
+// handled.
+bool con_next_key(uint16_t* code, int* end_code);
+// What the program does when no key will come any more: given the exit code
+// of con_next_key, it ends the run and does not return (the program's layer
+// sets it to its own way of ending). Not set: the process ends with the code.
+using KeysEndedHandler = void (*)(int end_code);
+void con_on_keys_ended(KeysEndedHandler handler);
+// Waits for a key and returns its PC-98 key code; when no key will come any
+// more, the handler of con_on_keys_ended ends the run.
 uint16_t con_wait_key();
 // The shift-key state (bits of namespace shift) at the moment of the call.
 uint8_t con_shift_state();

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -17,8 +18,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/program_exit.h"
 #include "platform/speech.h"
+#include "tests/helpers/hang.h"
 #include "tests/helpers/run_process.h"
 
 namespace {
@@ -92,19 +93,32 @@ TEST_F(ConsoleTest, ScriptEndDumpsTheScreenAndEndsWithTwo) {
   start("type x\n");
   con_show(4, 12, "Call:");
   EXPECT_EQ(con_getch(), 'x');
+  uint16_t code = 0;
+  int end_code = 0;
+  EXPECT_FALSE(con_next_key(&code, &end_code)) << "a key came after the script ended";
+  EXPECT_EQ(end_code, 2);
+  // A wait for a key hands the end to the program's handler.
+  struct Ended {
+    int code;
+  };
+  con_on_keys_ended([](int c) { throw Ended{c}; });
   try {
     con_wait_key();
-    FAIL() << "the key wait returned after the script ended";
-  } catch (const ProgramExit& e) {
+    ADD_FAILURE() << "the key wait returned after the script ended";
+  } catch (const Ended& e) {
     EXPECT_EQ(e.code, 2);
   }
+  con_on_keys_ended(nullptr);
   EXPECT_EQ(row(12).substr(0, 10), "   Call:  ");
 }
 
 TEST_F(ConsoleTest, BadScriptLineEndsTheRun) {
   start("key RET\nkey NOSUCH\n");
   EXPECT_EQ(con_wait_key(), key::kRet);
-  EXPECT_THROW(con_wait_key(), ProgramExit);
+  uint16_t code = 0;
+  int end_code = 0;
+  EXPECT_FALSE(con_next_key(&code, &end_code));
+  EXPECT_EQ(end_code, 2);
 }
 
 TEST_F(ConsoleTest, ScreenItemWritesWhenReached) {
@@ -189,7 +203,7 @@ TEST_F(ConsoleTest, BelInAShownTextIsABeep) {
 struct HookPart {
   std::string name;
   std::vector<std::string>* log;
-  int waits = 0;
+  std::atomic<int> waits{0};
 };
 
 void part_before(void* p) {
@@ -205,18 +219,21 @@ void part_waiting(void* p) { ++static_cast<HookPart*>(p)->waits; }
 TEST_F(ConsoleTest, KeyHooksOfEachPartRunAroundTheWait) {
   std::string fifo = dir_ + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::string> log;
+  HookPart a{"a", &log}, b{"b", &log};
   std::thread writer([&] {
     int fd = open(fifo.c_str(), O_WRONLY);
     if (fd < 0) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The first key comes once the wait has run b's work a few times.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
+    while (b.waits < 5 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     (void)!write(fd, "key F1\nkey F2\n", 14);
     close(fd);
   });
   setenv("ZARO_KEYS", fifo.c_str(), 1);
   speech_start();
   ASSERT_EQ(con_start(), 0);
-  std::vector<std::string> log;
-  HookPart a{"a", &log}, b{"b", &log};
   KeyHooks ha;
   ha.before_wait = part_before;
   ha.on_key = part_key;
@@ -230,7 +247,7 @@ TEST_F(ConsoleTest, KeyHooksOfEachPartRunAroundTheWait) {
   con_add_key_hooks(hb);
 
   EXPECT_EQ(con_wait_key(), key::kF1);
-  // The writer waited 300 ms: b's work while waiting ran about every 20 ms.
+  // The writer waited: b's work ran while no key had come.
   EXPECT_GE(b.waits, 5);
   const std::string f1 = std::to_string(key::kF1), f2 = std::to_string(key::kF2);
   EXPECT_EQ(log, (std::vector<std::string>{"a before", "a key " + f1, "b key " + f1}));
@@ -246,7 +263,7 @@ TEST_F(ConsoleTest, KeyHooksOfEachPartRunAroundTheWait) {
   setenv("ZARO_KEYS", (dir_ + "/keys").c_str(), 1);
   ASSERT_EQ(con_start(), 0);
   log.clear();
-  int waits = b.waits;
+  int waits = b.waits.load();
   EXPECT_EQ(con_wait_key(), key::kF3);
   EXPECT_EQ(log, std::vector<std::string>{});
   EXPECT_EQ(b.waits, waits);

@@ -95,7 +95,7 @@ TEST(KeyScript, FifoIsReadLazily) {
     FILE* f = std::fopen(path.c_str(), "w");
     std::fputs("key RET\n", f);
     std::fflush(f);
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
     while (!first_taken && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

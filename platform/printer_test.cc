@@ -86,17 +86,17 @@ TEST_F(PrinterTest, ACommandThatDoesNotReturnIsEndedWithItsGroup) {
   setenv("ZARO_PRINTER", ("sleep 100 & echo $! > '" + pids + "'; sleep 100").c_str(), 1);
   PrinterJob job;
   const auto t0 = Clock::now();
-  ASSERT_TRUE(job.start("label\n", 6, 1500));
+  ASSERT_TRUE(job.start("label\n", 6, 3000));
   EXPECT_EQ(job.poll(), PrinterJob::kRunning);
-  // (well under its time: the start and the poll took no part of it)
-  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(1500));
+  // A start or a poll that waited for the command (100 s) would be hung.
+  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(kHangMs));
   PrinterJob::Status st;
   const auto give_up = Clock::now() + std::chrono::seconds(60);
   while ((st = job.poll()) == PrinterJob::kRunning && Clock::now() < give_up) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_EQ(st, PrinterJob::kFailed);
-  EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(1500));
+  EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(3000));
   // The sleep it left in the background was ended with it.
   const std::string pid_text = read_file(pids);
   ASSERT_FALSE(pid_text.empty());

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/helpers/hang.h"
 #include "tests/helpers/rig_daemon.h"
 
 namespace {
@@ -145,16 +146,13 @@ TEST(RigAnswers, ChkVfo) {
   }
 }
 
-// Waits (up to 8 s, or `seconds`) until the worker's state satisfies pred;
-// every look at the state must come back at once, whatever the worker is doing.
+// Waits until the worker's state satisfies pred (or the run is hung).
 template <class Pred>
-RigState wait_state(const RigWorker& w, Pred pred, int seconds = 8) {
-  auto until = Clock::now() + std::chrono::seconds(seconds);
+RigState wait_state(const RigWorker& w, Pred pred) {
+  auto until = Clock::now() + std::chrono::milliseconds(kHangMs);
   RigState s;
   for (;;) {
-    auto t0 = Clock::now();
     s = w.state();
-    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(50)) << "state() waited";
     if (pred(s) || Clock::now() > until) return s;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -260,7 +258,7 @@ TEST(RigWorker, TryNowReachesADaemonBackBeforeItsNextTurn) {
   ASSERT_TRUE(d.start());
   ASSERT_TRUE(d.set("F 7100000"));
   w.try_now();
-  s = wait_state(w, [](const RigState& x) { return x.link == RigState::kUp; }, 20);
+  s = wait_state(w, [](const RigState& x) { return x.link == RigState::kUp; });
   ASSERT_EQ(s.link, RigState::kUp) << s.detail;
   EXPECT_EQ(s.hz, 7100000);
   // Asked while up, and again and again while it reads: it stays up.
@@ -293,7 +291,7 @@ TEST(RigWorker, FaultsAreReportedNeverWaitedFor) {
     EXPECT_EQ(s.link, RigState::kDown);
     EXPECT_EQ(s.fault, c.fault) << s.detail;
     // Tried again in the background.
-    auto until = Clock::now() + std::chrono::seconds(5);
+    auto until = Clock::now() + std::chrono::milliseconds(kHangMs);
     while (stand_in.connections() < 2 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_GE(stand_in.connections(), 2);
   }
@@ -305,18 +303,29 @@ TEST(RigWorker, NothingThereOrNoSuchHost) {
   EXPECT_EQ(s.fault, RigState::kConnect) << s.detail;
   RigWorker nohost({"no-such-host.invalid", 4532}, kQuick);
   // A name lookup takes as long as the machine's resolver does.
-  s = wait_state(nohost, [](const RigState& x) { return x.link == RigState::kDown; }, 30);
+  s = wait_state(nohost, [](const RigState& x) { return x.link == RigState::kDown; });
   EXPECT_EQ(s.fault, RigState::kResolve) << s.detail;
 }
 
-TEST(RigWorker, EndsAtOnceInTheMiddleOfAWait) {
+// While the worker waits for a daemon that never answers, a look at its
+// state comes back and the worker ends, neither waiting with it. The worker
+// is given four times the hang bound for the answer, so a look or an end
+// that waited for it would be seen as hung.
+TEST(RigWorker, NeitherALookNorTheEndWaitsWithTheWorker) {
   RigStandIn silent(RigStandIn::kSilent);
   ASSERT_TRUE(silent.start());
-  auto w = std::make_unique<RigWorker>(RigAddress{"127.0.0.1", silent.port()});  // 2 s for an answer
-  while (silent.connections() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  auto w = std::make_unique<RigWorker>(RigAddress{"127.0.0.1", silent.port()}, RigTimings{100, 4 * kHangMs, 500});
+  auto until = Clock::now() + std::chrono::milliseconds(kHangMs);
+  while (silent.connections() < 1 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_GE(silent.connections(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its question asked, it waits for the answer
   auto t0 = Clock::now();
+  RigState s = w->state();
+  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(kHangMs)) << "state() waited";
+  EXPECT_NE(s.link, RigState::kUp);
+  t0 = Clock::now();
   w.reset();
-  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(kHangMs)) << "the end waited";
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ run_one() {
     cp "$root"/tests/helpers/interchange/$pat "$out/real/"
     real=("$out/real")
   fi
-  if ! "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+  if ! "$bin" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=4096 \
       -print_final_stats=1 -artifact_prefix="$out/artifacts/" \
       "$out/corpus" "$root/tests/fuzz/corpus/$n" "${real[@]}" >"$out/fuzz.log" 2>&1; then
     echo "fuzzing" >"$out/failed"

@@ -77,7 +77,7 @@ class Cluster : public LiveRunTest {
   long count(LiveZaro& z, const std::string& line) { return std::count(z.seen().begin(), z.seen().end(), line); }
   // Until rigctl reads `want` for the radio's frequency (the worker tunes before its next reading).
   bool radio_at(const Rigctld& rig, const std::string& want) {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < kHangMs / 100; ++i) {
       if (rig.get("f") == want + "\n") return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -270,7 +270,7 @@ TEST_F(Cluster, TheWholeFixtureThroughARun) {
   go_through(&first);
   EXPECT_EQ(first, 200);
   server.hang_up();
-  ASSERT_TRUE(z.wait_for(kLost, 10000)) << z.err();
+  ASSERT_TRUE(z.wait_for(kLost)) << z.err();
   ASSERT_TRUE(z.wait_for(kBack, 30000)) << z.err();
   int again = 0;
   go_through(&again);
@@ -328,7 +328,7 @@ TEST_F(Cluster, LostAndBackAndSettingsThatNameNoCluster) {
     if (c.env) e["ZARO_CLUSTER"] = c.env;
     LiveZaro z;
     ASSERT_TRUE(z.start({kZaro, "ZARO.CFG"}, e, dir_, dir_ + "/trace")) << z.error();
-    ASSERT_TRUE(z.wait_for(c.said, 10000)) << z.err();
+    ASSERT_TRUE(z.wait_for(c.said)) << z.err();
     z.send("key RIGHT\nkey ESC\n");
     heard(z, {"speak Date:", "speak 終了します"});
     EXPECT_EQ(z.finish(), 0) << z.err();
@@ -349,11 +349,11 @@ TEST_F(Cluster, LostAndBackAndSettingsThatNameNoCluster) {
   ASSERT_TRUE(server.wait_received("sh/dx 20\n"));
   server.send("DX de JA1XYZ:     14025.0  JA");  // the middle of a line
   server.hang_up();
-  ASSERT_TRUE(z.wait_for(kLost, 10000)) << z.err();
+  ASSERT_TRUE(z.wait_for(kLost)) << z.err();
   ASSERT_TRUE(z.wait_for(kBack, 30000)) << z.err();
   ASSERT_TRUE(server.wait_received("sh/dx 20\nJA1XYZ\nsh/dx 20\n"));
   server.send(live("JA1XYZ", "14025.0", "JA2ABC", "CW", "1234Z"));
-  ASSERT_TRUE(z.wait_for(kSpot, 10000));
+  ASSERT_TRUE(z.wait_for(kSpot));
   heard(z, {"speak JA2ABC", "speak 14.025 CW ﾊｼﾞﾒﾃﾉ ｷｮｸﾃﾞｽ"});
   z.send("key ESC\n");
   heard(z, {"speak 終了します"});
@@ -423,7 +423,7 @@ TEST_F(Cluster, BadServersHoldNothingUp) {
     }
     long rss_after = rss_kb(z.pid());
     z.send("key ESC\n");
-    ASSERT_TRUE(z.wait_for("speak 終了します", 10000));
+    ASSERT_TRUE(z.wait_for("speak 終了します"));
     EXPECT_EQ(z.finish(), 0) << z.err();
     // Bounded: lines cut at 1 KB, 200 spots kept (a hang-sized bound; the figure is the benchmark's).
     EXPECT_LT(rss_after - rss_before, 20000) << rss_before << " -> " << rss_after;

@@ -9,12 +9,18 @@
 
 #include "common/cp932.h"
 #include "platform/console.h"
-#include "platform/program_exit.h"
 #include "platform/speech.h"
 #include "platform/speech_console.h"
 #include "platform/trace.h"
 
 namespace {
+
+// The end of the keys (the terminal went away) ends the probe from wherever
+// it waited.
+struct KeysEnded {
+  int code;
+};
+[[noreturn]] void keys_ended(int code) { throw KeysEnded{code}; }
 
 void draw() {
   con_attr(attr::kWhiteReverse);
@@ -39,6 +45,7 @@ int main() {
   speech_start();
   if (con_start() != 0) return 1;
   speech_attach_console();
+  con_on_keys_ended(keys_ended);
   try {
     draw();
     con_place(5, 12);
@@ -61,7 +68,7 @@ int main() {
         speak(buf);
       }
     }
-  } catch (const ProgramExit& e) {
+  } catch (const KeysEnded& e) {
     code = e.code;
   }
   con_end();

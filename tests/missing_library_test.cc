@@ -60,19 +60,19 @@ TEST_F(MissingLibrary, ASpeechEngineOrReadingsMissingAreAFallbackNotAFailure) {
     e["SPEECHD_ADDRESS"] = "unix_socket:" + dir_ + "/none.sock";
     LiveZaro z;
     ASSERT_TRUE(z.start(without(c.lib, {"ZARO.CFG"}), e, dir_, dir_ + "/trace")) << z.error();
-    ASSERT_TRUE(z.wait_for("speak Call:", 5000)) << z.err();
+    ASSERT_TRUE(z.wait_for("speak Call:")) << z.err();
     if (c.speech_off) {
       // Heard while the program waits, with its beeps.
-      ASSERT_TRUE(z.wait_for("speak ｵﾝｾｲｶﾞ ﾂｶｴﾏｾﾝ", 5000)) << z.err();
+      ASSERT_TRUE(z.wait_for("speak ｵﾝｾｲｶﾞ ﾂｶｴﾏｾﾝ")) << z.err();
       EXPECT_EQ(z.next_line(), "beep");
       EXPECT_EQ(z.next_line(), "beep");
       EXPECT_EQ(z.next_line(), "beep");
     }
     z.send("key RIGHT\n");
-    ASSERT_TRUE(z.wait_for("speak Date:", 5000)) << z.err();
+    ASSERT_TRUE(z.wait_for("speak Date:")) << z.err();
     z.send("key ESC\n");
-    ASSERT_TRUE(z.wait_for("speak 終了します", 5000)) << z.err();
-    EXPECT_EQ(z.finish(5000), 0);
+    ASSERT_TRUE(z.wait_for("speak 終了します")) << z.err();
+    EXPECT_EQ(z.finish(), 0);
     EXPECT_NE(z.err().find(c.note), std::string::npos) << z.err();
     if (!c.speech_off) {
       for (const std::string& l : z.seen()) EXPECT_NE(l, "speak ｵﾝｾｲｶﾞ ﾂｶｴﾏｾﾝ");

@@ -18,12 +18,13 @@ namespace {
 struct Program {
   const char* name;
   std::vector<std::string> usage_args;  // a command line that prints the usage today
+  const char* help_begins;              // the first line of --help; nullptr: the usage
 };
 
 const std::vector<Program> kPrograms = {
-    {"zaro", {"/t", "ZARO.CFG"}},  // a switch without its text file
-    {"awdconv", {}},
-    {"clubconv", {}},
+    {"zaro", {"/t", "ZARO.CFG"}, "usage: zaro [制御ﾌｧｲﾙ名]"},  // a switch without its text file
+    {"awdconv", {}, nullptr},
+    {"clubconv", {}, nullptr},
 };
 
 // Every name with its bytes, so that a file made, removed or changed shows.
@@ -72,42 +73,78 @@ TEST(Version, IsTheProjectVersionOfThreeNumbers) {
 }
 
 TEST_F(Options, HelpAndVersionAnswerRefusedOnesGiveTheUsage) {
+  enum Shown { kUsage, kVersion, kHelp };
   struct Case {
     std::vector<std::string> args;
     int exit_code;
-    bool version;  // the version line, else the usage
+    Shown shown = kUsage;
   };
   const std::vector<Case> cases = {
-      {{"--help"}, 0, false},
-      {{"-h"}, 0, false},
-      {{"--version"}, 0, true},
-      {{"-V"}, 0, true},
-      {{"--version", "extra"}, 1, false},
-      {{"-V", "/b"}, 1, false},
-      {{"--help", "ZARO.CFG"}, 1, false},
-      {{"--"}, 1, false},
-      {{"-"}, 1, false},
-      {{"-x"}, 1, false},
-      {{"--verbose"}, 1, false},
-      {{"-v"}, 1, false},
-      {{"ZARO.CFG", "-x"}, 1, false},
-      {{"/b", "ZARO.CFG", "-in.txt"}, 1, false},
-      {{"/t", "-ZARO.CFG", "out.txt"}, 1, false},
+      {{"--help"}, 0, kHelp},
+      {{"-h"}, 0, kHelp},
+      {{"--version"}, 0, kVersion},
+      {{"-V"}, 0, kVersion},
+      {{"--version", "extra"}, 1},
+      {{"-V", "/b"}, 1},
+      {{"--help", "ZARO.CFG"}, 1},
+      {{"--"}, 1},
+      {{"-"}, 1},
+      {{"-x"}, 1},
+      {{"--verbose"}, 1},
+      {{"-v"}, 1},
+      {{"ZARO.CFG", "-x"}, 1},
+      {{"/b", "ZARO.CFG", "-in.txt"}, 1},
+      {{"/t", "-ZARO.CFG", "out.txt"}, 1},
   };
   for (const Program& p : kPrograms) {
     ProcessResult usage = run(p.name, p.usage_args);
     ASSERT_EQ(usage.exit_code, 1) << p.name;
     ASSERT_NE(usage.out.find("usage"), std::string::npos) << p.name << usage.out;
+    ProcessResult help = run(p.name, {"--help"});
+    if (p.help_begins) {
+      EXPECT_EQ(help.out.rfind(std::string(p.help_begins) + " ", 0), 0u) << help.out;
+    } else {
+      EXPECT_EQ(help.out, usage.out);
+    }
     for (const Case& c : cases) {
       std::string shown = p.name;
       for (const std::string& a : c.args) shown += " " + a;
       SCOPED_TRACE(shown);
       ProcessResult r = run(p.name, c.args);
       EXPECT_EQ(r.exit_code, c.exit_code);
-      EXPECT_EQ(r.out, c.version ? std::string(p.name) + " " + kZaroVersion + "\n" : usage.out);
+      EXPECT_EQ(r.out, c.shown == kVersion ? std::string(p.name) + " " + kZaroVersion + "\n"
+                       : c.shown == kHelp  ? help.out
+                                           : usage.out);
       EXPECT_EQ(r.err, "");
       EXPECT_EQ(folder(dir_), before_) << "a file was made or changed";
     }
+  }
+}
+
+// zaro --help: the ordinary run on the first line, then every switch, each
+// on a line of its own, in this order.
+TEST_F(Options, ZaroHelpBeginsWithTheOrdinaryRunThenEverySwitch) {
+  ProcessResult r = run("zaro", {"--help"});
+  ASSERT_EQ(r.exit_code, 0);
+  std::vector<std::string> lines;
+  std::string text = r.out, line;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  EXPECT_EQ(line, "");  // every line ended
+  const std::vector<std::string> forms = {"usage: zaro [制御ﾌｧｲﾙ名] ", "zaro /t ", "zaro /b ", "zaro /e ",
+                                          "zaro /i ", "zaro --version ", "zaro --help "};
+  ASSERT_EQ(lines.size(), forms.size()) << text;
+  for (size_t i = 0; i < forms.size(); ++i) {
+    size_t at = lines[i].find(forms[i]);
+    EXPECT_NE(at, std::string::npos) << lines[i];
+    EXPECT_EQ(lines[i].find_first_not_of(' '), i == 0 ? 0u : at) << lines[i];
+    EXPECT_NE(lines[i].find(" .. "), std::string::npos) << lines[i];  // and what it does
   }
 }
 

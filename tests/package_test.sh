@@ -1,5 +1,6 @@
 #!/bin/bash
-# The Debian package as a user gets it: scripts/package.sh builds it; lintian
+# The Debian package as a user gets it: scripts/package.sh builds it (and
+# refuses a build that would leave a voice out); lintian
 # finds no error in it; `cmake --install` to a prefix gives the same files; the
 # manual pages render without a warning; then it is installed (as root with
 # apt-get, and removed again afterwards; otherwise unpacked into a folder),
@@ -38,6 +39,16 @@ echo "Depends: $depends"
 extra=$(echo "$depends" | tr ',' '\n' | awk '{print $1}' |
   grep -Ev '^(libc6|libgcc-s1|libstdc\+\+6|libncursesw6|libtinfo6|libcctz2)$' | tr '\n' ' ' || true)
 [ -z "$extra" ] || fail "Depends names more than every run needs: $extra"
+
+# The package's build stops where a voice or expat would be left out, and
+# names each development package (their headers hidden from CMake here; cctz's too).
+if cmake -S . -B "$work/no-voices" -DBUILD_TESTING=OFF -DZARO_ALL_VOICES=ON -DCMAKE_IGNORE_PATH=/usr/include \
+    >"$work/no-voices.log" 2>&1; then
+  fail "a build without the espeak-ng, MeCab and expat headers was configured for the package"
+fi
+for pkg in libespeak-ng-dev libmecab-dev libexpat1-dev libcctz-dev; do
+  tr '\n' ' ' <"$work/no-voices.log" | grep -q -- "$pkg" || fail "the refused build does not name $pkg: $(cat "$work/no-voices.log")"
+done
 
 # lintian: every tag is shown; an error fails the test.
 lintian --fail-on error --info "$deb" 2>&1 | grep -v '^running with root privileges' || true

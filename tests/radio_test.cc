@@ -39,7 +39,7 @@ class Radio : public LiveRunTest {
   }
   // F8 until it says `want` (the worker polls every 500 ms).
   void f8_until(LiveZaro& z, const std::string& want) {
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < kHangMs / 200; ++i) {
       z.send("key F8\n");
       std::string got = z.next_line();
       if (got == want) return;
@@ -122,7 +122,7 @@ TEST_F(Radio, FrequencyAndModeFromTheRealDaemonLostAndFoundAgain) {
 
   // The daemon dies: said once, between keys; the next contact has FREQ.
   rig.stop();
-  ASSERT_TRUE(z.wait_for(kLost, 5000)) << z.err();
+  ASSERT_TRUE(z.wait_for(kLost)) << z.err();
   z.send("key F8\n");
   heard(z, {kNoRadio});
   contact(z, "jh1new", {kFreqInstead});
@@ -132,7 +132,7 @@ TEST_F(Radio, FrequencyAndModeFromTheRealDaemonLostAndFoundAgain) {
   ASSERT_TRUE(rig.start());
   ASSERT_TRUE(rig.set("F 7050000"));
   ASSERT_TRUE(rig.set("M CW 500"));
-  ASSERT_TRUE(z.wait_for(kBack, 15000)) << z.err();
+  ASSERT_TRUE(z.wait_for(kBack)) << z.err();
   f8_until(z, "speak 7.050 CW");
   z.send("key ESC\n");
   heard(z, {"speak 終了します"});
@@ -205,7 +205,7 @@ TEST_F(Radio, SilentAndGarbageDaemonsHoldNothingUp) {
       contact(z, "ja1abc", {kFreqInstead});
     }
     if (count(z, c.told) == 0) {
-      ASSERT_TRUE(z.wait_for(c.told, 5000)) << z.err();
+      ASSERT_TRUE(z.wait_for(c.told)) << z.err();
     }
     if (c.kind != RigStandIn::kSilent) contact(z, "ja1abc", {kFreqInstead});
     z.send("key F8\nkey ESC\n");
@@ -266,7 +266,7 @@ TEST_F(Radio, BadValuesAndBadAnswersAreSaidOnce) {
     start(z);
     heard(z, kOpening);
     // A name lookup takes as long as the machine's resolver does.
-    ASSERT_TRUE(z.wait_for(c.told, 30000)) << z.err();
+    ASSERT_TRUE(z.wait_for(c.told)) << z.err();
     contact(z, "ja1abc", {kFreqInstead});
     z.send("key F8\nkey ESC\n");
     heard(z, {kNoRadio, "speak 終了します"});
@@ -298,12 +298,12 @@ TEST_F(Radio, FreqInPlaceOfTheRadioIsSaidAndTheRadioBackIsUsedAgain) {
   heard(z, kOpening);
   f8_until(z, "speak 7.050 CW");
   rig.stop();
-  ASSERT_TRUE(z.wait_for(kLost, 5000)) << z.err();
+  ASSERT_TRUE(z.wait_for(kLost)) << z.err();
   contact(z, "jh1new", {kFreqInstead});
   ASSERT_TRUE(rig.start());
   ASSERT_TRUE(rig.set("F 7100000"));
   ASSERT_TRUE(rig.set("M USB 2400"));
-  ASSERT_TRUE(z.wait_for(kBack, 15000)) << z.err();
+  ASSERT_TRUE(z.wait_for(kBack)) << z.err();
   contact(z, "ja1abc", {});
   z.send("key ESC\n");
   heard(z, {"speak 終了します"});

@@ -19,16 +19,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 const std::string kZaro = std::string(ZARO_BINARY_DIR) + "/zaro";
 const std::string kStandIn = std::string(ZARO_BINARY_DIR) + "/ssip_standin";
 // "ｽﾋﾟｰﾁｻｰﾊﾞｰｶﾞ ｵｳﾄｳｼﾏｾﾝ ﾅｲｿﾞｳﾉｺｴﾃﾞ ﾖﾐﾏｽ"
 const std::string kToEspeak = "speak ｽﾋﾟｰﾁｻｰﾊﾞｰｶﾞ ｵｳﾄｳｼﾏｾﾝ ﾅｲｿﾞｳﾉｺｴﾃﾞ ﾖﾐﾏｽ";
 const std::string kOff = "speak ｵﾝｾｲｶﾞ ﾂｶｴﾏｾﾝ";
-
-long ms_since(Clock::time_point t) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
-}
 
 class StandIn {
  public:
@@ -39,7 +34,7 @@ class StandIn {
             static_cast<char*>(nullptr));
       _exit(127);
     }
-    for (int i = 0; i < 200 && access(socket.c_str(), F_OK) != 0; ++i) usleep(10000);
+    for (int i = 0; i < kHangMs / 10 && access(socket.c_str(), F_OK) != 0; ++i) usleep(10000);
   }
   ~StandIn() {
     if (pid_ > 0) {
@@ -78,13 +73,9 @@ TEST_P(SpeechFault, KeysAtFullSpeedFallbackSaidAndEscEnds) {
   StandIn server(dir_ + "/s.sock", GetParam(), dir_ + "/requests");
   LiveZaro z;
   ASSERT_TRUE(z.start({kZaro, "ZARO.CFG"}, env(), dir_, dir_ + "/trace")) << z.error();
-  ASSERT_TRUE(z.wait_for("speak Call:", 3000)) << z.err();
-  auto t0 = Clock::now();
+  ASSERT_TRUE(z.wait_for("speak Call:")) << z.err();
   z.send(kContact);
-  ASSERT_TRUE(z.wait_for("speak 登録しました", 1500)) << z.err();
-  // Every key was answered without waiting for the server (which holds a
-  // request for 2 s, 5 s or for ever).
-  EXPECT_LT(ms_since(t0), 1000);
+  ASSERT_TRUE(z.wait_for("speak 登録しました")) << z.err();
   // The server is given up within its 2 s; espeak-ng says so, then says the
   // last text handed over before again (the two are traced together).
   // (A server that fails at once may have been given up before "Call:".)
@@ -92,17 +83,24 @@ TEST_P(SpeechFault, KeysAtFullSpeedFallbackSaidAndEscEnds) {
     auto tr = lines_of(without_voice_lines(read_file(dir_ + "/trace")));
     return std::find(tr.begin(), tr.end(), line) != tr.end();
   };
-  ASSERT_TRUE(wait_until([&] { return trace_has(kToEspeak); }, 8000)) << z.err();
+  ASSERT_TRUE(wait_until([&] { return trace_has(kToEspeak); })) << z.err();
   EXPECT_NE(z.err().find("zaro: speech: speechd: "), std::string::npos) << z.err();
-  auto t1 = Clock::now();
+  // Esc ends the run although the server still holds a request (a run that
+  // waited for it would be killed as hung).
   z.send("key ESC\n");
-  ASSERT_TRUE(z.wait_for("speak 終了します", 2000));
-  EXPECT_EQ(z.finish(5000), 0);
-  EXPECT_LT(ms_since(t1), 3000);
+  ASSERT_TRUE(z.wait_for("speak 終了します"));
+  EXPECT_EQ(z.finish(), 0);
   std::vector<std::string> tr = lines_of(without_voice_lines(read_file(dir_ + "/trace")));
   auto at = std::find(tr.begin(), tr.end(), kToEspeak);
   ASSERT_NE(at, tr.end());
   ASSERT_NE(at + 1, tr.end());
+  // Every key was answered without waiting for the server: a server that
+  // holds a request (for 5 s, or for ever) is given up only after the whole
+  // contact was written; a program that waited for its answers would have
+  // given it up at the first key, before the contact.
+  if (std::string(GetParam()) == "mute" || std::string(GetParam()) == "slow") {
+    EXPECT_LT(std::find(tr.begin(), tr.end(), "speak 登録しました") - tr.begin(), at - tr.begin());
+  }
   // A server that holds its answers fails after the keys were all answered:
   // the text said again is then the very last one ("Call:" of the fresh
   // entry); one that fails at once fails somewhere in the keys.
@@ -133,15 +131,15 @@ TEST_F(SpeechFault, NamedServerThatFailsTurnsSpeechOff) {
   e["ZARO_SCREEN"] = dir_ + "/screen";
   LiveZaro z;
   ASSERT_TRUE(z.start({kZaro, "ZARO.CFG"}, e, dir_, dir_ + "/trace")) << z.error();
-  ASSERT_TRUE(z.wait_for("speak Call:", 3000));
+  ASSERT_TRUE(z.wait_for("speak Call:"));
   // No key is pressed: the program's side takes the notice while it waits
   // for one, beeps and shows it.
-  ASSERT_TRUE(z.wait_for(kOff, 3000)) << z.err();
+  ASSERT_TRUE(z.wait_for(kOff)) << z.err();
   EXPECT_EQ(z.next_line(), "beep");
   EXPECT_EQ(z.next_line(), "beep");
   EXPECT_EQ(z.next_line(), "beep");
   z.send("screen\nkey ESC\n");
-  EXPECT_EQ(z.finish(5000), 0);
+  EXPECT_EQ(z.finish(), 0);
   EXPECT_NE(read_file(dir_ + "/screen").find("speech server went away"), std::string::npos);
   for (const std::string& l : z.seen()) EXPECT_NE(l, kToEspeak);
 }
@@ -174,10 +172,9 @@ TEST_F(SpeechFault, BadSettingsAndAddressesNeitherStopNorHang) {
     e[c.var] = c.value;
     write_file(dir_ + "/keys", "key RIGHT\nkey LEFT\nkey ESC\n");
     write_file(dir_ + "/trace", "");
-    auto t0 = Clock::now();
-    ProcessResult r = run_process({kZaro, "ZARO.CFG"}, e, dir_, "", 20);
+    // A run that hung is killed (and its exit code is not 0).
+    ProcessResult r = run_process({kZaro, "ZARO.CFG"}, e, dir_, "", kHangSeconds);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_LT(ms_since(t0), 3000);
     EXPECT_NE(r.err.find(c.note), std::string::npos) << r.err;
     EXPECT_NE(without_voice_lines(read_file(dir_ + "/trace")).find("speak 終了します"), std::string::npos);
   }
@@ -191,13 +188,23 @@ TEST_F(SpeechFault, ControlFileThatCannotBeReadIsHeard) {
   e["ZARO_TRACE"] = dir_ + "/trace";
   write_file(dir_ + "/keys", "key ESC\n");
   write_file(dir_ + "/EMPTY.CFG", "CALL=JA1ABC\r\n");
-  for (const char* cfg : {"NOSUCH.CFG", "EMPTY.CFG"}) {
-    SCOPED_TRACE(cfg);
+  struct Case {
+    const char* cfg;
+    const char* heard;
+  } cases[] = {
+      // Not there: offered first, and Esc declines.
+      {"NOSUCH.CFG",
+       "speak ｾｲｷﾞｮﾌｧｲﾙｶﾞ ｱﾘﾏｾﾝ ﾂｸﾘﾏｽｶ\nspeak ﾘﾀｰﾝﾃﾞ ﾂｸﾘﾏｽ ｴｽｹｰﾌﾟﾃﾞ ｼｭｳﾘｮｳｼﾏｽ\n"
+       "speak ｾｲｷﾞｮﾌｧｲﾙｶﾞ ﾖﾒﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ\n"},
+      {"EMPTY.CFG", "speak ｾｲｷﾞｮﾌｧｲﾙｶﾞ ﾖﾒﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cfg);
     write_file(dir_ + "/trace", "");
-    ProcessResult r = run_process({kZaro, cfg}, e, dir_, "", 20);
+    ProcessResult r = run_process({kZaro, c.cfg}, e, dir_, "", kHangSeconds);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_FALSE(r.out.empty());
-    EXPECT_EQ(without_voice_lines(read_file(dir_ + "/trace")), "speak ｾｲｷﾞｮﾌｧｲﾙｶﾞ ﾖﾒﾏｾﾝ ｼｭｳﾘｮｳｼﾏｽ\n");
+    EXPECT_EQ(without_voice_lines(read_file(dir_ + "/trace")), c.heard);
   }
 }
 

@@ -59,7 +59,7 @@ class SpeechRespawn : public ::testing::Test {
     if (dir_.empty()) return;
     // A server still waiting out its timeout is ended here.
     if (pid_t pid = server_pid(); pid > 0) kill(pid, SIGTERM);
-    wait_until([&] { return server_pid() <= 0; }, 5000);
+    wait_until([&] { return server_pid() <= 0; });
     (void)std::system(("rm -rf '" + dir_ + "'").c_str());
   }
   std::string socket_path() const { return dir_ + "/run/speech-dispatcher/speechd.sock"; }
@@ -99,7 +99,7 @@ class SpeechRespawn : public ::testing::Test {
       if (l.rfind("voice ", 0) == 0 && !want.empty()) want.back() = nfkc(l.substr(6));  // what the voice got
     }
     ASSERT_GE(want.size(), 3u);
-    wait_until([&] { return lines_of(read_file(recorded_path())).size() >= want.size(); }, 15000);
+    wait_until([&] { return lines_of(read_file(recorded_path())).size() >= want.size(); });
     EXPECT_EQ(lines_of(read_file(recorded_path())), want) << r.err;
     EXPECT_EQ(r.err.find("speech is off"), std::string::npos) << r.err;
   }
@@ -133,27 +133,27 @@ TEST_F(SpeechRespawn, ServerKilledMidRunIsStartedAgain) {
   e["ZARO_ESPEAK_AUDIO"] = "none";
   LiveZaro z;
   ASSERT_TRUE(z.start({kZaro, "ZARO.CFG"}, e, dir_ + "/work", dir_ + "/trace")) << z.error();
-  ASSERT_TRUE(z.wait_for("speak Call:", 10000)) << z.err();
+  ASSERT_TRUE(z.wait_for("speak Call:")) << z.err();
   auto module_got = [&](const std::string& text) {
     return wait_until([&] {
       auto r = lines_of(read_file(recorded_path()));
       return std::find(r.begin(), r.end(), text) != r.end();
-    }, 15000);
+    });
   };
   ASSERT_TRUE(module_got("コールサイン"));  // "Call:" in its spoken form
   pid_t pid = server_pid();
   ASSERT_GT(pid, 0);
   kill(pid, SIGKILL);
-  ASSERT_TRUE(wait_until([&] { return server_pid() <= 0; }, 10000));
+  ASSERT_TRUE(wait_until([&] { return server_pid() <= 0; }));
   ASSERT_EQ(connect_errno(socket_path()), ECONNREFUSED);
-  ASSERT_TRUE(z.wait_for("speak ｽﾋﾟｰﾁｻｰﾊﾞｰｶﾞ ｵｳﾄｳｼﾏｾﾝ ﾅｲｿﾞｳﾉｺｴﾃﾞ ﾖﾐﾏｽ", 10000)) << z.err();
+  ASSERT_TRUE(z.wait_for("speak ｽﾋﾟｰﾁｻｰﾊﾞｰｶﾞ ｵｳﾄｳｼﾏｾﾝ ﾅｲｿﾞｳﾉｺｴﾃﾞ ﾖﾐﾏｽ")) << z.err();
   const std::string back = "ｽﾋﾟｰﾁｻｰﾊﾞｰﾆ ﾓﾄﾞﾘﾏｼﾀ";
   ASSERT_TRUE(z.wait_for("speak " + back, 30000)) << z.err();
   EXPECT_TRUE(module_got(nfkc(back)));
   z.send("key RIGHT\n");
   EXPECT_TRUE(module_got("ヒヅケ"));  // "Date:"
   z.send("key ESC\n");
-  EXPECT_EQ(z.finish(10000), 0) << z.err();
+  EXPECT_EQ(z.finish(), 0) << z.err();
 }
 
 // A socket the user's own server does not listen on, whatever left it: a

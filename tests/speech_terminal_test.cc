@@ -32,7 +32,7 @@ class SpeechTerminal : public ::testing::Test {
     return {{"ZARO_TRACE", dir_ + "/trace"}, {"ZARO_FEP", "none"}, {"XDG_STATE_HOME", dir_ + "/state"}};
   }
   std::vector<std::string> trace() { return lines_of(without_voice_lines(read_file(dir_ + "/trace"))); }
-  bool traced(const std::string& line, int ms = 5000) {
+  bool traced(const std::string& line, int ms = kHangMs) {
     return wait_until([&] {
       auto t = trace();
       return std::find(t.begin(), t.end(), line) != t.end();

@@ -62,7 +62,7 @@ class SpeechdTest : public ::testing::Test {
   }
   // The recorded texts once n have arrived (or what came within the time).
   std::vector<std::string> recorded(size_t n) {
-    wait_until([&] { return lines_of(server_->recorded()).size() >= n; }, 15000);
+    wait_until([&] { return lines_of(server_->recorded()).size() >= n; });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // and nothing more
     return lines_of(server_->recorded());
   }
@@ -71,7 +71,7 @@ class SpeechdTest : public ::testing::Test {
     return wait_until([&] {
       auto r = lines_of(server_->recorded());
       return std::find(r.begin(), r.end(), text) != r.end();
-    }, 15000);
+    });
   }
   // The texts the trace says were handed over, as the module must see them
   // (what is typed, said back, too): each speak or echo line's text, or the
@@ -237,20 +237,20 @@ TEST_F(SpeechdTest, ServerRestartedIsFoundAgain) {
   e["ZARO_ESPEAK_AUDIO"] = "none";
   LiveZaro z;
   ASSERT_TRUE(z.start({kZaro, "ZARO.CFG"}, e, dir_, dir_ + "/trace")) << z.error();
-  ASSERT_TRUE(z.wait_for("speak Call:", 5000));
+  ASSERT_TRUE(z.wait_for("speak Call:"));
   EXPECT_TRUE(module_got("コールサイン"));
   server_->stop();
   // espeak-ng takes over and says so.
-  ASSERT_TRUE(z.wait_for("speak ｽﾋﾟｰﾁｻｰﾊﾞｰｶﾞ ｵｳﾄｳｼﾏｾﾝ ﾅｲｿﾞｳﾉｺｴﾃﾞ ﾖﾐﾏｽ", 5000)) << z.err();
+  ASSERT_TRUE(z.wait_for("speak ｽﾋﾟｰﾁｻｰﾊﾞｰｶﾞ ｵｳﾄｳｼﾏｾﾝ ﾅｲｿﾞｳﾉｺｴﾃﾞ ﾖﾐﾏｽ")) << z.err();
   unlink(server_->recorded_path().c_str());
   ASSERT_TRUE(server_->start()) << server_->error();
   const std::string back = "ｽﾋﾟｰﾁｻｰﾊﾞｰﾆ ﾓﾄﾞﾘﾏｼﾀ";
-  ASSERT_TRUE(z.wait_for("speak " + back, 15000)) << z.err();
+  ASSERT_TRUE(z.wait_for("speak " + back)) << z.err();
   EXPECT_EQ(recorded(1), std::vector<std::string>{nfkc(back)});
   z.send("key RIGHT\n");
   EXPECT_TRUE(module_got("ヒヅケ"));
   z.send("key ESC\n");
-  EXPECT_EQ(z.finish(5000), 0);
+  EXPECT_EQ(z.finish(), 0);
   EXPECT_NE(z.err().find("speechd: answers again"), std::string::npos) << z.err();
 }
 

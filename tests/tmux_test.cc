@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "tests/helpers/rig_daemon.h"
@@ -43,7 +45,7 @@ class TmuxTest : public ::testing::Test {
   }
   std::vector<std::string> trace() { return lines_of(without_voice_lines(read_file(trace_))); }
   // Waits until the trace has n lines.
-  bool trace_has(size_t n, int ms = 5000) {
+  bool trace_has(size_t n, int ms = kHangMs) {
     return wait_until([&] { return trace().size() >= n; }, ms);
   }
   bool start_probe(TmuxSession& t, int cols = 80, int rows = 25) {
@@ -330,6 +332,38 @@ TEST_F(TmuxTest, ZaroInputModeAtTheTerminal) {
   EXPECT_EQ(t.display("#{alternate_on} #{keypad_flag} #{cursor_flag}"), "0 0 1");
 }
 
+// A first run at the terminal, in a folder without a control file: the
+// offer is on the screen and heard, Enter makes ZARO.CFG from the sample, and
+// the run is in Input mode; Esc ends it as ever.
+TEST_F(TmuxTest, FirstRunMakesTheControlFileWithEnter) {
+  TmuxSession t;
+  ASSERT_TRUE(t.start(kZaro, env(), dir_)) << t.error();
+  auto last_is = [&](const std::string& want) {
+    return wait_until([&] {
+      std::vector<std::string> tr = trace();
+      return !tr.empty() && tr.back() == want;
+    });
+  };
+  ASSERT_TRUE(last_is("speak ﾘﾀｰﾝﾃﾞ ﾂｸﾘﾏｽ ｴｽｹｰﾌﾟﾃﾞ ｼｭｳﾘｮｳｼﾏｽ")) << t.capture();
+  ASSERT_TRUE(wait_until([&] { return t.capture().find("ZARO.CFG がありません") != std::string::npos; }))
+      << t.capture();
+  EXPECT_NE(t.capture().find("ESC: 終了"), std::string::npos) << t.capture();
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/ZARO.CFG"));
+  t.keys({"Enter"});
+  ASSERT_TRUE(last_is("speak Call:")) << t.capture();
+  std::vector<std::string> tr = trace();
+  EXPECT_NE(std::find(tr.begin(), tr.end(), "speak ｾｲｷﾞｮﾌｧｲﾙｦ ﾂｸﾘﾏｼﾀ"), tr.end());
+  ASSERT_TRUE(wait_until([&] {
+    std::vector<std::string> rows = lines_of(t.capture());
+    return rows.size() >= 12 && rows[11].find("Call:") != std::string::npos;
+  })) << t.capture();
+  EXPECT_EQ(read_file(dir_ + "/ZARO.CFG"), read_file(std::string(ZARO_SOURCE_DIR) + "/packaging/examples/ZARO.CFG"));
+  t.keys({"Escape"});
+  EXPECT_TRUE(last_is("speak 終了します"));
+  ASSERT_TRUE(wait_until([&] { return t.exit_code() >= 0; }));
+  EXPECT_EQ(t.exit_code(), 0);
+}
+
 // At the terminal too the radio is heard between keys: a frequency tuned
 // while no key is pressed is said once it has settled (RIGSPEAK=Y), and the
 // keys pressed meanwhile are answered as ever.
@@ -341,16 +375,17 @@ TEST_F(TmuxTest, RadioHeardWhileTheTerminalWaitsForAKey) {
   write_file(dir_ + "/ZARO.CFG", "DATA_PATH=./\r\nRIG=" + rig.address() + "\r\nRIGSPEAK=Y\r\n");
   TmuxSession t;
   ASSERT_TRUE(t.start(kZaro + " ZARO.CFG", env(), dir_)) << t.error();
-  auto last_is = [&](const std::string& want) {
+  auto last_is = [&](const std::string& want, int ms = kHangMs) {
     return wait_until([&] {
       std::vector<std::string> tr = trace();
       return !tr.empty() && tr.back() == want;
-    });
+    }, ms);
   };
   ASSERT_TRUE(last_is("speak Call:"));
-  for (int i = 0; i < 50; ++i) {
+  // F8 until the worker has read the radio (it reads it every 500 ms).
+  for (int i = 0; i < kHangMs / 500; ++i) {
     t.keys({"F8"});
-    if (last_is("speak 7.050 CW")) break;
+    if (last_is("speak 7.050 CW", 500)) break;
   }
   ASSERT_EQ(trace().back(), "speak 7.050 CW");
   ASSERT_TRUE(rig.set("F 10120000"));

@@ -17,7 +17,7 @@
 #include "common/text_clean.h"
 #include "platform/file.h"
 #include "platform/file_replace.h"
-#include "platform/program_exit.h"
+#include "zaro/program_exit.h"
 #include "platform/side_by_side.h"
 #include "platform/stretches.h"
 #include "platform/whole_file.h"

@@ -1,6 +1,7 @@
 // The control file: read once at start-up, line by line, each line read whole.
 #include "zaro/control_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,7 +11,6 @@
 #include "common/dos_text.h"
 #include "common/field.h"
 #include "platform/file.h"
-#include "platform/program_exit.h"
 #include "zaro/state.h"
 #include "zaro/texts.h"
 
@@ -149,18 +149,78 @@ ControlFileResult control_file_load(FileSystem& files, const char* name, Config*
   return ControlFileResult::kRead;
 }
 
-void control_file_read(FileSystem& files, const char* name, Config* cfg) {
-  switch (control_file_load(files, name, cfg)) {
+void control_file_say_why(ControlFileResult r, const char* name) {
+  switch (r) {
     case ControlFileResult::kRead: return;
     case ControlFileResult::kNotFound:
       cp932_printf("%s", text::kControlFile);
       std::printf("%s  not found\n", name);
       std::fflush(stdout);
-      program_exit(1);
+      return;
     case ControlFileResult::kNoDataPath:
       cp932_printf("%s\n", text::kNoDataPath);
-      program_exit(1);
+      return;
   }
+}
+
+bool control_file_read(FileSystem& files, const char* name, Config* cfg) {
+  ControlFileResult r = control_file_load(files, name, cfg);
+  control_file_say_why(r, name);
+  return r == ControlFileResult::kRead;
+}
+
+const char kControlFileSample[] =
+    ";zaro control file: KEY=VALUE, one a line.\r\n"
+    ";A line that begins with \";\" is a comment.\r\n"
+    ";The folder of the log files, ending in \"/\". The log\r\n"
+    ";is named after this file: ZARO.DBC and ZARO.DBL.\r\n"
+    "DATA_PATH=./\r\n"
+    ";The folder of the AJA lists 1AJA.DBL ... (awdconv).\r\n"
+    "AJAPATH=./\r\n"
+    ";The club list (made by clubconv).\r\n"
+    "DATABASE1=club.dbl\r\n"
+    ";The report that Enter puts into hRS and mRS.\r\n"
+    "RSNUM=599\r\n"
+    ";Y: from Call straight to hRS. N: to Date.\r\n"
+    "AUTOJUMP=Y\r\n"
+    ";Y: the input method is on for Qra, or for Qth.\r\n"
+    "KNJQRA=N\r\n"
+    "KNJQTH=N\r\n"
+    ";The frequency and mode of every new contact,\r\n"
+    ";and the Memo that Enter puts in:\r\n"
+    ";FREQ=7.050_CW\r\n"
+    ";MEMO=*\r\n"
+    ";The station's time zone for ADIF (default: the system's):\r\n"
+    ";TIMEZONE=Asia/Tokyo\r\n"
+    ";The radio through rigctld; Y says each new frequency:\r\n"
+    ";RIG=localhost:4532\r\n"
+    ";RIGSPEAK=N\r\n";
+
+bool control_file_create(FileSystem& files, const std::string& name, std::string* err) {
+  auto failed = [&](const std::string& what) {
+    *err = what + ": " + std::strerror(errno);
+    return false;
+  };
+  if (int there = files.open(dos_find(name), FileMode::kReadAny); there >= 0) {
+    files.close(there);
+    errno = EEXIST;
+    return failed(name);
+  }
+  const std::string part = name + ".new";
+  int fd = files.open(part, FileMode::kReplace);
+  if (fd < 0) return failed(part);
+  const size_t n = std::strlen(kControlFileSample);
+  bool ok = files.write_at(fd, 0, kControlFileSample, n) && files.sync(fd);
+  int saved = errno;
+  files.close(fd);
+  if (!ok || !files.rename(part, name)) {
+    if (ok) saved = errno;
+    files.remove(part);
+    errno = saved;
+    return failed(ok ? name : part);
+  }
+  if (!files.sync_folder(name)) return failed(name);
+  return true;
 }
 
 }  // namespace zaro

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/program_exit.h"
+#include "zaro/program_exit.h"
 #include "tests/helpers/run_process.h"
 #include "tests/helpers/global_state.h"
 #include "zaro/state.h"
@@ -33,11 +33,7 @@ class ControlFile : public ::testing::Test {
   int read_name(const std::string& path) {
     testing::internal::CaptureStdout();
     int code = -1;
-    try {
-      zaro::control_file_read(*g.files, path.c_str(), &g.cfg);
-    } catch (const ProgramExit& e) {
-      code = e.code;
-    }
+    if (!zaro::control_file_read(*g.files, path.c_str(), &g.cfg)) code = 1;
     out_ = testing::internal::GetCapturedStdout();
     return code;
   }

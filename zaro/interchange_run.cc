@@ -10,7 +10,7 @@
 #include "common/dos_path.h"
 #include "common/text_clean.h"
 #include "platform/file.h"
-#include "platform/program_exit.h"
+#include "zaro/program_exit.h"
 #include "platform/speech.h"
 #include "platform/whole_file.h"
 #include "zaro/interchange/export.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/file.h"
-#include "platform/program_exit.h"
+#include "zaro/program_exit.h"
 #include "tests/helpers/forwarding_files.h"
 #include "zaro/state.h"
 

@@ -1,7 +1,7 @@
 #include "zaro/log_report.h"
 
 #include "common/cp932.h"
-#include "platform/program_exit.h"
+#include "zaro/program_exit.h"
 #include "platform/speech.h"
 #include "zaro/kept_output.h"
 #include "zaro/message_line.h"

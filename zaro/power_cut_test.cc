@@ -34,7 +34,7 @@
 #include "common/cp932.h"
 #include "platform/console.h"
 #include "platform/file.h"
-#include "platform/program_exit.h"
+#include "zaro/program_exit.h"
 #include "platform/speech.h"
 #include "tests/helpers/fault_files.h"
 #include "tests/helpers/run_process.h"

@@ -14,7 +14,7 @@
 #include "common/command_line.h"
 #include "common/cp932.h"
 #include "platform/console.h"
-#include "platform/program_exit.h"
+#include "zaro/program_exit.h"
 #include "platform/speech.h"
 #include "platform/speech_console.h"
 #include "platform/stderr_log.h"
@@ -22,6 +22,7 @@
 #include "zaro/cluster.h"
 #include "zaro/control_file.h"
 #include "zaro/input_mode.h"
+#include "zaro/keys.h"
 #include "zaro/interchange_run.h"
 #include "zaro/kept_output.h"
 #include "zaro/log_report.h"
@@ -41,6 +42,15 @@ constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 void print_usage() {
   for (const char* line : {text::kUsage, text::kUsageParameters, text::kUsageBackup, text::kUsageRestore,
                            text::kUsageExport, text::kUsageImport}) {
+    cp932_printf("%s\n", line);
+  }
+}
+
+// --help: how the program is run, the ordinary run first, then every
+// switch, each on one line.
+void print_help() {
+  for (const char* line : {text::kHelpRun, text::kHelpBackup, text::kHelpRestore, text::kHelpExport,
+                           text::kHelpImport, text::kHelpVersion, text::kHelpHelp}) {
     cp932_printf("%s\n", line);
   }
 }
@@ -65,7 +75,7 @@ void refuse_unfinished_restore(const State& s) {
 [[noreturn]] void switch_run(State& s, char** argv) {
   s.run.switch_run = true;
   s.run.control_name = argv[2];
-  control_file_read(*s.files, argv[2], &s.cfg);
+  if (!control_file_read(*s.files, argv[2], &s.cfg)) program_exit(1);
   char letter = argv[1][1];
   if (letter != 'b' && letter != 'B') refuse_unfinished_restore(s);
   log_open(s);
@@ -78,25 +88,72 @@ void refuse_unfinished_restore(const State& s) {
   program_exit(1);
 }
 
+enum class Offer { kMade, kDeclined, kNoConsole, kNotMade };
+
+// A control file that is not there is offered at the console: Enter makes it
+// from the sample (kept whole, under the name asked for), Esc (or Ctrl+C)
+// declines, and so does the end of a key script. Without a terminal nothing is asked. The
+// console is left started unless there was none.
+Offer offer_control_file(FileSystem& files, const std::string& name) {
+  if (!con_can_start() || con_start() != 0) return Offer::kNoConsole;
+  speech_attach_console();
+  con_attr(attr::kWhite);
+  con_clear();
+  con_cursor_hide();
+  con_showf(4, 10, text::kControlFileMissing, name.c_str());
+  con_show(4, 12, text::kControlFileOfferLine);
+  for (;;) {
+    speak(text::kControlFileOffer);
+    speak(text::kControlFileOfferKeys);
+    uint16_t k = 0;
+    int end_code = 0;
+    if (!con_next_key(&k, &end_code) || k == key::kEsc || is_interrupt(k)) return Offer::kDeclined;
+    if (k == key::kRet) break;
+    con_beep();
+  }
+  std::string err;
+  if (!control_file_create(files, name, &err)) {
+    std::fprintf(stderr, "zaro: %s\n", err.c_str());
+    return Offer::kNotMade;
+  }
+  speak(text::kControlFileMade);
+  con_clear();
+  return Offer::kMade;
+}
+
 void ordinary_run(State& s) {
   std::time_t now = std::time(nullptr);
   struct tm t;
   localtime_r(&now, &t);
   make_date_text(&t, s.run.date_text);
-  try {
-    control_file_read(*s.files, s.run.control_name.c_str(), &s.cfg);
-  } catch (const ProgramExit&) {
+  const char* name = s.run.control_name.c_str();
+  ControlFileResult read = control_file_load(*s.files, name, &s.cfg);
+  bool console_up = false;
+  if (read == ControlFileResult::kNotFound) {
+    Offer o = offer_control_file(*s.files, s.run.control_name);
+    console_up = o != Offer::kNoConsole;
+    if (o == Offer::kNotMade) {
+      con_end();
+      speak(text::kControlFileNotMade);
+      stderr_log_echo_at_end();
+      program_exit(1);
+    }
+    if (o == Offer::kMade) read = control_file_load(*s.files, name, &s.cfg);
+  }
+  if (read != ControlFileResult::kRead) {
+    con_end();
+    control_file_say_why(read, name);
     speak(text::kControlFileUnreadable);
-    throw;
+    program_exit(1);
   }
   refuse_unfinished_restore(s);
-  if (con_start() != 0) {
+  if (!console_up && con_start() != 0) {
     // An end before the screen is ever up is heard too, and printed.
     speak(text::kNoTerminal);
     stderr_log_echo_at_end();
     program_exit(1);
   }
-  speech_attach_console();
+  if (!console_up) speech_attach_console();
   s.log.sync = true;
   log_open(s);
   Radio radio;
@@ -150,13 +207,16 @@ int zaro_main(int argc, char** argv, FileSystem& files) {
   std::setlocale(LC_ALL, "");
   // --help, --version and every other argument beginning with "-" are
   // answered before anything is read, started or created.
-  if (int code = command_line_answer(argc, argv, "zaro", print_usage); code >= 0) return code;
+  if (int code = command_line_answer(argc, argv, "zaro", print_usage, "", print_help); code >= 0) return code;
   // A file size limit makes a write fail (and "ｶｷｺﾐｴﾗｰ" be heard) instead of
   // killing the program silently.
   std::signal(SIGXFSZ, SIG_IGN);
   // The run's records: every concern is handed what it uses of them.
   State s;
   s.files = &files;
+  // The end of the keys (a key script run out, the terminal gone) ends the
+  // run from wherever it waited, through the one place below.
+  con_on_keys_ended(program_exit);
   int code = 1;
   try {
     code = run(s, argc, argv);

@@ -1,5 +1,5 @@
-// The control file: any bytes as ZARO.CFG. The reader either ends the program
-// (exit code 1) or leaves every value within its field and every switch Y or N.
+// The control file: any bytes as ZARO.CFG. The reader either says why it
+// cannot be used or leaves every value within its field and every switch Y or N.
 #include <cstring>
 
 #include "tests/fuzz/fuzz_support.h"
@@ -11,11 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Round round;
   zaro::state_reset();
   fuzz::write_file("ZARO.CFG", data, size);
-  int code = fuzz::run([] { zaro::control_file_read(*zaro::g.files, "ZARO.CFG", &zaro::g.cfg); });
-  if (code >= 0) {
-    fuzz::require(code == 1, "the control file ends the program with exit code 1");
-    return 0;
-  }
+  if (!zaro::control_file_read(*zaro::g.files, "ZARO.CFG", &zaro::g.cfg)) return 0;  // said why
   const zaro::Config& c = zaro::g.cfg;
   fuzz::require(!c.data_path.empty(), "a control file read whole names a DATA_PATH");
   fuzz::require(c.data_path.find('\0') == std::string::npos, "DATA_PATH holds no zero byte");

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/program_exit.h"
+#include "zaro/program_exit.h"
 
 namespace fuzz {
 

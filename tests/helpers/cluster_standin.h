@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/helpers/hang.h"
+
 // One line of the fixture: its text (without a line end) and, for a spot,
 // what it carries.
 struct FixtureLine {
@@ -65,9 +67,9 @@ class ClusterStandIn {
   // When the last chunk queued was sent whole.
   std::chrono::steady_clock::time_point last_sent_at() const;
   // Waits (up to timeout_ms) until received() holds `text`.
-  bool wait_received(const std::string& text, int timeout_ms = 10000) const;
+  bool wait_received(const std::string& text, int timeout_ms = kHangMs) const;
   // Waits until everything queued has been sent (or the client is gone).
-  bool wait_sent(int timeout_ms = 30000) const;
+  bool wait_sent(int timeout_ms = kHangMs) const;
 
  private:
   struct Chunk {

@@ -1,6 +1,6 @@
 // One State for the tests, benchmarks and fuzz targets that drive the
 // program's concerns in-process. No program file can reach it: it is declared
-// here only (defined in zaro/state.cc).
+// here only (defined in global_state.cc beside it).
 #pragma once
 
 #include "zaro/state.h"

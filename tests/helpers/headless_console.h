@@ -15,7 +15,7 @@
 #include "common/cp932.h"
 #include "platform/console.h"
 #include "platform/console_backend.h"
-#include "platform/program_exit.h"
+#include "zaro/program_exit.h"
 #include "platform/speech.h"
 #include "tests/helpers/run_process.h"
 #include "tests/helpers/global_state.h"
@@ -46,6 +46,7 @@ class Headless : public ::testing::Test {
     setenv("ZARO_SCREEN", (dir_ + "/screen").c_str(), 1);
     setenv("ZARO_SPEECH", "none", 1);
     ASSERT_EQ(con_start(), 0);
+    con_on_keys_ended(program_exit);  // as zaro_main does
     speech_start();
   }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/helpers/hang.h"
+
 class LiveZaro {
  public:
   LiveZaro() = default;
@@ -31,14 +33,14 @@ class LiveZaro {
   // Waits until the trace has a new line equal to `line`; every trace line
   // up to and including it is consumed. False after timeout_ms or when the
   // program ended first.
-  bool wait_for(const std::string& line, int timeout_ms = 10000);
+  bool wait_for(const std::string& line, int timeout_ms = kHangMs);
   // Waits for the next new trace line, whatever it is; "" on timeout or end.
-  std::string next_line(int timeout_ms = 10000);
+  std::string next_line(int timeout_ms = kHangMs);
   // SIGKILL to the whole group (faketime and zaro alike); then reaps it.
   // Returns the wait status code as run_process gives it (128 + signal).
   int kill_now();
   // Closes the FIFO (the program meets the end of its key script) and waits.
-  int finish(int timeout_ms = 20000);
+  int finish(int timeout_ms = kHangMs);
 
   const std::vector<std::string>& seen() const { return seen_; }  // trace lines consumed
   pid_t pid() const { return pid_; }  // the program's process (-1 when not running)

@@ -52,7 +52,7 @@ bool Rigctld::start() {
     _exit(127);
   }
   if (pid_ < 0) return false;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
   while (std::chrono::steady_clock::now() < until) {
     if (can_connect(port_)) return true;
     int st;

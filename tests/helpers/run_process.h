@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/helpers/hang.h"
+
 struct ProcessResult {
   int exit_code = -1;  // 128 + signal number when it was killed by a signal
   std::string out;     // standard output

@@ -1,5 +1,7 @@
 #include "tests/helpers/speechd_server.h"
 
+#include "tests/helpers/hang.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -100,7 +102,7 @@ bool PrivateSpeechd::start() {
     return false;
   }
   pid_ = pid;
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < kHangMs / 10; ++i) {
     if (exists(socket_)) return true;
     int status;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -110,7 +112,7 @@ bool PrivateSpeechd::start() {
     }
     usleep(10000);
   }
-  error_ = "no socket from speech-dispatcher within five seconds";
+  error_ = "no socket from speech-dispatcher within " + std::to_string(kHangSeconds) + " s";
   stop();
   return false;
 }

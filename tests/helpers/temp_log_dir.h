@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/program_exit.h"
+#include "zaro/program_exit.h"
 #include "platform/speech.h"
 #include "tests/helpers/run_process.h"
 #include "tests/helpers/headless_console.h"

@@ -40,7 +40,7 @@ std::string TmuxSession::tmux_path() {
 std::string TmuxSession::run(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {tmux_path(), "-u", "-L", socket_, "-f", "/dev/null"};
   argv.insert(argv.end(), args.begin(), args.end());
-  ProcessResult r = run_process(argv, {}, "", "", 20);
+  ProcessResult r = run_process(argv, {}, "", "", kHangSeconds);
   if (r.exit_code != 0) error_ = "tmux " + args[0] + ": " + r.err;
   return r.out;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/helpers/hang.h"
+
 class TmuxSession {
  public:
   TmuxSession();
@@ -43,7 +45,7 @@ class TmuxSession {
 
 // Polls cond every 20 ms for up to timeout_ms; whether it came true.
 template <class F>
-bool wait_until(F cond, int timeout_ms = 5000);
+bool wait_until(F cond, int timeout_ms = kHangMs);
 
 #include <chrono>
 #include <thread>

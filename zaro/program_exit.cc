@@ -1,3 +1,3 @@
-#include "platform/program_exit.h"
+#include "zaro/program_exit.h"
 
 [[noreturn]] void program_exit(int code) { throw ProgramExit{code}; }
