@@ -5,21 +5,14 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
-extern char** environ;
+#include "platform/child_process.h"
 
-namespace {
-long now_ms() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
-}
-}  // namespace
+extern char** environ;
 
 PrinterJob::~PrinterJob() {
   close_input();
@@ -54,13 +47,7 @@ bool PrinterJob::start(const char* bytes, size_t n, int limit_ms) {
   // A process group of its own (ended whole when it runs too long), with
   // default signal handling whatever ours is.
   posix_spawnattr_t sa;
-  posix_spawnattr_init(&sa);
-  sigset_t def;
-  sigemptyset(&def);
-  for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&def, s);
-  posix_spawnattr_setsigdefault(&sa, &def);
-  posix_spawnattr_setpgroup(&sa, 0);
-  posix_spawnattr_setflags(&sa, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  child_spawn_attributes(&sa, true);
   char sh[] = "/bin/sh", dash_c[] = "-c";
   char* argv[] = {sh, dash_c, const_cast<char*>(command.c_str()), nullptr};
   pid_t pid = -1;
@@ -75,7 +62,7 @@ bool PrinterJob::start(const char* bytes, size_t n, int limit_ms) {
   pid_ = pid;
   in_ = sv[0];
   fcntl(in_, F_SETFL, O_NONBLOCK);
-  deadline_ms_ = now_ms() + limit_ms;
+  deadline_ms_ = monotonic_ms() + limit_ms;
   killed_ = false;
   status_ = kRunning;
   poll();
@@ -110,7 +97,7 @@ PrinterJob::Status PrinterJob::poll() {
     status_ = kFailed;
     return status_;
   }
-  if (!killed_ && now_ms() >= deadline_ms_) {
+  if (!killed_ && monotonic_ms() >= deadline_ms_) {
     kill(-pid_, SIGKILL);
     killed_ = true;
     close_input();

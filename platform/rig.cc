@@ -3,11 +3,7 @@
 // held across a system call.
 #include "platform/rig.h"
 
-#include <fcntl.h>
-#include <netdb.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,10 +11,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 #include "common/band.h"
 #include "common/text_clean.h"
+#include "platform/tcp_link.h"
 
 namespace {
 
@@ -274,28 +270,15 @@ int parse_chk_vfo(std::string_view buf, size_t* used, bool* complete) {
 // ---------------------------------------------------------------------------
 // The worker.
 
-struct RigWorker::Shared {
+struct RigWorker::Shared : WorkerShared {
   RigAddress where;
   RigTimings timings;
-  mutable std::mutex m;
-  std::condition_variable finished_cv;
-  bool stop = false;
-  bool finished = false;
   bool retry_now = false;  // the program asks for an attempt at once
   RigState state;
   bool tune_waiting = false;  // a tune asked for and not yet sent
   long long tune_hz = 0;
   std::string tune_mode;
-  int wake[2] = {-1, -1};  // a byte on wake[1] ends every wait of the worker
 
-  ~Shared() {
-    if (wake[0] >= 0) close(wake[0]);
-    if (wake[1] >= 0) close(wake[1]);
-  }
-  bool stopping() {
-    std::lock_guard<std::mutex> l(m);
-    return stop;
-  }
   // Whether the program asked for an attempt at once (the ask is taken).
   bool take_retry_now() {
     std::lock_guard<std::mutex> l(m);
@@ -309,30 +292,17 @@ namespace {
 
 using Shared = RigWorker::Shared;
 
-int ms_until(Clock::time_point t) {
-  auto d = std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count();
-  return d < 0 ? 0 : d > 60000 ? 60000 : static_cast<int>(d);
-}
-
 // Waits until fd is ready for `events` or the deadline; false at the deadline
 // or when the worker is told to stop (or, with no fd, to try again now).
 bool wait_fd(Shared& s, int fd, short events, Clock::time_point deadline) {
   for (;;) {
-    struct pollfd p[2] = {{s.wake[0], POLLIN, 0}, {fd, events, 0}};
-    int n = poll(p, fd >= 0 ? 2 : 1, ms_until(deadline));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    if (p[0].revents) {
-      if (s.stopping()) return false;
-      // The program's ask for an attempt at once: it ends only a wait
-      // between attempts, never a connection or an answer on its way.
-      char b[16];
-      while (read(s.wake[0], b, sizeof b) > 0) {
-      }
-      if (fd < 0) return false;
-      continue;
-    }
-    if (fd >= 0 && p[1].revents) return true;
+    TcpWait w = tcp_wait(s.wake.read_fd(), fd, events, deadline);
+    if (w != TcpWait::kWoken) return w == TcpWait::kReady;
+    if (s.stopping()) return false;
+    // The program's ask for an attempt at once: it ends only a wait
+    // between attempts, never a connection or an answer on its way.
+    s.wake.drain();
+    if (fd < 0) return false;
   }
 }
 
@@ -404,49 +374,19 @@ class Session {
   }
 
   bool open_connection() {
-    struct addrinfo hints;
-    std::memset(&hints, 0, sizeof hints);
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    struct addrinfo* res = nullptr;
-    std::string port = std::to_string(s_.where.port);
-    int rc = getaddrinfo(s_.where.host.c_str(), port.c_str(), &hints, &res);
-    if (rc != 0 || !res) {
-      report_down(RigState::kResolve, s_.where.host + ": " + gai_strerror(rc));
+    TcpConnect c = tcp_connect(
+        s_.where.host, s_.where.port, s_.timings.answer_ms,
+        [this](int fd, short events, Clock::time_point deadline) { return wait_fd(s_, fd, events, deadline); },
+        [this] { return s_.stopping(); });
+    if (c.fault == TcpConnect::kResolve) {
+      report_down(RigState::kResolve, c.detail);
       return false;
     }
-    RigState::Fault fault = RigState::kConnect;
-    std::string detail = "cannot connect";
-    for (struct addrinfo* a = res; a && fd_ < 0 && !s_.stopping(); a = a->ai_next) {
-      int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-      if (fd < 0) continue;
-      int r = connect(fd, a->ai_addr, a->ai_addrlen);
-      if (r != 0 && errno == EINPROGRESS) {
-        auto deadline = Clock::now() + std::chrono::milliseconds(s_.timings.answer_ms);
-        if (wait_fd(s_, fd, POLLOUT, deadline)) {
-          int e = 0;
-          socklen_t len = sizeof e;
-          getsockopt(fd, SOL_SOCKET, SO_ERROR, &e, &len);
-          r = e == 0 ? 0 : -1;
-          if (e) detail = std::string("connect: ") + std::strerror(e);
-        } else {
-          fault = RigState::kTimeout;
-          detail = "no connection within the time allowed";
-        }
-      } else if (r != 0) {
-        detail = std::string("connect: ") + std::strerror(errno);
-      }
-      if (r == 0) {
-        fd_ = fd;
-      } else {
-        close(fd);
-      }
-    }
-    freeaddrinfo(res);
-    if (fd_ < 0) {
-      report_down(fault, detail);
+    if (c.fd < 0) {
+      report_down(c.fault == TcpConnect::kTimeout ? RigState::kTimeout : RigState::kConnect, c.detail);
       return false;
     }
+    fd_ = c.fd;
     // VFO mode (rigctld --vfo) wants the VFO named in every command.
     if (!send_text("\\chk_vfo\n")) return fail_open();
     int vfo = -1;
@@ -617,9 +557,7 @@ void worker_main(std::shared_ptr<Shared> s) {
     Session session(*s);
     session.run();
   }
-  std::lock_guard<std::mutex> l(s->m);
-  s->finished = true;
-  s->finished_cv.notify_all();
+  s->mark_finished();
 }
 
 }  // namespace
@@ -628,36 +566,20 @@ RigWorker::RigWorker(const RigAddress& where, const RigTimings& timings)
     : shared_(std::make_shared<Shared>()) {
   shared_->where = where;
   shared_->timings = timings;
-  if (pipe2(shared_->wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-    shared_->wake[0] = shared_->wake[1] = -1;
-  }
-  // The program's signals stay with the program's thread.
-  sigset_t all, old;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &old);
-  try {
-    std::thread(worker_main, shared_).detach();
-  } catch (...) {
+  std::shared_ptr<Shared> s = shared_;
+  if (!tcp_start_worker([s] { worker_main(s); })) {
     std::lock_guard<std::mutex> l(shared_->m);
     shared_->finished = true;
     shared_->state.link = RigState::kDown;
     shared_->state.fault = RigState::kConnect;
     shared_->state.detail = "no worker thread";
   }
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 RigWorker::~RigWorker() {
-  std::unique_lock<std::mutex> l(shared_->m);
-  shared_->stop = true;
-  if (shared_->wake[1] >= 0) {
-    char b = 1;
-    ssize_t n = write(shared_->wake[1], &b, 1);
-    (void)n;
-  }
   // The thread owns its share of the records; one still in a name lookup
   // finishes on its own after the program has gone on.
-  shared_->finished_cv.wait_for(l, std::chrono::milliseconds(500), [&] { return shared_->finished; });
+  shared_->stop_and_wait(std::chrono::milliseconds(500));
 }
 
 void RigWorker::tune(long long hz, const std::string& rig_mode) {
@@ -682,11 +604,7 @@ void RigWorker::try_now() {
   std::lock_guard<std::mutex> l(shared_->m);
   if (shared_->state.link != RigState::kDown || shared_->retry_now || shared_->stop) return;
   shared_->retry_now = true;
-  if (shared_->wake[1] >= 0) {
-    char b = 1;
-    ssize_t n = write(shared_->wake[1], &b, 1);
-    (void)n;
-  }
+  shared_->wake.wake();
 }
 
 RigState RigWorker::state() const {

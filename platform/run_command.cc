@@ -5,20 +5,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-extern char** environ;
+#include "platform/child_process.h"
 
-namespace {
-long now_ms() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
-}
-}  // namespace
+extern char** environ;
 
 int run_command(const std::vector<std::string>& argv, const std::string* in, std::string* out,
                 bool keep_stderr, int timeout_ms) {
@@ -38,12 +31,7 @@ int run_command(const std::vector<std::string>& argv, const std::string* in, std
   if (!keep_stderr) posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   // The child starts with default signal handling whatever ours is.
   posix_spawnattr_t sa;
-  posix_spawnattr_init(&sa);
-  sigset_t def;
-  sigemptyset(&def);
-  for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&def, s);
-  posix_spawnattr_setsigdefault(&sa, &def);
-  posix_spawnattr_setflags(&sa, POSIX_SPAWN_SETSIGDEF);
+  child_spawn_attributes(&sa, false);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -68,14 +56,14 @@ int run_command(const std::vector<std::string>& argv, const std::string* in, std
   if (wfd >= 0) fcntl(wfd, F_SETFL, O_NONBLOCK);
   size_t off = 0;
   if (wfd >= 0 && in->empty()) close(wfd), wfd = -1;
-  const long deadline = now_ms() + timeout_ms;
+  const long deadline = monotonic_ms() + timeout_ms;
   bool timed_out = false;
   while (wfd >= 0 || rfd >= 0) {
     pollfd p[2];
     int n = 0;
     if (wfd >= 0) p[n++] = {wfd, POLLOUT, 0};
     if (rfd >= 0) p[n++] = {rfd, POLLIN, 0};
-    long left = deadline - now_ms();
+    long left = deadline - monotonic_ms();
     if (left <= 0) {
       timed_out = true;
       break;
@@ -115,7 +103,7 @@ int run_command(const std::vector<std::string>& argv, const std::string* in, std
     pid_t w = waitpid(pid, &status, WNOHANG);
     if (w == pid) break;
     if (w < 0 && errno != EINTR) return -1;
-    if (w == 0 && !timed_out && now_ms() >= deadline) {
+    if (w == 0 && !timed_out && monotonic_ms() >= deadline) {
       timed_out = true;
       kill(pid, SIGKILL);
     }

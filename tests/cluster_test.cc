@@ -15,6 +15,7 @@
 
 #include "common/cp932.h"
 #include "tests/helpers/cluster_standin.h"
+#include "tests/helpers/live_run_test.h"
 #include "tests/helpers/live_zaro.h"
 #include "tests/helpers/rig_daemon.h"
 #include "tests/helpers/run_process.h"
@@ -52,31 +53,17 @@ long rss_kb(pid_t pid) {
   return -1;
 }
 
-class Cluster : public ::testing::Test {
+// The trace holds the answers and the spots.
+class Cluster : public LiveRunTest {
  protected:
   void SetUp() override {
-    dir_ = make_temp_dir("cluster");
-    env_ = program_env();
-    // What is typed, said back, has tests of its own: here only the answers and the spots.
-    env_["ZARO_ECHO"] = "off";
+    open_run("cluster");
     env_.erase("ZARO_RIG");
     env_.erase("ZARO_CLUSTER");
     env_["ZARO_SCREEN"] = dir_ + "/screen";
   }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
-  }
   void config(const std::string& extra) {
     write_file(dir_ + "/ZARO.CFG", "DATA_PATH=./\r\nFREQ=21.000_SSB\r\nRSNUM=599\r\nMYCALL=ja1xyz\r\n" + extra);
-  }
-  void start(LiveZaro& z) {
-    ASSERT_TRUE(z.start({kZaro, "ZARO.CFG"}, env_, dir_, dir_ + "/trace")) << z.error();
-  }
-  void heard(LiveZaro& z, const std::vector<std::string>& lines) {
-    for (const std::string& want : lines) {
-      std::string got = z.next_line();
-      ASSERT_EQ(got, want) << "stderr: " << z.err();
-    }
   }
   std::vector<std::string> frq_of_log() {
     std::string problem;
@@ -100,9 +87,6 @@ class Cluster : public ::testing::Test {
     std::vector<std::string> rows = lines_of(read_file(dir_ + "/screen"));
     return n - 1 < static_cast<int>(rows.size()) ? rows[n - 1] : "";
   }
-
-  std::string dir_;
-  std::map<std::string, std::string> env_;
 };
 
 TEST_F(Cluster, SpotsSaidBetweenKeysListedTakenAndTuned) {

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "common/cp932.h"
+#include "tests/helpers/folder_run_test.h"
 #include "tests/helpers/run_process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kZaro = std::string(ZARO_BINARY_DIR) + "/zaro";
 const std::string kFixtures = std::string(ZARO_SOURCE_DIR) + "/tests/helpers/interchange/";
 
 std::string sj(const std::string& utf8) {
@@ -37,35 +37,15 @@ std::string backup_text() {
          "W1AW,Dec/21/2026,09:00,14.080_FT4,-10,-12,HIRAM,NEWINGTON,*,hello,JL*,FN31\r\n";
 }
 
-class InterchangeRun : public ::testing::Test {
+class InterchangeRun : public FolderRunTest {
  protected:
   void SetUp() override {
-    dir_ = make_temp_dir("ix");
-    env_ = program_env();
+    open_folder("ix");
     env_["ZARO_TRACE"] = dir_ + "/trace";
-    env_["TZ"] = "Asia/Tokyo";
-    write_file(path("T.CFG"), "DATA_PATH=./\r\n");
   }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
-  }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  ProcessResult zaro(const std::vector<std::string>& args, const std::string& in = "") {
-    write_file(path("trace"), "");
-    std::vector<std::string> argv = {kZaro};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run_process(argv, env_, dir_, in);
-  }
-  void make_log(const std::string& text = backup_text()) {
-    write_file(path("in.txt"), text);
-    ProcessResult r = zaro({"/b", "T.CFG", "in.txt"}, "1\n");
-    ASSERT_EQ(r.exit_code, 1) << r.out;
-  }
-  std::string log_bytes(const std::string& base = "T") {
-    return read_file(path(base + ".DBC")) + "|" + read_file(path(base + ".DBL"));
-  }
-  std::string dir_;
-  std::map<std::string, std::string> env_;
+  // Each run's trace holds that run alone.
+  void before_run() override { write_file(path("trace"), ""); }
+  void make_log(const std::string& text = backup_text()) { restore(text); }
 };
 
 TEST_F(InterchangeRun, TheStationsZoneFromTheKeyOrFromTheProcess) {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/helpers/folder_run_test.h"
 #include "tests/helpers/live_zaro.h"
 #include "tests/helpers/run_process.h"
 
@@ -39,31 +40,9 @@ bool has_control_byte(const std::string& s) {
   });
 }
 
-class OutsideBytes : public ::testing::Test {
+class OutsideBytes : public FolderRunTest {
  protected:
-  void SetUp() override {
-    dir_ = make_temp_dir("outside");
-    env_ = program_env();
-    env_["TZ"] = "Asia/Tokyo";
-    write_file(path("T.CFG"), "DATA_PATH=./\r\n");
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
-  }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  ProcessResult zaro(const std::vector<std::string>& args, const std::string& in = "") {
-    std::vector<std::string> argv = {kZaro};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run_process(argv, env_, dir_, in);
-  }
-  void restore(const std::string& text, const std::string& cfg = "T.CFG") {
-    write_file(path("in.txt"), text);
-    ProcessResult r = zaro({"/b", cfg, "in.txt"}, "1\n");
-    ASSERT_EQ(r.exit_code, 1) << r.out;
-  }
-  std::string log_bytes(const std::string& base = "T") {
-    return read_file(path(base + ".DBC")) + "|" + read_file(path(base + ".DBL"));
-  }
+  void SetUp() override { open_folder("outside"); }
   // Field bytes written into the log's files as an earlier version could
   // have stored them: Call at offset 2 of entry n, Qra at 38 of record n.
   void patch_log(int n, const std::string& call, const std::string& qra) {
@@ -88,8 +67,6 @@ class OutsideBytes : public ::testing::Test {
     *screen = screen->substr(0, screen->find("--\n"));  // the screen of the script's "screen"
     return lines_of(read_file(path("trace")));
   }
-  std::string dir_;
-  std::map<std::string, std::string> env_;
 };
 
 const char kLine[] = "JA1ABC,Jan/05/1994,12:34,7.050_CW,599,579,TARO,TOKYO,100101,*,J--,PM95\r\n";

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/cp932.h"
+#include "tests/helpers/live_run_test.h"
 #include "tests/helpers/live_zaro.h"
 #include "tests/helpers/rig_daemon.h"
 #include "tests/helpers/run_process.h"
@@ -18,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kZaro = std::string(ZARO_BINARY_DIR) + "/zaro";
 const char kLost[] = "speak ﾑｾﾝｷﾄ ﾂﾅｶﾞﾘﾏｾﾝ";
 const char kBack[] = "speak ﾑｾﾝｷﾄ ﾂﾅｶﾞﾘﾏｼﾀ";
 const char kBadAnswer[] = "speak ﾑｾﾝｷﾉ ﾍﾝﾄｳｶﾞ ﾖﾒﾏｾﾝ";
@@ -28,30 +28,14 @@ const char kFreqInstead[] = "speak ﾑｾﾝｷｶﾞ ﾜｶﾗﾅｲﾉﾃﾞ F
 const std::vector<std::string> kOpening = {"speak 新規ﾃﾞｰﾀ作成しました", "speak ﾃﾞｰﾀ 0 ｹﾝ", "speak ｲﾝﾌﾟｯﾄ",
                                            "speak Call:"};
 
-class Radio : public ::testing::Test {
+class Radio : public LiveRunTest {
  protected:
   void SetUp() override {
-    dir_ = make_temp_dir("radio");
-    env_ = program_env();
-    // What is typed, said back, has tests of its own: here only the answers.
-    env_["ZARO_ECHO"] = "off";
+    open_run("radio");
     env_.erase("ZARO_RIG");
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
   }
   void config(const std::string& extra) {
     write_file(dir_ + "/ZARO.CFG", "DATA_PATH=./\r\nFREQ=21.000_SSB\r\nRSNUM=599\r\n" + extra);
-  }
-  void start(LiveZaro& z) {
-    ASSERT_TRUE(z.start({kZaro, "ZARO.CFG"}, env_, dir_, dir_ + "/trace")) << z.error();
-  }
-  // The next trace lines are exactly these.
-  void heard(LiveZaro& z, const std::vector<std::string>& lines) {
-    for (const std::string& want : lines) {
-      std::string got = z.next_line();
-      ASSERT_EQ(got, want) << "stderr: " << z.err();
-    }
   }
   // F8 until it says `want` (the worker polls every 500 ms).
   void f8_until(LiveZaro& z, const std::string& want) {
@@ -84,8 +68,6 @@ class Radio : public ::testing::Test {
     return std::count(z.seen().begin(), z.seen().end(), line);
   }
 
-  std::string dir_;
-  std::map<std::string, std::string> env_;
 };
 
 // Enter on an empty Frq&Mode takes the radio's frequency and mode, and says

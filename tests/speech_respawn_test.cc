@@ -48,26 +48,10 @@ class SpeechRespawn : public ::testing::Test {
     GTEST_SKIP() << "no GLib to make the NFKC form of the expected texts";
 #endif
     dir_ = make_temp_dir("respawn");
-    for (const char* d : {"/run", "/home", "/config", "/config/speech-dispatcher",
-                          "/config/speech-dispatcher/modules", "/log", "/work"})
-      mkdir((dir_ + d).c_str(), 0700);
+    for (const char* d : {"/run", "/home", "/config", "/log", "/work"}) mkdir((dir_ + d).c_str(), 0700);
     // The stock configuration's way of finding modules and the socket; only
     // the module, the language and the idle timeout are the test's own.
-    write_file(dir_ + "/config/speech-dispatcher/speechd.conf",
-               "LogLevel 3\n"
-               "LogDir \"" + dir_ + "/log\"\n"
-               "Timeout 2\n"
-               "DefaultLanguage \"ja\"\n"
-               "AddModule \"recorder\" \"sd_generic\" \"recorder.conf\"\n"
-               "DefaultModule recorder\n"
-               "LanguageDefaultModule \"ja\" \"recorder\"\n"
-               "AudioOutputMethod \"alsa\"\n"
-               "AudioALSADevice \"null\"\n");
-    write_file(dir_ + "/config/speech-dispatcher/modules/recorder.conf",
-               "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " + recorded_path() + "\"\n"
-               "GenericLanguage \"ja\" \"ja\" \"utf-8\"\n"
-               "AddVoice \"ja\" \"MALE1\" \"ja-voice\"\n"
-               "GenericDelimiters \"\x1f\"\n");
+    write_recorder_config(dir_ + "/config/speech-dispatcher", dir_ + "/log", recorded_path(), "", "Timeout 2\n");
     write_file(dir_ + "/work/ZARO.CFG", "DATA_PATH=./\r\n");
     write_file(dir_ + "/work/keys", "key RIGHT\nkey LEFT\nkey ESC\n");
   }

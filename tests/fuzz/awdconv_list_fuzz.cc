@@ -6,25 +6,6 @@
 #include "awdconv/aja_convert.h"
 #include "tests/fuzz/fuzz_support.h"
 
-namespace {
-// The text as its lines come back from a list made of it: each control byte
-// within a line (CR LF ends each) a blank.
-std::string blanked(const std::string& text) {
-  std::string out;
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    for (size_t i = at; i < end; ++i) {
-      const unsigned char c = static_cast<unsigned char>(text[i]);
-      out.push_back(c != 0 && (c < 0x20 || c == 0x7F) ? ' ' : text[i]);
-    }
-    out.append(text, end, 2);
-    at = end + 2;
-  }
-  return out;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Round round;
   fuzz::write_file("1AJA.DBL", data, size);
@@ -34,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ok) return 0;
   fuzz::require(aja_to_list("1AJA.TXT", "2AJA.DBL"), "a text made from a list converts to a list");
   fuzz::require(aja_to_text("2AJA.DBL", "2AJA.TXT"), "a list made from a text converts back to a text");
-  fuzz::require(fuzz::read_file("2AJA.TXT") == blanked(text),
+  fuzz::require(fuzz::read_file("2AJA.TXT") == fuzz::blanked_lines(text),
                 "the round trip gives the same text, control bytes in it blanks");
   return 0;
 }

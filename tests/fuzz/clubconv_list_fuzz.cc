@@ -6,25 +6,6 @@
 #include "clubconv/club_convert.h"
 #include "tests/fuzz/fuzz_support.h"
 
-namespace {
-// The text as its lines come back from a list made of it: each control byte
-// within a line (CR LF ends each) a blank.
-std::string blanked(const std::string& text) {
-  std::string out;
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    for (size_t i = at; i < end; ++i) {
-      const unsigned char c = static_cast<unsigned char>(text[i]);
-      out.push_back(c != 0 && (c < 0x20 || c == 0x7F) ? ' ' : text[i]);
-    }
-    out.append(text, end, 2);
-    at = end + 2;
-  }
-  return out;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Round round;
   fuzz::write_file("club.dbl", data, size);
@@ -35,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (code != 0) return 0;
   fuzz::require(club_to_list() == 0, "a text made from club.dbl converts to club.dbl");
   fuzz::require(club_to_text() == 0, "club.dbl made from a text converts back to a text");
-  fuzz::require(fuzz::read_file("club.txt") == blanked(text),
+  fuzz::require(fuzz::read_file("club.txt") == fuzz::blanked_lines(text),
                 "the round trip gives the same text, control bytes in it blanks");
   return 0;
 }

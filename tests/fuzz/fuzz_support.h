@@ -76,6 +76,23 @@ inline void require(bool ok, const char* what) {
   std::abort();
 }
 
+// A text as its lines come back from a list made of it: each control byte
+// within a line (CR LF ends each) a blank.
+inline std::string blanked_lines(const std::string& text) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    for (size_t i = at; i < end; ++i) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      out.push_back(c != 0 && (c < 0x20 || c == 0x7F) ? ' ' : text[i]);
+    }
+    out.append(text, end, 2);
+    at = end + 2;
+  }
+  return out;
+}
+
 // Number of open file descriptors of the process.
 inline int open_fds() {
   DIR* d = opendir("/proc/self/fd");

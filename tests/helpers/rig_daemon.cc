@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/helpers/loopback.h"
 #include "tests/helpers/run_process.h"
 
 namespace {
@@ -32,30 +33,11 @@ bool can_connect(int port) {
   return ok;
 }
 
-int listen_on(int port, int* bound) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int one = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  struct sockaddr_in a;
-  std::memset(&a, 0, sizeof a);
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(fd, reinterpret_cast<struct sockaddr*>(&a), sizeof a) != 0 || listen(fd, 8) != 0) {
-    close(fd);
-    return -1;
-  }
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<struct sockaddr*>(&a), &len);
-  *bound = ntohs(a.sin_port);
-  return fd;
-}
-
 }  // namespace
 
 int free_tcp_port() {
   int port = 0;
-  int fd = listen_on(0, &port);
+  int fd = listen_on_loopback(0, &port);
   if (fd >= 0) close(fd);
   return port;
 }
@@ -112,7 +94,7 @@ bool Rigctld::run(const std::string& args, std::string* out) const {
 }
 
 bool RigStandIn::start() {
-  listen_fd_ = listen_on(0, &port_);
+  listen_fd_ = listen_on_loopback(0, &port_);
   if (listen_fd_ < 0 || pipe(stop_pipe_) != 0) return false;
   thread_ = std::thread([this] { serve(); });
   return true;

@@ -34,6 +34,34 @@ bool exists(const std::string& p) {
 }
 }  // namespace
 
+void write_recorder_config(const std::string& conf_dir, const std::string& log_dir,
+                           const std::string& recorded_path, const std::string& first,
+                           const std::string& extra, int hold_seconds) {
+  mkdir(conf_dir.c_str(), 0755);
+  mkdir((conf_dir + "/modules").c_str(), 0755);
+  write_text(conf_dir + "/speechd.conf",
+             first +
+             "LogLevel 3\n"
+             "LogDir \"" + log_dir + "\"\n"
+             "DefaultLanguage \"ja\"\n"
+             "AddModule \"recorder\" \"sd_generic\" \"recorder.conf\"\n"
+             "DefaultModule recorder\n"
+             "LanguageDefaultModule \"ja\" \"recorder\"\n" +
+                 extra +
+                 "AudioOutputMethod \"alsa\"\n"
+                 "AudioALSADevice \"null\"\n");
+  // dotconf eats single backslashes; $DATA comes escaped for single quotes.
+  write_text(conf_dir + "/modules/recorder.conf",
+             "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " + recorded_path +
+                 (hold_seconds > 0
+                      ? "; sleep " + std::to_string(hold_seconds) + "; printf 'end\\\\n' >> " + recorded_path
+                      : std::string()) +
+                 "\"\n"
+             "GenericLanguage \"ja\" \"ja\" \"utf-8\"\n"
+             "AddVoice \"ja\" \"MALE1\" \"ja-voice\"\n"
+             "GenericDelimiters \"\x1f\"\n");
+}
+
 PrivateSpeechd::PrivateSpeechd(std::string dir) : dir_(std::move(dir)), socket_(dir_ + "/speechd.sock") {}
 
 PrivateSpeechd::~PrivateSpeechd() { stop(); }
@@ -44,8 +72,6 @@ bool PrivateSpeechd::available() {
 }
 
 bool PrivateSpeechd::start() {
-  mkdir((dir_ + "/conf").c_str(), 0755);
-  mkdir((dir_ + "/conf/modules").c_str(), 0755);
   mkdir((dir_ + "/log").c_str(), 0755);
   std::string stock;
   if (stock_) {
@@ -60,26 +86,7 @@ bool PrivateSpeechd::start() {
       stock += l + "\n";
     }
   }
-  write_text(dir_ + "/conf/speechd.conf",
-             stock +
-             "LogLevel 3\n"
-             "LogDir \"" + dir_ + "/log\"\n"
-             "DefaultLanguage \"ja\"\n"
-             "AddModule \"recorder\" \"sd_generic\" \"recorder.conf\"\n"
-             "DefaultModule recorder\n"
-             "LanguageDefaultModule \"ja\" \"recorder\"\n"
-             "DisableAutoSpawn\n"
-             "AudioOutputMethod \"alsa\"\n"
-             "AudioALSADevice \"null\"\n");
-  // dotconf eats single backslashes; $DATA comes escaped for single quotes.
-  write_text(dir_ + "/conf/modules/recorder.conf",
-             "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " + dir_ + "/recorded.txt" +
-                 (hold_ > 0 ? "; sleep " + std::to_string(hold_) + "; printf 'end\\\\n' >> " + dir_ + "/recorded.txt"
-                            : std::string()) +
-                 "\"\n"
-             "GenericLanguage \"ja\" \"ja\" \"utf-8\"\n"
-             "AddVoice \"ja\" \"MALE1\" \"ja-voice\"\n"
-             "GenericDelimiters \"\x1f\"\n");
+  write_recorder_config(dir_ + "/conf", dir_ + "/log", recorded_path(), stock, "DisableAutoSpawn\n", hold_);
   pid_t pid = fork();
   if (pid == 0) {
     int null = open("/dev/null", 0);

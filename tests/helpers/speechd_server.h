@@ -8,6 +8,17 @@
 // (half-width katakana become full-width). Only with ZARO_TEST_GLIB.
 std::string nfkc(const std::string& utf8);
 
+// Writes a server's configuration into conf_dir (speechd.conf and
+// modules/recorder.conf; conf_dir and its modules folder made here): the
+// recorder as the only module, Japanese, no sound device, the server's log in
+// log_dir. The recorder appends every text to recorded_path, one a line; with
+// hold_seconds it then sleeps and appends "end". `first` holds server
+// settings written before the recorder's (which then win), `extra` more
+// settings after them, a line each.
+void write_recorder_config(const std::string& conf_dir, const std::string& log_dir,
+                           const std::string& recorded_path, const std::string& first,
+                           const std::string& extra, int hold_seconds = 0);
+
 class PrivateSpeechd {
  public:
   // Where the server lives; a fresh temporary folder is best.

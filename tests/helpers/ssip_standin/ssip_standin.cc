@@ -22,6 +22,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/helpers/loopback.h"
+
 namespace {
 
 std::string g_mode;
@@ -33,16 +35,6 @@ void log_line(const std::string& l) {
   std::lock_guard<std::mutex> lock(g_mu);
   std::fprintf(g_log, "%s\n", l.c_str());
   std::fflush(g_log);
-}
-
-bool send_all(int fd, const std::string& s) {
-  size_t off = 0;
-  while (off < s.size()) {
-    ssize_t n = send(fd, s.data() + off, s.size() - off, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    off += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 std::string reply_to(const std::string& req) {
