@@ -185,8 +185,8 @@ TEST_F(Cluster, ASpotWaitsWhileAFieldIsTyped) {
   EXPECT_EQ(z.next_line(1500), "");  // nothing while typing
   z.send("type bc\nkey RET\n");
   heard(z, {"speak hRS:", kSpot, "speak VK2DX", "speak 21.025 CW ﾊｼﾞﾒﾃﾉ ｷｮｸﾃﾞｽ"});
-  // Both in the list, newest first.
-  z.send("key F3\nkey DOWN\nkey ESC\nkey ESC\nkey ESC\n");
+  // Both in the list, newest first; Ctrl+C leaves it as ESC does.
+  z.send("key F3\nkey DOWN\ntype \x03\nkey ESC\nkey ESC\n");
   heard(z, {"speak ｽﾎﾟｯﾄ ｲﾁﾗﾝ", "speak VK2DX", "speak 21.025 CW ﾊｼﾞﾒﾃﾉ ｷｮｸﾃﾞｽ ｲﾏ", "speak W1AW",
             "speak 7.025 CW ﾊｼﾞﾒﾃﾉ ｷｮｸﾃﾞｽ ｲﾏ", "speak hRS:", kHalfTyped, "speak 終了します"});
   EXPECT_EQ(z.finish(), 0) << z.err();

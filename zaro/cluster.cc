@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/speech.h"
 #include "zaro/field_store.h"
+#include "zaro/keys.h"
 #include "zaro/log_store.h"
 #include "zaro/radio.h"
 #include "zaro/texts.h"
@@ -316,7 +317,7 @@ std::optional<Spot> cluster_list(Cluster* c, bool input) {
     show_spot(s);
     for (;;) {
       uint16_t k = con_wait_key();
-      if (k == key::kEsc) {
+      if (k == key::kEsc || is_interrupt(k)) {
         clear_spot_row();
         return std::nullopt;
       }
