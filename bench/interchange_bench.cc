@@ -143,10 +143,11 @@ void export_limit(benchmark::State& state, const char* ext) {
 }
 void import_limit(benchmark::State& state, const char* ext) {
   setup_once();
-  // The import syncs the log's records.
+  // The import into an empty log makes a new log: its records synced, and
+  // the folder that holds its files.
   bench::plain_read_write(state, {g_dir + "/L." + ext},
                           static_cast<size_t>(kRecords) * (kIndexEntrySize + kDataRecordSize), g_dir + "/plain.out",
-                          bench::PlainSync::kFile);
+                          bench::PlainSync::kFileAndFolder);
 }
 void BM_ExportAdiPlainReadWrite(benchmark::State& state) { export_limit(state, "adi"); }
 void BM_ExportAdxPlainReadWrite(benchmark::State& state) { export_limit(state, "adx"); }

@@ -92,7 +92,9 @@ interchange() {
   # Whole processes, side by side in one hyperfine run (its shell's start
   # subtracted), each beside its limit: a plain program that reads the same
   # input and writes and syncs its output once (bench/plain_copy.cc; with
-  # --folder the folder synced too, as a text replaced whole is).
+  # --folder the folder synced too, as a text replaced whole is, and as the
+  # files of a new log are: the limits of /i into an empty log write a new
+  # file and sync it with its folder).
   #  - /i of an ADIF file of other loggers' shape (6191 records; ZARO_BENCH_ADIF
   #    names another, such as ADIF's own test file) into an empty log, beside
   #    the plain program and beside adif-parser-ts's parse of the same file,
@@ -130,7 +132,8 @@ interchange() {
     log_bytes=$((32767 * (14 + 131)))
     hyperfine -i --warmup 3 --runs "${RUNS:-30}" --style none --export-json ix.json \
       -p 'rm -f e/E.DBC e/E.DBL' -n '/i of in.adi into an empty log' "$bin/zaro /i E.CFG in.adi" \
-      -p : -n 'limit: in.adi read, its bytes written and synced' "$bin/plain_copy plain.out $(size in.adi) in.adi" \
+      -p 'rm -f plain.out' -n 'limit: in.adi read, its bytes written to a new file, synced with its folder' \
+      "$bin/plain_copy --folder plain.out $(size in.adi) in.adi" \
       -p : -n '/t of the full log' "$bin/zaro /t F.CFG t.txt" \
       -p : -n 'limit: log read, text written, synced with its folder' \
       "$bin/plain_copy --folder plain.out $(size full.bak) F.DBC F.DBL" \
@@ -140,7 +143,8 @@ interchange() {
       -p : -n 'limit: log read, .adi written, synced with its folder' \
       "$bin/plain_copy --folder plain.out $(size full.adi) F.DBC F.DBL" \
       -p 'rm -f e/E.DBC e/E.DBL' -n '/i .adi of the full log into an empty log' "$bin/zaro /i E.CFG full.adi" \
-      -p : -n 'limit: .adi read, log bytes written and synced' "$bin/plain_copy plain.out $log_bytes full.adi" \
+      -p 'rm -f plain.out' -n 'limit: .adi read, log bytes written to a new file, synced with its folder' \
+      "$bin/plain_copy --folder plain.out $log_bytes full.adi" \
       -p 'cp one.DBC one/ONE.DBC' -n '/i of 32767 more of one call sign into a full log of it' \
       "$bin/zaro /i ONE.CFG one_more.adi" >/dev/null 2>hyperfine.err || { cat hyperfine.err >&2; exit 1; }
     node_ms=

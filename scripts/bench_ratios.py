@@ -38,11 +38,11 @@ PAIRS = [
     ("/e to .adx, full log", "BM_ExportAdx", "BM_ExportAdxPlainReadWrite", "read of both log files, file written and synced with its folder", 3),
     ("/e to .csv, full log", "BM_ExportCsv", "BM_ExportCsvPlainReadWrite", "read of both log files, file written and synced with its folder", 3),
     ("/i of the .adi into an empty log", "BM_ImportAdiIntoEmptyLog", "BM_ImportAdiPlainReadWrite",
-     "read of the file, log bytes written and synced", 3),
+     "read of the file, log bytes written and synced with their folder", 3),
     ("/i of the .adx into an empty log", "BM_ImportAdxIntoEmptyLog", "BM_ImportAdxPlainReadWrite",
-     "read of the file, log bytes written and synced", 3),
+     "read of the file, log bytes written and synced with their folder", 3),
     ("/i of the .csv into an empty log", "BM_ImportCsvIntoEmptyLog", "BM_ImportCsvPlainReadWrite",
-     "read of the file, log bytes written and synced", 3),
+     "read of the file, log bytes written and synced with their folder", 3),
 ]
 
 

@@ -71,11 +71,16 @@ bool same_mode(const Key& a, const Key& b) {
   return a.group == b.group && a.letters[0] == b.letters[0] && a.letters[1] == b.letters[1];
 }
 
-// A record's key as its texts give it: Frq&Mode, and its start from Date
-// and Time in the station's zone.
-Key key_of_texts(const RecordImage& t, const StationZone& zone) {
+// A record's key as its texts give it: Frq&Mode (or the band and mode
+// already read from it), and its start from Date and Time in the station's
+// zone.
+Key key_of_texts(const RecordImage& t, const StationZone& zone, const Key* band_mode) {
   Key k;
-  band_and_mode(t[kFieldFrq], &k);
+  if (band_mode) {
+    k = *band_mode;
+  } else {
+    band_and_mode(t[kFieldFrq], &k);
+  }
   CivilTime local;
   k.timed = parse_log_date(t[kFieldDate], &local) && parse_log_time(t[kFieldTime], &local) &&
             zone.local_to_utc(local, &k.utc);
@@ -204,6 +209,9 @@ class Matching {
   // has room: else counted in *not_fitted).
   bool take(ImportedContact& c, std::vector<ImportedContact>* added, long* not_fitted, long* own) {
     *own = -1;
+    // Its band and mode, as match() reads them, kept for add().
+    Key k;
+    bool have_k = false;
     if (c.from_zaro) {
       long m = own_match(c);
       if (m >= 0) {
@@ -211,8 +219,9 @@ class Matching {
         *own = m;
         return true;
       }
-    } else if (match(c) >= 0) {
-      return true;
+    } else {
+      have_k = true;
+      if (match(c, &k) >= 0) return true;
     }
     if (static_cast<long>(contacts_.size()) >= kMaxRecords) {
       ++*not_fitted;
@@ -222,14 +231,17 @@ class Matching {
     // its texts, with the Qsl it is added with, go to the log.
     if (c.confirm) c.texts.set(kFieldQsl, added_qsl(c));
     added->push_back(std::move(c));
-    add(&added->back().texts);
+    add(&added->back().texts, have_k ? &k : nullptr);
     claimed_.back() = added->back().from_zaro;
     return false;
   }
 
   // The record a confirmation that matched goes to: the one zaro's own
   // record stood for (own), else the best match among every contact.
-  long confirm_target(const ImportedContact& c, long own) const { return c.from_zaro ? own : match(c); }
+  long confirm_target(const ImportedContact& c, long own) const {
+    Key k;
+    return c.from_zaro ? own : match(c, &k);
+  }
   RecordImage& texts(long i) { return *contacts_[static_cast<size_t>(i)].texts; }
   int16_t record(long i) const { return static_cast<int16_t>(i); }
   void mark_changed(long i) { contacts_[static_cast<size_t>(i)].changed = true; }
@@ -244,9 +256,10 @@ class Matching {
     bool changed = false;
   };
 
-  void add(RecordImage* t) {
+  // band_mode: the band and mode of its Frq&Mode when match() has read them.
+  void add(RecordImage* t, const Key* band_mode = nullptr) {
     const int32_t i = static_cast<int32_t>(contacts_.size());
-    contacts_.push_back({t, key_of_texts(*t, zone_), fold_call((*t)[kFieldCall])});
+    contacts_.push_back({t, key_of_texts(*t, zone_, band_mode), fold_call((*t)[kFieldCall])});
     claimed_.push_back(false);
     const Contact& n = contacts_.back();
     if (n.key.timed) by_start_.add(half_hour_key(n.call, n.key.utc), i);
@@ -287,8 +300,9 @@ class Matching {
   // mode within the half hour; the one with the very same texts first (the
   // one this record became, read again: its Qsl too, as it was added), then
   // the nearest in time, then the first.
-  long match(const ImportedContact& c) const {
-    Key k;
+  // *k: its band and mode.
+  long match(const ImportedContact& c, Key* key) const {
+    Key& k = *key;
     band_and_mode(c.texts[kFieldFrq], &k);
     const Call call = fold_call(c.texts[kFieldCall]);
     const std::string q = added_qsl(c);
