@@ -1,5 +1,6 @@
 // The two converters on lists of 5000 records, each way, beside their limit:
-// one plain read of the input file and one plain write of the output's bytes.
+// one plain read of the input file and one plain write of the output's bytes,
+// synced with its folder, as the converters replace their output whole.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -63,9 +64,11 @@ void setup_once() {
   });
 }
 
-// One plain read of `in` and one plain write of as many bytes as `out` holds.
+// One plain read of `in` and one plain write of as many bytes as `out` holds,
+// the file and its folder synced once.
 void plain_read_write(benchmark::State& state, const char* in, const char* out) {
-  bench::plain_read_write(state, {g_dir + "/" + in}, fs::file_size(g_dir + "/" + out), g_dir + "/plain.out");
+  bench::plain_read_write(state, {g_dir + "/" + in}, fs::file_size(g_dir + "/" + out), g_dir + "/plain.out",
+                          bench::PlainSync::kFileAndFolder);
 }
 
 void BM_AwdconvToList(benchmark::State& state) {
