@@ -14,23 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build-package}
 # What the package's build needs (scripts/setup.sh installs these too).
-BUILD_PKGS="build-essential cmake pkg-config libncurses-dev libespeak-ng-dev libmecab-dev libexpat1-dev libcctz-dev dpkg-dev file"
-missing=""
-for p in $BUILD_PKGS; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  if [ "$(id -u)" = 0 ]; then
-    echo "package.sh: installing$missing" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq || true
-    apt-get install -y -qq -o DPkg::Lock::Timeout=300 $missing >/dev/null
-  else
-    echo "package.sh: the build needs packages that are not installed. Run as root:" >&2
-    echo "  apt-get install -y$missing" >&2
-    exit 1
-  fi
-fi
+. scripts/packages.sh
+ensure_packages package.sh $BUILD_PKGS
 # Debian's hardening flags, as a package built by dpkg-buildpackage gets them.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
