@@ -20,7 +20,6 @@ enum class FileMode {
   kReadAny,    // anything but a folder (a device, a pipe), read only
   kReadWrite,  // an existing file, read and written
   kCreate,     // read and written, created empty when missing
-  kReplace,    // written only, created or cut to nothing
   kAppend,     // written only at its end, created when missing
   kCreateNew,  // written only, made here with mode 0600: fails (EEXIST) when
                // anything is under the name, a symbolic link too

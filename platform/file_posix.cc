@@ -24,7 +24,6 @@ class PosixFiles : public FileSystem {
       case FileMode::kReadAny: flags |= O_RDONLY; break;
       case FileMode::kReadWrite: flags |= O_RDWR; break;
       case FileMode::kCreate: flags |= O_RDWR | O_CREAT; break;
-      case FileMode::kReplace: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
       case FileMode::kAppend: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
       case FileMode::kCreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW; break;
       case FileMode::kWriteAny: flags |= O_WRONLY | O_NONBLOCK; break;

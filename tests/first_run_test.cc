@@ -104,6 +104,21 @@ TEST_F(FirstRun, EnterMakesTheControlFileAndGoesIntoInputMode) {
   }
 }
 
+// The control file is made whole beside its name under a name no one can
+// plant: a link or a file waiting at a name that could be guessed is never
+// written through, and nothing but the control file is left.
+TEST_F(FirstRun, APlantedNameBesideTheControlFileIsNeverWrittenThrough) {
+  write_file(dir_ + "/victim", "keep me\n");
+  ASSERT_EQ(symlink((dir_ + "/victim").c_str(), (dir_ + "/log/ZARO.CFG.new").c_str()), 0);
+  ProcessResult r = zaro("key RET\nkey ESC\n", {});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(read_file(dir_ + "/victim"), "keep me\n");
+  EXPECT_EQ(read_file(dir_ + "/log/ZARO.CFG"), read_file(kSample));
+  struct stat st;
+  ASSERT_EQ(lstat((dir_ + "/log/ZARO.CFG.new").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));  // the planted link itself is left alone
+}
+
 // Esc, or a key script that ends before Enter, declines: the message, the
 // spoken end and the exit code of a missing control file, and nothing made.
 // Any other key is answered by a beep and the question again.
@@ -152,7 +167,7 @@ TEST_F(FirstRun, AControlFileThatCannotBeMadeIsSaid) {
     ProcessResult r = zaro("key RET\n", {name});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(heard(), kOffer + std::vector<std::string>{kNotMade});
-    EXPECT_NE(r.err.find("zaro: " + name + ".new: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("zaro: " + name + ": "), std::string::npos) << r.err;
   }
   EXPECT_EQ(names_in(dir_ + "/log"), std::vector<std::string>{"locked"});
   EXPECT_TRUE(fs::is_empty(dir_ + "/log/locked"));

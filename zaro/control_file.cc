@@ -11,6 +11,7 @@
 #include "common/dos_text.h"
 #include "common/field.h"
 #include "platform/file.h"
+#include "platform/file_replace.h"
 #include "zaro/state.h"
 #include "zaro/texts.h"
 
@@ -206,20 +207,17 @@ bool control_file_create(FileSystem& files, const std::string& name, std::string
     errno = EEXIST;
     return failed(name);
   }
-  const std::string part = name + ".new";
-  int fd = files.open(part, FileMode::kReplace);
-  if (fd < 0) return failed(part);
-  const size_t n = std::strlen(kControlFileSample);
-  bool ok = files.write_at(fd, 0, kControlFileSample, n) && files.sync(fd);
-  int saved = errno;
-  files.close(fd);
-  if (!ok || !files.rename(part, name)) {
-    if (ok) saved = errno;
-    files.remove(part);
+  // Made whole beside its name, as every file written as a whole: a name
+  // planted there (a link, a file) is never written through.
+  FileReplacement made(files);
+  if (!made.begin(name)) return failed(name);
+  if (!files.write_at(made.fd(), 0, kControlFileSample, std::strlen(kControlFileSample))) {
+    int saved = errno;
+    made.abandon();
     errno = saved;
-    return failed(ok ? name : part);
+    return failed(name);
   }
-  if (!files.sync_folder(name)) return failed(name);
+  if (!made.commit()) return failed(name);
   return true;
 }
 

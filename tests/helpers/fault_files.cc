@@ -69,7 +69,7 @@ int FaultFiles::open(const std::string& path, FileMode mode) {
   const std::string name = absolute_name(path);
   int id = inode_of(name);
   const bool made = id < 0 && mode != FileMode::kReadWrite;
-  if ((made || (id >= 0 && mode == FileMode::kReplace)) && !step()) return -1;
+  if (made && !step()) return -1;
   if (dead_) {
     // Nothing more is written: a file opened to be changed cannot be.
     errno = EIO;
