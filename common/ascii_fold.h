@@ -10,6 +10,9 @@ inline unsigned char ascii_upper(unsigned char b) {
   return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 32) : b;
 }
 
+// The same for a char of a text.
+inline char ascii_upper_char(char c) { return static_cast<char>(ascii_upper(static_cast<unsigned char>(c))); }
+
 inline uint64_t ascii_upper8(uint64_t x) {
   constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
   uint64_t low7 = x & ~kHigh;

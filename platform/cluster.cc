@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "common/ascii_fold.h"
 #include "platform/tcp_link.h"
 
 namespace {
@@ -21,13 +22,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr unsigned char kIacByte = 255, kSb = 250, kSe = 240, kWill = 251, kDont = 254;
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool contains_nocase(std::string_view hay, std::string_view needle) {
   if (needle.size() > hay.size()) return false;
   for (size_t i = 0; i + needle.size() <= hay.size(); ++i) {
     size_t j = 0;
-    while (j < needle.size() && lower(hay[i + j]) == needle[j]) ++j;
+    while (j < needle.size() && ascii_upper_char(hay[i + j]) == ascii_upper_char(needle[j])) ++j;
     if (j == needle.size()) return true;
   }
   return false;

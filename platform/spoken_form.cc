@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/ascii_fold.h"
 #include "common/cp932.h"
 
 using R = SpokenRule;
@@ -884,7 +885,6 @@ const SpokenRule* find(SpokenRule::Group g, std::string_view from, bool any_case
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_alnum(char c) { return is_digit(c) || is_letter(c); }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 // A full-width form (lead 0x81 or 0x82) as the ASCII character it stands
 // for, 0 for none. Arrows and the rest are looked at by the caller.
@@ -946,7 +946,7 @@ void say_text(Spoken& out, std::string_view t, bool value, bool names = false);
 
 void spell(Spoken& out, std::string_view letters) {
   for (char c : letters) {
-    char u[2] = {upper(c), 0};
+    char u[2] = {ascii_upper_char(c), 0};
     out.latin_word(u);
   }
 }
@@ -958,7 +958,7 @@ bool is_vowel(char c) { return c == 'A' || c == 'I' || c == 'U' || c == 'E' || c
 bool romaji(std::string_view run, std::string* kana) {
   if (run.size() < 2) return false;
   std::string up;
-  for (char c : run) up.push_back(upper(c));
+  for (char c : run) up.push_back(ascii_upper_char(c));
   size_t i = 0;
   while (i < up.size()) {
     const char c = up[i];
@@ -1179,7 +1179,7 @@ void say_each(Spoken& out, std::string_view t) {
   for (size_t i = 0; i < t.size() && !out.full();) {
     char c = t[i];
     if (is_alnum(c)) {
-      char s[2] = {upper(c), 0};
+      char s[2] = {ascii_upper_char(c), 0};
       out.latin_word(s);
       ++i;
       continue;
@@ -1270,11 +1270,11 @@ bool say_qsl(Spoken& out, std::string_view t) {
   const SpokenRule* card = find(SpokenRule::kQslCard, t.substr(1, 1));
   const SpokenRule* label = find(SpokenRule::kQslLabel, t.substr(2, 1));
   if (!card || !label) return false;
-  if (upper(t[0]) == 'N') {
+  if (ascii_upper_char(t[0]) == 'N') {
     out.word(find(SpokenRule::kQslRoute, "N")->to);
   } else {
     out.word(find(SpokenRule::kQslRoute, "")->to);
-    char r[2] = {upper(t[0]), 0};
+    char r[2] = {ascii_upper_char(t[0]), 0};
     out.latin_word(r);
   }
   out.word(card->to);

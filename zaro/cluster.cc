@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/ascii_fold.h"
 #include "common/band.h"
 #include "common/field.h"
 #include "platform/console.h"
@@ -22,18 +23,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSpotRow = 24;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string trimmed(const std::string& v) {
   size_t a = v.find_first_not_of(" \t");
   if (a == std::string::npos) return "";
   size_t b = v.find_last_not_of(" \t");
   return v.substr(a, b - a + 1);
-}
-
-std::string capitals(std::string v) {
-  for (char& c : v) c = upper(c);
-  return v;
 }
 
 // The login: letters, digits and "/" (a portable's call), 3 to 12 of them.
@@ -93,7 +88,7 @@ void cluster_open(Cluster* c, const Config& cfg, const char* env_cluster, const 
   bool env = env_cluster && *env_cluster;
   std::string value = env ? std::string(env_cluster) : cfg.cluster;
   c->tune = cfg.rigtune == 'Y';
-  std::string say = capitals(trimmed(cfg.clusterspeak));
+  std::string say = ascii_upper_text(trimmed(cfg.clusterspeak));
   if (say.empty() || say == "NEW") {
     c->say = Cluster::kSayNew;
   } else if (say[0] == 'Y') {
@@ -128,7 +123,7 @@ void cluster_open(Cluster* c, const Config& cfg, const char* env_cluster, const 
     c->bad_value = text::kClusterBadValue;
     return;
   }
-  std::string call = capitals(trimmed(cfg.mycall));
+  std::string call = ascii_upper_text(trimmed(cfg.mycall));
   if (!login_call(call)) {
     c->bad_value = text::kNoMycall;
     c->problem = call.empty() ? "no MYCALL for the login" : "MYCALL=" + call.substr(0, 20) + " is no call sign";
@@ -150,7 +145,7 @@ SpotNews spot_news(LogStore& log, const Spot& s) {
     index.entry(n, entry);
     char call[13];
     field_get(reinterpret_cast<const char*>(entry) + 2, 12, call);
-    std::string c = capitals(trimmed(call));
+    std::string c = ascii_upper_text(trimmed(call));
     if (c == s.call) same.push_back(n);
   }
   if (same.empty()) return SpotNews::kNewStation;

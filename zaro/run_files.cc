@@ -2,9 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
+#include <string_view>
 #include <vector>
 
+#include "common/ascii_fold.h"
 #include "common/dos_path.h"
 #include "platform/file_replace.h"
 
@@ -12,12 +13,8 @@ namespace zaro {
 namespace {
 
 bool ends_without_case(const std::string& s, const char* tail) {
-  const std::string t = tail;
-  if (s.size() < t.size()) return false;
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(s[s.size() - t.size() + i])) != t[i]) return false;
-  }
-  return true;
+  const std::string_view t = tail;
+  return s.size() >= t.size() && ascii_same_letters(std::string_view(s).substr(s.size() - t.size()), t);
 }
 
 // True when name is one of the AJA lists AJAPATH leads to: AJAPATH itself

@@ -4,12 +4,13 @@
 #include <ctime>
 #include <vector>
 
+#include "common/ascii_fold.h"
+
 namespace zaro {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::vector<std::string_view> words(std::string_view s) {
   std::vector<std::string_view> out;
@@ -59,7 +60,7 @@ bool call_sign(std::string_view t, std::string* out) {
   bool letter = false, digit = false;
   std::string c;
   for (char ch : t) {
-    ch = upper(ch);
+    ch = ascii_upper_char(ch);
     if (is_upper(ch)) {
       letter = true;
     } else if (is_digit(ch)) {
@@ -83,7 +84,7 @@ bool spotter_call(std::string_view t, std::string* out) {
     std::string_view tail = t.substr(dash);
     if (tail.size() > 4) return false;
     for (char ch : tail.substr(1)) {
-      if (!is_digit(ch) && !is_upper(upper(ch)) && ch != '#' && ch != '@') return false;
+      if (!is_digit(ch) && !is_upper(ascii_upper_char(ch)) && ch != '#' && ch != '@') return false;
     }
     call.append(tail);
   }
@@ -93,7 +94,7 @@ bool spotter_call(std::string_view t, std::string* out) {
 
 // "1234Z": minutes from 00:00 UTC, -1 for anything else.
 int utc_time(std::string_view t) {
-  if (t.size() != 5 || upper(t[4]) != 'Z') return -1;
+  if (t.size() != 5 || ascii_upper_char(t[4]) != 'Z') return -1;
   for (int i = 0; i < 4; ++i) {
     if (!is_digit(t[i])) return -1;
   }
@@ -109,7 +110,7 @@ long long listing_utc(std::string_view date, int minute_of_day) {
                                             "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   size_t a = date.find('-');
   std::string mon;
-  for (char c : date.substr(a + 1, 3)) mon += upper(c);
+  for (char c : date.substr(a + 1, 3)) mon += ascii_upper_char(c);
   int m = -1;
   for (int i = 0; i < 12; ++i) {
     if (mon == kMonths[i]) m = i;
@@ -250,7 +251,7 @@ std::string mode_in_comment(std::string_view comment) {
     return "";
   };
   for (char c : comment) {
-    c = upper(c);
+    c = ascii_upper_char(c);
     if (is_upper(c) || is_digit(c)) {
       word += c;
       continue;
@@ -275,8 +276,8 @@ std::optional<Spot> parse_spot_line(std::string_view raw) {
     if (c >= 0x20 && c <= 0x7E) line += c;
   }
   std::string_view v = line;
-  if (v.size() >= 6 && upper(v[0]) == 'D' && upper(v[1]) == 'X' && v[2] == ' ' && upper(v[3]) == 'D' &&
-      upper(v[4]) == 'E' && v[5] == ' ') {
+  if (v.size() >= 6 && ascii_upper_char(v[0]) == 'D' && ascii_upper_char(v[1]) == 'X' && v[2] == ' ' && ascii_upper_char(v[3]) == 'D' &&
+      ascii_upper_char(v[4]) == 'E' && v[5] == ' ') {
     return live_form(v);
   }
   size_t i = 0;
